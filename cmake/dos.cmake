@@ -1,0 +1,50 @@
+# DOS programs: the same g++ in -m16 mode, freestanding, linked into one flat tiny-model
+# segment (code, data, heap and stack together, PSP at offset 0) and wrapped into an MZ
+# file by mzwrap, which also sets the memory budget in the header.
+
+set(DOS_CXX_FLAGS
+  -m16 -march=i386 -Os
+  -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics
+  -fno-stack-protector -fcf-protection=none -fno-use-cxa-atexit
+  -mregparm=3 -mpreferred-stack-boundary=2 -mno-sse -mno-mmx -mno-80387
+  -ffunction-sections -fdata-sections
+  -Wall -Wextra)
+set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/dos.ld)
+
+# Applies the DOS compile flags to a target's C++ sources (NASM sources keep theirs).
+function(dos_compile_options target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>)
+  target_compile_definitions(${target} PRIVATE DOS_BUILD=1)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# add_dos_program(<target> OUTPUT <NAME.EXE> STACK <bytes> HEAP <bytes> SOURCES ...)
+# Builds ${DOS_OUTPUT_DIR}/<NAME.EXE> from the sources plus the DOS runtime.
+function(add_dos_program target)
+  cmake_parse_arguments(P "" "OUTPUT;STACK;HEAP" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_STACK)
+    set(P_STACK 4096)
+  endif()
+  if(NOT P_HEAP)
+    set(P_HEAP 0)
+  endif()
+  add_executable(${target} ${P_SOURCES} $<TARGET_OBJECTS:dosrt> ${P_LIBS})
+  dos_compile_options(${target})
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dos-elf
+    SUFFIX ".elf"
+    LINK_DEPENDS ${DOS_LINKER_SCRIPT})
+  target_link_options(${target} PRIVATE
+    -m16 -nostdlib -static -no-pie
+    -Wl,-T,${DOS_LINKER_SCRIPT}
+    -Wl,--defsym,__stack_size=${P_STACK}
+    -Wl,--defsym,__heap_size=${P_HEAP}
+    -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,noexecstack -Wl,--no-warn-rwx-segments
+    -Wl,-Map,${CMAKE_BINARY_DIR}/dos-elf/${target}.map)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND mzwrap $<TARGET_FILE:${target}> ${DOS_OUTPUT_DIR}/${P_OUTPUT}
+    COMMENT "Wrapping ${P_OUTPUT}"
+    VERBATIM)
+  add_dependencies(${target} mzwrap)
+endfunction()

@@ -1,0 +1,111 @@
+// File operations over INT 21h handles. Each sets the status that IOResult returns.
+
+#include "platform/files.h"
+
+#include "platform/dos/regs.h"
+
+u8 FileMode = 2;
+
+namespace {
+
+u16 status;
+
+u16 Address(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
+
+// Runs the call and records its status; true when it succeeded.
+bool Run(Regs& r) {
+  status = DosCall(r);
+  return status == 0;
+}
+
+Regs WithHandle(u8 function, const File& f) {
+  Regs r;
+  InitRegs(r);
+  r.ah = function;
+  r.bx = static_cast<u16>(f.handle);
+  return r;
+}
+
+}  // namespace
+
+u16 IOResult() {
+  u16 s = status;
+  status = 0;
+  return s;
+}
+
+void Reset(File& f, const ShortString& name) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x3D;  // open an existing file
+  r.al = FileMode;
+  r.dx = Address(name.CStr());
+  f.handle = Run(r) ? r.ax : -1;
+}
+
+void Rewrite(File& f, const ShortString& name) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x3C;  // create or truncate
+  r.cx = 0;     // normal attributes
+  r.dx = Address(name.CStr());
+  f.handle = Run(r) ? r.ax : -1;
+}
+
+u16 BlockRead(File& f, void* buf, u16 count) {
+  Regs r = WithHandle(0x3F, f);  // read from handle
+  r.cx = count;
+  r.dx = Address(buf);
+  return Run(r) ? r.ax : 0;
+}
+
+u16 BlockWrite(File& f, const void* buf, u16 count) {
+  if (count == 0) {  // DOS would truncate the file at the pointer instead
+    status = 0;
+    return 0;
+  }
+  Regs r = WithHandle(0x40, f);  // write to handle
+  r.cx = count;
+  r.dx = Address(buf);
+  return Run(r) ? r.ax : 0;
+}
+
+u32 FilePos(File& f) {
+  Regs r = WithHandle(0x42, f);  // move file pointer
+  r.al = 1;                      // by 0 from the current position: just report it
+  if (!Run(r)) return 0;
+  return (static_cast<u32>(r.dx) << 16) | r.ax;
+}
+
+void Seek(File& f, u32 pos) {
+  Regs r = WithHandle(0x42, f);  // move file pointer
+  r.al = 0;                      // from the start
+  r.cx = static_cast<u16>(pos >> 16);
+  r.dx = static_cast<u16>(pos);
+  Run(r);
+}
+
+void Close(File& f) {
+  Regs r = WithHandle(0x3E, f);  // close handle
+  Run(r);
+  f.handle = -1;
+}
+
+void Rename(const ShortString& from, const ShortString& to) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x56;  // rename; DOS refuses a name that exists
+  r.dx = Address(from.CStr());
+  r.di = Address(to.CStr());
+  Run(r);
+}
+
+void Erase(const ShortString& name) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x41;  // delete
+  r.dx = Address(name.CStr());
+  Run(r);
+}
+
+void InheritPermissions(File&, File&) { status = 0; }

@@ -1,0 +1,8 @@
+// State the DOS run time learns at start and shares with the other DOS modules.
+#pragma once
+
+#include "platform/types.h"
+
+extern u16 PspSegment;  // our PSP; in the tiny model also CS = DS = ES = SS
+extern u8 DosMajor;     // DOS version, from INT 21h AH=30h
+extern u8 DosMinor;

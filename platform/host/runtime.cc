@@ -1,0 +1,65 @@
+// Program start and end, parameters and standard output on Linux. The shell has
+// already split the words, so the parameters are argv as given.
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/program.h"
+
+namespace {
+
+int argCount;
+char** argValues;
+
+constexpr int kMaxExitProcs = 8;
+ExitProc exitProcs[kMaxExitProcs];
+int exitProcCount;
+
+void WriteBytes(const char* data, size_t count) {
+  while (count > 0) {
+    ssize_t n = ::write(1, data, count);
+    if (n <= 0) return;
+    data += n;
+    count -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+int ParamCount() { return argCount > 0 ? argCount - 1 : 0; }
+
+ShortString ParamStr(int index) {
+  if (index == 0) {  // the running executable, not whatever argv[0] claims
+    char path[ShortString::kCapacity + 1];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    ShortString s;
+    if (n > 0) s.Append(path, static_cast<int>(n));
+    return s;
+  }
+  if (index < 0 || index >= argCount) return ShortString();
+  return ShortString(argValues[index]);
+}
+
+void Write(const ShortString& s) { WriteBytes(s.Data(), static_cast<size_t>(s.Length())); }
+
+void WriteLn(const ShortString& s) {
+  Write(s);
+  WriteBytes("\r\n", 2);
+}
+
+bool AddExitProc(ExitProc proc) {
+  if (exitProcCount == kMaxExitProcs) return false;
+  exitProcs[exitProcCount++] = proc;
+  return true;
+}
+
+void Halt(u8 code) {
+  while (exitProcCount > 0) exitProcs[--exitProcCount]();
+  std::exit(code);
+}
+
+void SetProgramArguments(int argc, char** argv) {
+  argCount = argc;
+  argValues = argv;
+}
