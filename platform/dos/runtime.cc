@@ -132,3 +132,11 @@ extern "C" [[noreturn]] void RuntimeMain() {
   DosMinor = r.ah;
   Halt(static_cast<u8>(ProgramMain()));
 }
+
+// The heap lies between the uninitialised data and the stack (see dos.ld).
+extern "C" u8 __heap_start[], __heap_end[];
+
+void HeapRegion(u8*& start, u8*& end) {
+  start = __heap_start;
+  end = __heap_end;
+}

@@ -63,3 +63,10 @@ void SetProgramArguments(int argc, char** argv) {
   argCount = argc;
   argValues = argv;
 }
+
+// The host twin of the menu's heap budget.
+void HeapRegion(u8*& start, u8*& end) {
+  static u8 region[6000];
+  start = region;
+  end = region + sizeof region;
+}
