@@ -1,0 +1,368 @@
+; Frame decoder routines: three pixel-chunk decoders and six palette loaders.
+;
+; Calling convention for every routine: far call, arguments pushed in the order listed
+; (a far pointer as segment, then offset), `retf N` removes them. DS and the caller's
+; stack are preserved, all other registers may change, nothing is returned. Every routine
+; but SetColourZeroGrey clears the direction flag on entry. The code holds no data and
+; no absolute address, so it runs at any segment and offset.
+;
+; Offsets into the stack frame below are from BP after `push bp / mov bp, sp`:
+; [bp+2] return IP, [bp+4] return CS, [bp+6] the last argument.
+
+DAC_INDEX       equ     3C8h            ; DAC write index port
+DAC_DATA        equ     3C9h            ; DAC data port: red, green, blue
+
+; Jump-table entry: a 3-byte near jump, so routine k sits at image offset 3 * (k - 1).
+; Also records the argument byte count that the routine's `retf` removes.
+%macro ENTRY 2
+%ifdef EXPORT_NAMES
+        global  %1
+%endif
+%{1}_ARGS equ %2
+        jmp     near %1
+%endmacro
+
+; A few cycles between two DAC writes for slow colour registers.
+%macro IO_DELAY 0
+        jmp     short $ + 2
+%endmacro
+
+; Routine prologue: frame pointer, caller's DS saved at [bp-2].
+%macro ENTER_FRAME 0
+        push    bp
+        mov     bp, sp
+        push    ds
+%endmacro
+
+; Routine epilogue: drops locals, restores DS and BP, removes the arguments.
+%macro LEAVE_FRAME 1
+        lea     sp, [bp-2]
+        pop     ds
+        pop     bp
+        retf    %1_ARGS
+%endmacro
+
+jump_table:
+        ENTRY   DecodeByteDelta, 10             ; offset 0
+        ENTRY   DecodeByteRun, 12               ; offset 3
+        ENTRY   DecodeWordDelta, 10             ; offset 6
+        ENTRY   LoadPalettePackets, 8           ; offset 9
+        ENTRY   SetPalettePackets64, 4          ; offset 12
+        ENTRY   SetPalettePackets256, 4         ; offset 15
+        ENTRY   SetColourRange64, 8             ; offset 18
+        ENTRY   SetColourRange256, 8            ; offset 21
+        ENTRY   SetColourZeroGrey, 2            ; offset 24
+
+;------------------------------------------------------------------------------
+; DecodeByteDelta: unpacks DELTA_FLI data (changed pixels in byte packets).
+; IN:   [bp+12] Source (far, offset low), [bp+8] Dest (far), [bp+6] Stride
+; OUT:  frame bytes at Dest that the packets address
+; Clobbers: AX, BX, CX, DX, SI, DI, ES, flags (DF cleared)
+;------------------------------------------------------------------------------
+DecodeByteDelta:
+        ENTER_FRAME
+        cld
+        lds     si, [bp+12]
+        les     di, [bp+8]
+        mov     bx, di                  ; BX = line start
+        lodsw                           ; lines to skip
+        mul     word [bp+6]             ; low half of skip * Stride
+        add     bx, ax
+        lodsw                           ; line count
+        test    ax, ax
+        jz      .done
+        push    ax                      ; [bp-4] = lines left
+        xor     cx, cx
+.line:
+        mov     di, bx
+        lodsb                           ; packet count
+        xor     ah, ah
+        mov     dx, ax
+        test    dx, dx
+        jz      .next_line
+.packet:
+        lodsb                           ; column skip
+        xor     ah, ah
+        add     di, ax
+        lodsb                           ; size
+        test    al, al
+        js      .run
+        mov     cl, al                  ; copy `size` bytes
+        xor     ch, ch
+        rep     movsb
+        jmp     .packet_done
+.run:
+        neg     al                      ; -size, 128 for 80h
+        mov     cl, al
+        xor     ch, ch
+        lodsb
+        rep     stosb
+.packet_done:
+        dec     dx
+        jnz     .packet
+.next_line:
+        add     bx, [bp+6]
+        dec     word [bp-4]
+        jnz     .line
+.done:
+        LEAVE_FRAME DecodeByteDelta
+
+;------------------------------------------------------------------------------
+; DecodeByteRun: unpacks BYTE_RUN data (a whole frame, run-length coded).
+; IN:   [bp+14] Source (far), [bp+10] Dest (far), [bp+8] Stride, [bp+6] Lines
+; OUT:  frame bytes at Dest that the packets address
+; Clobbers: AX, BX, CX, DX, SI, DI, ES, flags (DF cleared)
+;------------------------------------------------------------------------------
+DecodeByteRun:
+        ENTER_FRAME
+        cld
+        lds     si, [bp+14]
+        les     di, [bp+10]
+        mov     bx, di                  ; BX = line start
+        mov     ax, [bp+6]
+        test    ax, ax
+        jz      .done
+        push    ax                      ; [bp-4] = lines left
+        xor     cx, cx
+.line:
+        mov     di, bx
+        lodsb                           ; packet count
+        xor     ah, ah
+        mov     dx, ax
+        test    dx, dx
+        jz      .next_line
+.packet:
+        lodsb                           ; size
+        test    al, al
+        js      .literal
+        mov     cl, al                  ; run: one byte, `size` times
+        xor     ch, ch
+        lodsb
+        rep     stosb
+        jmp     .packet_done
+.literal:
+        neg     al                      ; -size bytes follow, 128 for 80h
+        mov     cl, al
+        xor     ch, ch
+        rep     movsb
+.packet_done:
+        dec     dx
+        jnz     .packet
+.next_line:
+        add     bx, [bp+8]
+        dec     word [bp-4]
+        jnz     .line
+.done:
+        LEAVE_FRAME DecodeByteRun
+
+;------------------------------------------------------------------------------
+; DecodeWordDelta: unpacks DELTA_FLC data (changed pixels in word packets).
+; Every word with the top bit set is a line skip of 65536 - word lines.
+; IN:   [bp+12] Source (far), [bp+8] Dest (far), [bp+6] Stride
+; OUT:  frame bytes at Dest that the packets address
+; Clobbers: AX, BX, CX, DX, SI, DI, ES, flags (DF cleared)
+;------------------------------------------------------------------------------
+DecodeWordDelta:
+        ENTER_FRAME
+        cld
+        lds     si, [bp+12]
+        les     di, [bp+8]
+        mov     bx, di                  ; BX = line start
+        lodsw                           ; line count
+        test    ax, ax
+        jz      .done
+        push    ax                      ; [bp-4] = lines left
+        xor     cx, cx
+.word:
+        lodsw                           ; skip word or packet count
+        test    ax, ax
+        js      .skip
+        jz      .next_line
+        mov     dx, ax                  ; DX = packets left
+        mov     di, bx
+        xor     ah, ah
+.packet:
+        lodsb                           ; column skip, in bytes
+        add     di, ax
+        lodsb                           ; size, in words
+        sub     cl, al                  ; CL = -size; flags compare 0 with size
+        jg      .run
+        mov     cl, al                  ; copy `size` words
+        rep     movsw
+        dec     dx
+        jnz     .packet
+.next_line:
+        add     bx, [bp+6]
+        dec     word [bp-4]
+        jnz     .word
+        jmp     .done
+.run:
+        lodsw                           ; one word, -size times
+        rep     stosw
+        mov     ah, 0
+        dec     dx
+        jnz     .packet
+        jmp     .next_line
+.skip:
+        neg     ax                      ; lines to skip, 1 to 32768
+        mul     word [bp+6]             ; low half of lines * Stride
+        add     bx, ax
+        jmp     .word
+.done:
+        LEAVE_FRAME DecodeWordDelta
+
+;------------------------------------------------------------------------------
+; LoadPalettePackets: copies the colour packets of a palette chunk into a 768-byte
+; palette buffer, entry i at bytes 3i to 3i+2, components unchanged.
+; IN:   [bp+10] Source (far), [bp+6] Palette (far)
+; Clobbers: AX, CX, DX, SI, DI, ES, flags (DF cleared)
+;------------------------------------------------------------------------------
+LoadPalettePackets:
+        ENTER_FRAME
+        cld
+        lds     si, [bp+10]
+        les     di, [bp+6]
+        lodsw                           ; packet count
+        mov     dx, ax
+        test    dx, dx
+        jz      .done
+.packet:
+        lodsb                           ; entries to skip
+        xor     ah, ah
+        add     di, ax
+        add     di, ax
+        add     di, ax
+        lodsb                           ; entries in the packet, 0 = 256
+        dec     al
+        inc     ax                      ; AX = 1 to 256
+        mov     cx, ax
+        add     cx, ax
+        add     cx, ax
+        rep     movsb
+        dec     dx
+        jnz     .packet
+.done:
+        LEAVE_FRAME LoadPalettePackets
+
+; Body shared by SetPalettePackets64 and SetPalettePackets256. Sends every packet's
+; colours to the DAC, the index written anew before each colour; BL is the position,
+; whose low 8 bits wrap from 255 to 0 by themselves. %1 = shift applied to components.
+%macro SEND_PACKETS 1
+        ENTER_FRAME
+        cld
+        lds     si, [bp+6]
+        lodsw                           ; packet count
+        mov     di, ax                  ; DI = packets left
+        test    di, di
+        jz      %%done
+        xor     bx, bx                  ; BL = DAC position
+        xor     cx, cx
+%%packet:
+        lodsb                           ; entries to skip
+        add     bl, al
+        lodsb                           ; colours in the packet, 0 = 256
+        mov     cl, al
+        dec     cl
+        inc     cx                      ; CX = 1 to 256
+%%colour:
+        mov     dx, DAC_INDEX
+        mov     al, bl
+        out     dx, al
+        inc     bl
+        inc     dx                      ; DAC_DATA
+%rep 3
+        lodsb
+%if %1
+        shr     al, %1
+%endif
+        out     dx, al
+%endrep
+        loop    %%colour
+        dec     di
+        jnz     %%packet
+%%done:
+%endmacro
+
+;------------------------------------------------------------------------------
+; SetPalettePackets64: sends COLOR_64 packets (components 0 to 63) to the DAC.
+; IN:   [bp+6] Source (far)
+; Clobbers: AX, BX, CX, DX, SI, DI, flags (DF cleared)
+;------------------------------------------------------------------------------
+SetPalettePackets64:
+        SEND_PACKETS 0
+        LEAVE_FRAME SetPalettePackets64
+
+;------------------------------------------------------------------------------
+; SetPalettePackets256: sends COLOR_256 packets to the DAC, each component / 4.
+; IN:   [bp+6] Source (far)
+; Clobbers: AX, BX, CX, DX, SI, DI, flags (DF cleared)
+;------------------------------------------------------------------------------
+SetPalettePackets256:
+        SEND_PACKETS 2
+        LEAVE_FRAME SetPalettePackets256
+
+; Body shared by the two colour-range routines: Count colours from entry First on.
+; %1 = shift applied to components, %2 = 1 for an I/O delay before each component.
+%macro SEND_RANGE 2
+        ENTER_FRAME
+        cld
+        lds     si, [bp+10]
+        mov     bl, [bp+8]              ; BL = DAC index, wraps by itself
+        mov     cx, [bp+6]
+        jcxz    %%done
+%%colour:
+        mov     dx, DAC_INDEX
+        mov     al, bl
+        out     dx, al
+        inc     bl
+        inc     dx                      ; DAC_DATA
+%rep 3
+        lodsb
+%if %1
+        shr     al, %1
+%endif
+%if %2
+        IO_DELAY
+%endif
+        out     dx, al
+%endrep
+        loop    %%colour
+%%done:
+%endmacro
+
+;------------------------------------------------------------------------------
+; SetColourRange64: sends Count triplets (0 to 63) to DAC entries First, First+1, ...
+; IN:   [bp+10] Colours (far), [bp+8] First (low byte), [bp+6] Count
+; Clobbers: AX, BX, CX, DX, SI, flags (DF cleared)
+;------------------------------------------------------------------------------
+SetColourRange64:
+        SEND_RANGE 0, 1
+        LEAVE_FRAME SetColourRange64
+
+;------------------------------------------------------------------------------
+; SetColourRange256: as SetColourRange64, components 0 to 255 divided by 4.
+; IN:   [bp+10] Colours (far), [bp+8] First (low byte), [bp+6] Count
+; Clobbers: AX, BX, CX, DX, SI, flags (DF cleared)
+;------------------------------------------------------------------------------
+SetColourRange256:
+        SEND_RANGE 2, 0
+        LEAVE_FRAME SetColourRange256
+
+;------------------------------------------------------------------------------
+; SetColourZeroGrey: sets DAC entry 0 to the grey Level (low byte, 0 to 63).
+; IN:   [sp+4] Level on entry
+; Clobbers: AX, BX, DX, flags
+;------------------------------------------------------------------------------
+SetColourZeroGrey:
+        mov     bx, sp
+        mov     ah, [ss:bx+4]
+        mov     dx, DAC_INDEX
+        xor     al, al
+        out     dx, al
+        inc     dx                      ; DAC_DATA
+        mov     al, ah
+%rep 3
+        IO_DELAY
+        out     dx, al
+%endrep
+        retf    SetColourZeroGrey_ARGS

@@ -1,0 +1,49 @@
+// A DAC in memory: 256 entries of three 6-bit components, stepped on after every third
+// data write as the VGA does, with an optional record of every port write.
+#pragma once
+
+#include "framedec/framedec.h"
+
+namespace framedec {
+
+struct PortWrite {
+  uint16_t port;
+  uint8_t value;
+};
+
+inline bool operator==(const PortWrite& a, const PortWrite& b) {
+  return a.port == b.port && a.value == b.value;
+}
+
+class HostDac final : public Dac {
+ public:
+  static constexpr uint16_t kIndexPort = 0x3C8;
+  static constexpr uint16_t kDataPort = 0x3C9;
+
+  HostDac() = default;
+  // Records up to `capacity` writes into `log`; further writes are counted only.
+  HostDac(PortWrite* log, size_t capacity) : log_(log), capacity_(capacity) {}
+
+  void WriteIndex(uint8_t index) override;
+  void WriteData(uint8_t value) override;
+
+  // Sets entries and index as a port write would, so emulated port traffic can be
+  // replayed into the same model.
+  void Port(uint16_t port, uint8_t value);
+
+  const uint8_t* Entry(uint8_t index) const { return entries_[index]; }
+  size_t Writes() const { return writes_; }
+  bool LogOverflowed() const { return writes_ > capacity_; }
+
+ private:
+  void Record(uint16_t port, uint8_t value);
+
+  uint8_t entries_[256][3] = {};
+  uint8_t index_ = 0;
+  uint8_t component_ = 0;
+  PortWrite* log_ = nullptr;
+  size_t capacity_ = 0;
+  size_t writes_ = 0;
+};
+
+}  // namespace framedec

@@ -1,0 +1,56 @@
+// Chunks with known results, run through both the twin and the image.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framedec/host_dac.h"
+
+namespace framedec::testing {
+
+using ByteVec = std::vector<uint8_t>;
+
+enum Routine {
+  kByteDelta = 1, kByteRun, kWordDelta, kLoadPackets, kPackets64, kPackets256,
+  kRange64, kRange256, kZeroGrey,
+};
+
+struct Patch {
+  size_t at;
+  ByteVec bytes;
+};
+
+struct PixelCase {
+  const char* name;
+  Routine routine;
+  ByteVec chunk;
+  uint16_t stride;
+  uint16_t lines;        // DecodeByteRun only
+  size_t frame_size;
+  std::vector<Patch> writes;  // every other byte of the frame keeps its value
+  size_t consumed;
+};
+
+struct ColourCase {
+  const char* name;
+  Routine routine;
+  ByteVec chunk;          // chunk data or colour array
+  uint16_t first, count;  // colour ranges; `first` is the level for kZeroGrey
+  std::vector<PortWrite> ports;  // DAC routines
+  std::vector<Patch> writes;     // LoadPalettePackets
+  size_t consumed;
+};
+
+inline void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<PixelCase> PixelCases();
+std::vector<ColourCase> ColourCases();
+
+// The frame contents before a call: a pattern, so a stray write shows.
+ByteVec Background(size_t size);
+ByteVec Expected(const ByteVec& before, const std::vector<Patch>& writes);
+
+}  // namespace framedec::testing
