@@ -1,0 +1,108 @@
+#include "raster.h"
+
+#include <algorithm>
+
+#include "platform/graph/line.h"
+
+namespace mkchr {
+
+void BitmapSink::Line(int x1, int y1, int x2, int y2) {
+  Bitmap* b = bitmap;
+  uint8_t c = colour;
+  RasterLine(x1, y1, x2, y2, [b, c](int x, int y) {
+    if (b->In(x, y)) b->At(x, y) = c;
+  });
+}
+
+std::vector<Polygon> ChainSegments(const std::vector<Segment>& segments) {
+  std::vector<Polygon> polys;
+  for (const Segment& s : segments) {
+    if (polys.empty() || polys.back().xs.back() != s.x1 || polys.back().ys.back() != s.y1 ||
+        polys.back().closed) {
+      polys.emplace_back();
+      polys.back().xs.push_back(s.x1);
+      polys.back().ys.push_back(s.y1);
+    }
+    Polygon& p = polys.back();
+    p.xs.push_back(s.x2);
+    p.ys.push_back(s.y2);
+    p.closed = p.xs.size() > 2 && s.x2 == p.xs[0] && s.y2 == p.ys[0];
+  }
+  return polys;
+}
+
+bool InsideClosed(const std::vector<Polygon>& polys, int px, int py) {
+  // The test point sits a little off the pixel centre so that a ray never runs
+  // through a vertex (all vertices are whole numbers).
+  const double x = px + 0.000123, y = py + 0.000471;
+  int winding = 0;
+  for (const Polygon& p : polys) {
+    if (!p.closed) continue;
+    for (size_t i = 0; i + 1 < p.xs.size(); ++i) {
+      double x1 = p.xs[i], y1 = p.ys[i], x2 = p.xs[i + 1], y2 = p.ys[i + 1];
+      if ((y1 <= y) != (y2 <= y)) {
+        double cross = x1 + (y - y1) * (x2 - x1) / (y2 - y1);
+        if (cross > x) winding += y2 > y1 ? 1 : -1;
+      }
+    }
+  }
+  return winding != 0;
+}
+
+FillResult FloodFill4(Bitmap* b, int x, int y, uint8_t border, uint8_t colour) {
+  FillResult r;
+  if (!b->In(x, y) || b->At(x, y) == border) return r;
+  std::vector<uint8_t> seen(b->px.size(), 0);
+  std::vector<int> stack{y * b->w + x};
+  seen[size_t(stack[0])] = 1;
+  while (!stack.empty()) {
+    int i = stack.back();
+    stack.pop_back();
+    int cx = i % b->w, cy = i / b->w;
+    b->px[size_t(i)] = colour;
+    ++r.pixels;
+    if (cx == 0 || cy == 0 || cx == b->w - 1 || cy == b->h - 1) r.touchedEdge = true;
+    const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      int nx = cx + dx[k], ny = cy + dy[k];
+      if (!b->In(nx, ny)) continue;
+      int n = ny * b->w + nx;
+      if (seen[size_t(n)] || b->px[size_t(n)] == border) continue;
+      seen[size_t(n)] = 1;
+      stack.push_back(n);
+    }
+  }
+  return r;
+}
+
+std::vector<std::vector<int>> Regions(const Bitmap& shape,
+                                      const std::vector<uint8_t>& member) {
+  std::vector<std::vector<int>> regions;
+  std::vector<int> label(member.size(), -1);
+  for (int start = 0; start < int(member.size()); ++start) {
+    if (!member[size_t(start)] || label[size_t(start)] >= 0) continue;
+    int id = int(regions.size());
+    regions.emplace_back();
+    std::vector<int> stack{start};
+    label[size_t(start)] = id;
+    while (!stack.empty()) {
+      int i = stack.back();
+      stack.pop_back();
+      regions[size_t(id)].push_back(i);
+      int cx = i % shape.w, cy = i / shape.w;
+      const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+      for (int k = 0; k < 4; ++k) {
+        int nx = cx + dx[k], ny = cy + dy[k];
+        if (!shape.In(nx, ny)) continue;
+        int n = ny * shape.w + nx;
+        if (!member[size_t(n)] || label[size_t(n)] >= 0) continue;
+        label[size_t(n)] = id;
+        stack.push_back(n);
+      }
+    }
+    std::sort(regions[size_t(id)].begin(), regions[size_t(id)].end());
+  }
+  return regions;
+}
+
+}  // namespace mkchr
