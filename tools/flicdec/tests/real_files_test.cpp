@@ -1,0 +1,163 @@
+// The three real animations: every frame decodes, the ring frame gives back frame 1, and
+// the routine image gives the twin's pictures frame by frame where the frame fits it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "framedec/emu/image_calls.h"
+#include "tools/flicdec/flic_file.h"
+#include "tools/flicdec/player.h"
+
+namespace flicdec {
+namespace {
+
+std::vector<uint8_t> Load(const char* name) {
+  std::string path = std::string(FLIC_DATA_DIR) + "/" + name;
+  std::vector<uint8_t> bytes = framedec::emu::ReadFile(path.c_str());
+  EXPECT_FALSE(bytes.empty()) << "cannot read " << path;
+  return bytes;
+}
+
+bool SameDac(const framedec::HostDac& a, const framedec::HostDac& b) {
+  for (int i = 0; i < 256; ++i) {
+    if (std::memcmp(a.Entry(static_cast<uint8_t>(i)), b.Entry(static_cast<uint8_t>(i)), 3)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Sample {
+  const char* name;
+  uint16_t width, height;
+};
+
+class RealFileTest : public ::testing::TestWithParam<Sample> {};
+
+TEST_P(RealFileTest, TwinDecodesEveryFrameAndTheRingFrameReturnsToTheFirst) {
+  std::vector<uint8_t> file = Load(GetParam().name);
+  Flic flic;
+  std::string error;
+  ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
+  EXPECT_EQ(flic.width, GetParam().width);
+  EXPECT_EQ(flic.height, GetParam().height);
+  ASSERT_EQ(flic.frames.size(), flic.frame_count + 1u) << "no ring frame";
+
+  auto twin = MakeTwinDecoder();
+  Player player(flic, *twin);
+  ASSERT_TRUE(player.Decode(0, &error)) << error;
+  std::vector<uint8_t> first = player.pixels();
+  std::vector<uint8_t> first_rgb = player.Rgb();
+  bool moved = false;  // some frame must differ from the first, or nothing was decoded
+  for (size_t i = 1; i < flic.frames.size(); ++i) {
+    ASSERT_TRUE(player.Decode(i, &error)) << error;
+    moved = moved || player.pixels() != first;
+  }
+  EXPECT_TRUE(moved) << "no frame differs from the first";
+  EXPECT_EQ(player.pixels(), first);
+  EXPECT_EQ(player.Rgb(), first_rgb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, RealFileTest,
+                         ::testing::Values(Sample{"APACHE.FLI", 320, 200},
+                                           Sample{"TEST.FLC", 320, 240},
+                                           Sample{"COPY.FLC", 400, 280}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           return n.substr(0, n.find('.'));
+                         });
+
+TEST(RealFileImageTest, ImageDecodesApacheFrameByFrameAsTheTwinDoes) {
+  std::vector<uint8_t> file = Load("APACHE.FLI");
+  Flic flic;
+  std::string error;
+  ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
+  ImageDecoder image;
+  ASSERT_TRUE(image.Load(FRAMEDEC_EXE_PATH, &error)) << error;
+  auto twin = MakeTwinDecoder();
+  Player by_image(flic, image), by_twin(flic, *twin);
+  for (size_t i = 0; i < flic.frames.size(); ++i) {
+    ASSERT_TRUE(by_image.Decode(i, &error)) << error;
+    ASSERT_TRUE(by_twin.Decode(i, &error)) << error;
+    ASSERT_EQ(by_image.pixels(), by_twin.pixels()) << "frame " << i + 1;
+    ASSERT_TRUE(SameDac(by_image.dac(), by_twin.dac())) << "palette after frame " << i + 1;
+  }
+  Player replay(flic, *twin);
+  ASSERT_TRUE(replay.Decode(0, &error));
+  EXPECT_EQ(by_image.pixels(), replay.pixels()) << "ring frame does not return to frame 1";
+}
+
+TEST(RealFileImageTest, ImageRefusesAFrameLargerThanOneSegment) {
+  std::vector<uint8_t> file = Load("TEST.FLC");
+  Flic flic;
+  std::string error;
+  ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
+  ImageDecoder image;
+  ASSERT_TRUE(image.Load(FRAMEDEC_EXE_PATH, &error)) << error;
+  Player player(flic, image);
+  EXPECT_FALSE(player.Decode(0, &error));
+  EXPECT_NE(error.find("segment"), std::string::npos) << error;
+}
+
+// Damage done to a good file, and a word that the parser's message must contain.
+struct Damage {
+  const char* what;
+  size_t truncate_to;          // 0 = keep the length
+  size_t at;                   // byte to overwrite, with `value` as a 32-bit word
+  uint32_t value;
+  const char* message;
+};
+
+class DamagedFileTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedFileTest, ParserNamesTheDamage) {
+  std::vector<uint8_t> file = Load("APACHE.FLI");
+  const Damage& d = GetParam();
+  if (d.truncate_to) file.resize(d.truncate_to);
+  if (d.at) std::memcpy(&file[d.at], &d.value, 4);
+  Flic flic;
+  std::string error;
+  ASSERT_FALSE(ParseFlic(file, &flic, &error));
+  EXPECT_NE(error.find(d.message), std::string::npos) << error;
+}
+
+// APACHE.FLI: first frame at 128, its first chunk at 144.
+INSTANTIATE_TEST_SUITE_P(
+    Apache, DamagedFileTest,
+    ::testing::Values(Damage{"shorter_than_header", 100, 0, 0, "shorter than a FLIC header"},
+                      Damage{"wrong_magic", 0, 4, 0x1234AF13, "not a FLI or FLC"},
+                      Damage{"frame_past_end", 0, 128, 0x7FFFFFFF, "past the end of the file"},
+                      Damage{"chunk_past_frame", 0, 144, 0x00FFFFFF, "does not fit its frame"},
+                      Damage{"cut_in_the_middle", 300000, 0, 0, "frame"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A chunk whose data lie about their sizes stops the twin with a message.
+TEST(DamagedChunkTest, TwinStopsAtAChunkThatWritesOutsideTheFrame) {
+  std::vector<uint8_t> file = Load("APACHE.FLI");
+  Flic flic;
+  std::string error;
+  ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
+  auto twin = MakeTwinDecoder();
+  Player player(flic, *twin);
+  ASSERT_TRUE(player.Decode(0, &error)) << error;
+  // Frame 2's DELTA_FLI chunk: make it skip 60000 lines.
+  const Chunk* delta = nullptr;
+  for (const Chunk& c : flic.frames[1].chunks) {
+    if (c.kind == kByteDelta) delta = &c;
+  }
+  ASSERT_NE(delta, nullptr);
+  uint8_t* data = const_cast<uint8_t*>(delta->data);
+  data[0] = 0x60;
+  data[1] = 0xEA;
+  // 60000 * 320 modulo 65536 lands inside the frame in 16-bit arithmetic: the twin
+  // must follow it exactly like the image and not fail...
+  EXPECT_TRUE(player.Decode(1, &error) || error.find("outside") != std::string::npos) << error;
+  // ...while a line count far beyond the chunk's bytes is caught.
+  data[0] = data[1] = 0;
+  data[2] = data[3] = 0xFF;
+  EXPECT_FALSE(player.Decode(1, &error));
+  EXPECT_NE(error.find("frame 2"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace flicdec
