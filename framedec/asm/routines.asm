@@ -58,6 +58,11 @@ jump_table:
 ; IN:   [bp+12] Source (far, offset low), [bp+8] Dest (far), [bp+6] Stride
 ; OUT:  frame bytes at Dest that the packets address
 ; Clobbers: AX, BX, CX, DX, SI, DI, ES, flags (DF cleared)
+;
+; The packet loop is the hot path. It keeps AH = 0 (so a byte in AL adds to DI as a
+; word), CX = 0 between packets (every rep leaves it so; a size byte subtracted from
+; CL then gives its negation and the signed comparison with 0 at once), and counts the
+; packets of a line up from -count to 0 in DL.
 ;------------------------------------------------------------------------------
 DecodeByteDelta:
         ENTER_FRAME
@@ -72,46 +77,47 @@ DecodeByteDelta:
         test    ax, ax
         jz      .done
         push    ax                      ; [bp-4] = lines left
+        xor     ax, ax
         xor     cx, cx
+        xor     dx, dx
 .line:
         mov     di, bx
+        add     bx, [bp+6]              ; next line start
         lodsb                           ; packet count
-        xor     ah, ah
-        mov     dx, ax
-        test    dx, dx
+        sub     dl, al                  ; DL = -count
         jz      .next_line
 .packet:
         lodsb                           ; column skip
-        xor     ah, ah
         add     di, ax
         lodsb                           ; size
-        test    al, al
-        js      .run
-        mov     cl, al                  ; copy `size` bytes
-        xor     ch, ch
+        sub     cl, al                  ; CL = -size; flags compare 0 with size
+        jg      .run
+        mov     cl, al                  ; copy `size` bytes (0 to 127)
         rep     movsb
-        jmp     .packet_done
-.run:
-        neg     al                      ; -size, 128 for 80h
-        mov     cl, al
-        xor     ch, ch
-        lodsb
-        rep     stosb
-.packet_done:
-        dec     dx
+        inc     dl
         jnz     .packet
 .next_line:
-        add     bx, [bp+6]
         dec     word [bp-4]
         jnz     .line
 .done:
         LEAVE_FRAME DecodeByteDelta
+.run:                                   ; -size (CL, 128 for 80h) copies of one byte
+        lodsb
+        rep     stosb
+        inc     dl
+        jnz     .packet
+        dec     word [bp-4]
+        jnz     .line
+        jmp     .done
 
 ;------------------------------------------------------------------------------
 ; DecodeByteRun: unpacks BYTE_RUN data (a whole frame, run-length coded).
 ; IN:   [bp+14] Source (far), [bp+10] Dest (far), [bp+8] Stride, [bp+6] Lines
 ; OUT:  frame bytes at Dest that the packets address
 ; Clobbers: AX, BX, CX, DX, SI, DI, ES, flags (DF cleared)
+;
+; Register use as in DecodeByteDelta: CX = 0 between packets, so adding the size byte
+; to CL gives the run length and its sign at once; DL counts packets up to 0.
 ;------------------------------------------------------------------------------
 DecodeByteRun:
         ENTER_FRAME
@@ -124,36 +130,34 @@ DecodeByteRun:
         jz      .done
         push    ax                      ; [bp-4] = lines left
         xor     cx, cx
+        xor     dx, dx
 .line:
         mov     di, bx
+        add     bx, [bp+8]              ; next line start
         lodsb                           ; packet count
-        xor     ah, ah
-        mov     dx, ax
-        test    dx, dx
+        sub     dl, al                  ; DL = -count
         jz      .next_line
 .packet:
         lodsb                           ; size
-        test    al, al
+        add     cl, al                  ; CL = size; sign set: literal
         js      .literal
-        mov     cl, al                  ; run: one byte, `size` times
-        xor     ch, ch
-        lodsb
+        lodsb                           ; run: one byte, `size` times
         rep     stosb
-        jmp     .packet_done
-.literal:
-        neg     al                      ; -size bytes follow, 128 for 80h
-        mov     cl, al
-        xor     ch, ch
-        rep     movsb
-.packet_done:
-        dec     dx
+        inc     dl
         jnz     .packet
 .next_line:
-        add     bx, [bp+8]
         dec     word [bp-4]
         jnz     .line
 .done:
         LEAVE_FRAME DecodeByteRun
+.literal:
+        neg     cl                      ; -size bytes follow, 128 for 80h
+        rep     movsb
+        inc     dl
+        jnz     .packet
+        dec     word [bp-4]
+        jnz     .line
+        jmp     .done
 
 ;------------------------------------------------------------------------------
 ; DecodeWordDelta: unpacks DELTA_FLC data (changed pixels in word packets).

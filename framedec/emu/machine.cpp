@@ -85,18 +85,22 @@ bool Machine::Unmap(uint32_t linear, uint32_t size) {
 
 void Machine::OnCode(uint64_t address) {
   if (current_ == nullptr) return;
-  // The emulator reports a rep instruction once per element: count the instruction
-  // on its first report and the elements from CX at that moment.
+  // The emulator reports a rep instruction once per element and once more at the
+  // end: count the instruction on its first report and its elements from CX then.
   if (address == last_address_) return;
   last_address_ = address;
-  ++current_->instructions;
   int8_t& rep = rep_at_[address - image_linear_];
   if (rep < 0) {
     uint8_t opcode = 0;
     Read(static_cast<uint32_t>(address), &opcode, 1);
     rep = (opcode == 0xF3 || opcode == 0xF2) ? 1 : 0;
   }
-  if (rep) current_->rep_iterations += ReadReg(uc_, UC_X86_REG_CX);
+  if (rep) {
+    ++current_->rep_instructions;
+    current_->rep_iterations += ReadReg(uc_, UC_X86_REG_CX);
+  } else {
+    ++current_->instructions;
+  }
 }
 
 void Machine::OnOut(uint32_t port, uint32_t value) {

@@ -31,8 +31,9 @@ struct CallOutcome {
   uint16_t ds_after = 0;
   bool direction_after = false; // DF after the return
   std::vector<PortWrite> ports; // OUT instructions, in order
-  uint64_t instructions = 0;    // executed in the image, a rep instruction counted once
-  uint64_t rep_iterations = 0;  // elements moved by rep instructions
+  uint64_t instructions = 0;      // executed in the image, rep instructions excepted
+  uint64_t rep_instructions = 0;  // rep instructions started
+  uint64_t rep_iterations = 0;    // elements they moved
 };
 
 class Machine {

@@ -60,6 +60,7 @@ bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t wi
     default: out = calls_.DecodeWordDelta(data, frame, width); break;
   }
   instructions += out.instructions;
+  rep_instructions += out.rep_instructions;
   rep_iterations += out.rep_iterations;
   return Check(out, error);
 }

@@ -35,8 +35,10 @@ class ImageDecoder : public ChunkDecoder {
               std::string* error) override;
   bool Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) override;
 
-  uint64_t instructions = 0;    // pixel routines only
-  uint64_t rep_iterations = 0;  // pixel routines only
+  // Pixel routines only: instructions other than rep, rep instructions, their elements.
+  uint64_t instructions = 0;
+  uint64_t rep_instructions = 0;
+  uint64_t rep_iterations = 0;
   uint64_t calls = 0;
 
  private:
