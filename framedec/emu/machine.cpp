@@ -31,6 +31,10 @@ void WriteReg(uc_engine* uc, int reg, uint64_t value) { uc_reg_write(uc, reg, &v
 Machine::Machine() {
   uc_open(UC_ARCH_X86, UC_MODE_16, &uc_);
   uc_mem_map(uc_, 0, kMemoryEnd, UC_PROT_ALL);
+  // A pattern under the default stack, so that a stray write to it shows.
+  std::vector<uint8_t> pattern(0x1000);
+  for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<uint8_t>(i * 37 + 11);
+  Write(Linear(ss_, 0xF000), pattern.data(), pattern.size());
   uc_hook hook;
   uc_hook_add(uc_, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(OutHook), this, 1, 0,
               UC_X86_INS_OUT);
@@ -135,6 +139,9 @@ CallOutcome Machine::Call(int place, const std::vector<uint16_t>& words) {
   WriteReg(uc_, UC_X86_REG_DS, ds_);
   WriteReg(uc_, UC_X86_REG_ES, es_);
   WriteReg(uc_, UC_X86_REG_EFLAGS, 0x0002 | (direction_ ? 0x0400 : 0));
+  // The caller's own stack above its SP, which the routine must leave alone.
+  uint32_t caller_stack = Linear(ss_, sp_);
+  std::vector<uint8_t> stack_before = Read(caller_stack, 64);
   current_ = &outcome;
   last_address_ = ~uint64_t{0};
   uc_err err = uc_emu_start(uc_, kStubLinear, stub_end, 10'000'000 /* us */, 0);
@@ -147,6 +154,7 @@ CallOutcome Machine::Call(int place, const std::vector<uint16_t>& words) {
   }
   outcome.sp_after = ReadReg(uc_, UC_X86_REG_SP);
   outcome.ds_after = ReadReg(uc_, UC_X86_REG_DS);
+  outcome.caller_stack_kept = Read(caller_stack, 64) == stack_before;
   outcome.direction_after = (ReadReg(uc_, UC_X86_REG_EFLAGS) & 0x0400) != 0;
   return outcome;
 }

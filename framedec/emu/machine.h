@@ -30,6 +30,7 @@ struct CallOutcome {
   uint16_t ds_before = 0;
   uint16_t ds_after = 0;
   bool direction_after = false; // DF after the return
+  bool caller_stack_kept = false; // the 64 bytes above the caller's SP are unchanged
   std::vector<PortWrite> ports; // OUT instructions, in order
   uint64_t instructions = 0;      // executed in the image, rep instructions excepted
   uint64_t rep_instructions = 0;  // rep instructions started
@@ -77,7 +78,7 @@ class Machine {
   uint32_t image_linear_ = 0;
   uint32_t image_size_ = 0;
   std::vector<int8_t> rep_at_;  // per image byte: -1 unknown, 0 no, 1 a rep instruction
-  uint16_t ss_ = 0x7000, sp_ = 0xFFF0, ds_ = 0x1234, es_ = 0x4321;
+  uint16_t ss_ = 0x7000, sp_ = 0xFF00, ds_ = 0x1234, es_ = 0x4321;
   bool direction_ = true;
   CallOutcome* current_ = nullptr;
   uint64_t last_address_ = ~uint64_t{0};

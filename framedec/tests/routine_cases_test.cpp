@@ -51,6 +51,7 @@ class ImageEngine {
     ASSERT_TRUE(out.returned) << out.error;
     EXPECT_EQ(out.sp_after, out.sp_before) << "arguments not removed exactly";
     EXPECT_EQ(out.ds_after, out.ds_before) << "DS not preserved";
+    EXPECT_TRUE(out.caller_stack_kept) << "caller's stack changed";
     if (routine != kZeroGrey) EXPECT_FALSE(out.direction_after) << "DF left set";
   }
 
