@@ -59,7 +59,10 @@ Bitmap Sheet(const StrokeFont& font, const std::vector<int>& sizes) {
   for (int size : sizes) {
     int m, d;
     SizeFactor(size, &m, &d);
-    cellW.push_back(64 * m / d + 8);
+    int widest = 0;
+    for (int i = 0; i < font.count; ++i)
+      widest = std::max(widest, GlyphWidth(font, (unsigned char)(font.first + i)));
+    cellW.push_back(widest * m / d + 8);
     cellH.push_back(TextHeight(font, size) + 12);
     height += ((font.count + 15) / 16) * cellH.back() + 10;
   }
@@ -71,7 +74,6 @@ Bitmap Sheet(const StrokeFont& font, const std::vector<int>& sizes) {
     for (int i = 0; i < font.count; ++i) {
       int x = 5 + (i % 16) * cellW[s], y = top + (i / 16) * cellH[s];
       int base = y + 6 + font.capTop * cellH[s] / (font.capTop - font.descBottom + 1);
-      for (int k = x; k < x + cellW[s] - 4; ++k) b.At(k, base) = 8;  // baseline
       unsigned char c = (unsigned char)(font.first + i);
       Text(font, sizes[s], LeftText, BottomText, x + 2, base, std::string(1, char(c)), &b, 15);
     }

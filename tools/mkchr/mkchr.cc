@@ -27,7 +27,7 @@ int Fail(const std::string& message) {
 // units, and the brand line "vexa - service" (14359 units of advance) about 326.
 const double kCapScale = 40.0 / 1556;
 const double kWidthScale = 326.0 / 14359;
-const double kTolerances[] = {0.45, 0.3, 0.15, 0.0};
+const double kTolerances[] = {0.75, 0.5, 0.3, 0.15, 0.0};
 const std::vector<int> kCheckedSizes = {5, 9};
 
 int BuildOutline(const char* ttf, const char* out) {

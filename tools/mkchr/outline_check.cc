@@ -94,23 +94,36 @@ bool ContoursTouch(const StrokeFont& font, unsigned char code, std::string* wher
 
 GlyphRegions AnalyseGlyph(const StrokeFont& font, unsigned char code, int m, int d) {
   GlyphRegions r;
-  const int margin = 4;
-  int top = font.capTop > 63 ? font.capTop : 63, bottom = -64;
-  int w = 128 * m / d + 2 * margin, h = (top - bottom) * m / d + 2 * margin;
-  int ox = 64 * m / d + margin, oy = top * m / d + margin;
-  std::vector<Segment> segs = GlyphSegments(font, code, m, d, ox, oy);
+  std::vector<Segment> segs = GlyphSegments(font, code, m, d, 0, 0);
+  if (segs.empty()) return r;
+  // A raster just large enough for the glyph with a margin of background around it.
+  const int margin = 2;
+  int x0 = segs[0].x1, x1 = x0, y0 = segs[0].y1, y1 = y0;
+  for (const Segment& s : segs) {
+    x0 = std::min({x0, s.x1, s.x2});
+    x1 = std::max({x1, s.x1, s.x2});
+    y0 = std::min({y0, s.y1, s.y2});
+    y1 = std::max({y1, s.y1, s.y2});
+  }
+  for (Segment& s : segs) {
+    s.x1 += margin - x0, s.x2 += margin - x0;
+    s.y1 += margin - y0, s.y2 += margin - y0;
+  }
+  int w = x1 - x0 + 1 + 2 * margin, h = y1 - y0 + 1 + 2 * margin;
   Bitmap b(w, h, 0);
   BitmapSink sink(&b, 1);
   for (const Segment& s : segs) sink.Line(s.x1, s.y1, s.x2, s.y2);
   std::vector<Polygon> polys = ChainSegments(segs);
   for (const Polygon& p : polys) r.closedAny = r.closedAny || p.closed;
   std::vector<uint8_t> background(b.px.size()), inside(b.px.size());
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    std::vector<uint8_t> row = InsideRow(polys, y, w);
     for (int x = 0; x < w; ++x) {
       size_t i = size_t(y) * w + x;
       background[i] = b.px[i] == 0;
-      inside[i] = background[i] && InsideClosed(polys, x, y);
+      inside[i] = background[i] && row[size_t(x)];
     }
+  }
   for (const std::vector<int>& region : Regions(b, background)) {
     bool in = false, out = false;
     for (int i : region) (inside[size_t(i)] ? in : out) = true;
@@ -128,8 +141,8 @@ std::string CheckOutlineGlyph(const StrokeFont& font, unsigned char code,
                               const std::vector<int>& sizes) {
   std::string where;
   if (ContoursTouch(font, code, &where)) return "contours touch: " + where;
-  GlyphRegions reference = AnalyseGlyph(font, code, 16, 1);
-  if (reference.mixed) return "inside and outside meet at scale 16";
+  GlyphRegions reference = AnalyseGlyph(font, code, 8, 1);
+  if (reference.mixed) return "inside and outside meet at scale 8";
   for (int size : sizes) {
     int m, d;
     SizeFactor(size, &m, &d);

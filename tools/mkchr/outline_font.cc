@@ -120,8 +120,11 @@ std::vector<Point> RoundContour(std::vector<FPoint> pts, double tol) {
   keep[0] = keep[far] = true;
   Simplify(loop, 0, far, tol, &keep);
   Simplify(loop, far, loop.size() - 1, tol, &keep);
+  // Round letters dip a little below the baseline; on this coarse grid that would
+  // be a whole unit, so the dip is snapped onto the baseline.
+  auto roundY = [](double y) { return y > -1.0 && y < 0.5 ? 0 : int(std::lround(y)); };
   for (size_t i = 0; i < pts.size(); ++i)
-    if (keep[i]) out.push_back({int(std::lround(loop[i].x)), int(std::lround(loop[i].y))});
+    if (keep[i]) out.push_back({int(std::lround(loop[i].x)), roundY(loop[i].y)});
   bool changed = true;
   while (changed && out.size() >= 3) {
     changed = false;
@@ -161,8 +164,8 @@ Glyph AtSign() {
   };
   // Crescent: outer arc from upper right round the left to lower right, back along the
   // inner arc.
-  std::vector<Point> bowl = arc(9, 19.5, 5.6, 45, 315, 12);
-  std::vector<Point> inner = arc(9, 19.5, 2.6, 315, 45, 6);
+  std::vector<Point> bowl = arc(9, 19.5, 5.6, 40, 320, 12);
+  std::vector<Point> inner = arc(9, 19.5, 2.6, 320, 40, 6);
   bowl.insert(bowl.end(), inner.begin(), inner.end());
   std::vector<Point> bowlClean;
   for (const Point& p : bowl)
@@ -170,7 +173,7 @@ Glyph AtSign() {
   if (bowlClean.size() > 1 && bowlClean.front() == bowlClean.back()) bowlClean.pop_back();
   g.Contour(bowlClean);
   // Stem.
-  g.Contour({{14, 14}, {16, 14}, {16, 26}, {14, 26}});
+  g.Contour({{14, 14}, {16, 14}, {16, 25}, {14, 25}});
   // Ring: from the foot of the stem out to the right, up and round to the lower right.
   std::vector<Point> ring{{16, 14}, {18, 13}};
   std::vector<Point> round = arc(10.5, 19.5, 10.5, -25, 295, 24);

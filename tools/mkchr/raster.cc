@@ -31,22 +31,49 @@ std::vector<Polygon> ChainSegments(const std::vector<Segment>& segments) {
   return polys;
 }
 
-bool InsideClosed(const std::vector<Polygon>& polys, int px, int py) {
-  // The test point sits a little off the pixel centre so that a ray never runs
-  // through a vertex (all vertices are whole numbers).
-  const double x = px + 0.000123, y = py + 0.000471;
-  int winding = 0;
+namespace {
+
+// The test points sit a little off the pixel centres so that a ray never runs
+// through a vertex (all vertices are whole numbers).
+const double kOffX = 0.000123, kOffY = 0.000471;
+
+// Crossings of the horizontal line at height y with the closed polygons: x and the
+// winding direction of each.
+std::vector<std::pair<double, int>> Crossings(const std::vector<Polygon>& polys, double y) {
+  std::vector<std::pair<double, int>> out;
   for (const Polygon& p : polys) {
     if (!p.closed) continue;
     for (size_t i = 0; i + 1 < p.xs.size(); ++i) {
       double x1 = p.xs[i], y1 = p.ys[i], x2 = p.xs[i + 1], y2 = p.ys[i + 1];
-      if ((y1 <= y) != (y2 <= y)) {
-        double cross = x1 + (y - y1) * (x2 - x1) / (y2 - y1);
-        if (cross > x) winding += y2 > y1 ? 1 : -1;
-      }
+      if ((y1 <= y) != (y2 <= y))
+        out.push_back({x1 + (y - y1) * (x2 - x1) / (y2 - y1), y2 > y1 ? 1 : -1});
     }
   }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+bool InsideClosed(const std::vector<Polygon>& polys, int px, int py) {
+  int winding = 0;
+  for (const auto& c : Crossings(polys, py + kOffY))
+    if (c.first > px + kOffX) winding += c.second;
   return winding != 0;
+}
+
+std::vector<uint8_t> InsideRow(const std::vector<Polygon>& polys, int y, int width) {
+  std::vector<uint8_t> row(size_t(width), 0);
+  std::vector<std::pair<double, int>> c = Crossings(polys, y + kOffY);
+  // Winding to the right of a point = sum over crossings beyond it; sweep from the
+  // right end.
+  int winding = 0;
+  size_t k = c.size();
+  for (int x = width - 1; x >= 0; --x) {
+    while (k > 0 && c[k - 1].first > x + kOffX) winding += c[--k].second;
+    row[size_t(x)] = winding != 0;
+  }
+  return row;
 }
 
 FillResult FloodFill4(Bitmap* b, int x, int y, uint8_t border, uint8_t colour) {

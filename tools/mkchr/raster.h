@@ -49,6 +49,8 @@ std::vector<Polygon> ChainSegments(const std::vector<Segment>& segments);
 
 // Nonzero winding of the closed polygons around the centre of pixel (x, y).
 bool InsideClosed(const std::vector<Polygon>& polys, int x, int y);
+// The same for the pixels 0..width-1 of row y at once.
+std::vector<uint8_t> InsideRow(const std::vector<Polygon>& polys, int y, int width);
 
 // 4-connected fill from (x, y) over every pixel that is not `border`, painted in
 // `colour`. Tracks visited pixels itself, so it works whatever colour it paints.

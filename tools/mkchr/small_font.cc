@@ -7,7 +7,9 @@
 #include <map>
 #include <set>
 
+#include "box_glyphs.h"
 #include "cp866.h"
+#include "platform/graph/line.h"
 
 namespace mkchr {
 
@@ -31,71 +33,88 @@ Glyph SkeletonGlyph(const std::vector<Point>& pixels, int width) {
   // Unit steps between neighbouring pixels; a corner step only where no side step
   // already links the two pixels through a third.
   const Point dirs[4] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
-  std::set<std::pair<std::pair<int, int>, int>> steps;  // (pixel, direction)
-  std::set<std::pair<int, int>> linked;
+  struct Step {
+    Point a, b;
+  };
+  std::vector<Step> steps;
+  std::map<std::pair<int, int>, std::vector<int>> at;  // pixel -> steps touching it
   for (const auto& p : on) {
     int x = p.first, y = p.second;
     for (int d = 0; d < 4; ++d) {
       int nx = x + dirs[d].x, ny = y + dirs[d].y;
       if (!has(nx, ny)) continue;
       if (d >= 2 && (has(nx, y) || has(x, ny))) continue;
-      steps.insert({p, d});
-      linked.insert(p);
-      linked.insert({nx, ny});
+      at[p].push_back(int(steps.size()));
+      at[{nx, ny}].push_back(int(steps.size()));
+      steps.push_back({{x, y}, {nx, ny}});
     }
   }
-  // Straight runs of steps become one segment each.
-  struct Seg {
-    Point a, b;
+
+  // Walk the steps into pixel paths, starting where an odd number of unused steps
+  // meet so that each path runs as far as it can; lone pixels are paths of one.
+  std::vector<bool> used(steps.size(), false);
+  auto unusedAt = [&](const std::pair<int, int>& p) {
+    int n = 0;
+    for (int i : at[p]) n += !used[size_t(i)];
+    return n;
   };
-  std::vector<Seg> segs;
-  for (const auto& s : steps) {
-    int d = s.second;
-    Point start{s.first.first, s.first.second};
-    if (steps.count({{start.x - dirs[d].x, start.y - dirs[d].y}, d})) continue;  // not a run start
-    Point end = start;
-    while (steps.count({{end.x, end.y}, d})) end = {end.x + dirs[d].x, end.y + dirs[d].y};
-    segs.push_back({start, end});
+  std::vector<std::vector<Point>> paths;
+  for (;;) {
+    Point from{0, 0};
+    bool found = false;
+    for (const auto& p : on)  // line ends first, then other odd meeting points
+      if (!found && unusedAt(p) == 1) from = {p.first, p.second}, found = true;
+    for (const auto& p : on)
+      if (!found && unusedAt(p) % 2) from = {p.first, p.second}, found = true;
+    for (const auto& p : on)
+      if (!found && unusedAt(p) > 0) from = {p.first, p.second}, found = true;
+    if (!found) break;
+    std::vector<Point> path{from};
+    Point heading{0, 0};
+    for (Point cur = from;;) {
+      // Go on straight where the path can, so that straight strokes stay whole.
+      int next = -1;
+      for (int i : at[key(cur)]) {
+        if (used[size_t(i)]) continue;
+        const Step& st = steps[size_t(i)];
+        Point to = st.a == cur ? st.b : st.a;
+        if (next < 0 || (to.x - cur.x == heading.x && to.y - cur.y == heading.y)) next = i;
+      }
+      if (next < 0) break;
+      {
+        const Step& st = steps[size_t(next)];
+        Point to = st.a == cur ? st.b : st.a;
+        heading = {to.x - cur.x, to.y - cur.y};
+      }
+      used[size_t(next)] = true;
+      cur = steps[size_t(next)].a == cur ? steps[size_t(next)].b : steps[size_t(next)].a;
+      path.push_back(cur);
+    }
+    paths.push_back(path);
   }
   for (const auto& p : on)
-    if (!linked.count(p)) segs.push_back({{p.first, p.second}, {p.first, p.second}});
+    if (at[p].empty()) paths.push_back({{p.first, p.second}});
 
-  // Chain segments that share ends into paths, starting where an odd number of
-  // segments meet so that a path runs as far as it can.
-  std::map<std::pair<int, int>, std::vector<int>> at;
-  for (int i = 0; i < int(segs.size()); ++i) {
-    at[key(segs[size_t(i)].a)].push_back(i);
-    if (segs[size_t(i)].b != segs[size_t(i)].a) at[key(segs[size_t(i)].b)].push_back(i);
-  }
-  std::vector<bool> used(segs.size(), false);
-  auto unusedAt = [&](Point p) {
-    int n = 0;
-    for (int i : at[key(p)]) n += !used[size_t(i)];
-    return n;
+  // Each path as few lines as possible: a line may replace a stretch of the path only
+  // when the line rasteriser draws exactly that stretch's pixels.
+  auto sameRaster = [&](const std::vector<Point>& path, size_t i, size_t j) {
+    std::set<std::pair<int, int>> want, got;
+    for (size_t k = i; k <= j; ++k) want.insert(key(path[k]));
+    if (want.size() != j - i + 1) return false;
+    RasterLine(path[i].x, path[i].y, path[j].x, path[j].y,
+               [&](int x, int y) { got.insert({x, y}); });
+    return got == want;
   };
   Glyph g;
   g.width = width;
-  for (;;) {
-    int pick = -1;
-    Point from{0, 0};
-    for (int i = 0; i < int(segs.size()) && pick < 0; ++i) {
-      if (used[size_t(i)]) continue;
-      if (unusedAt(segs[size_t(i)].a) % 2) pick = i, from = segs[size_t(i)].a;
-      else if (unusedAt(segs[size_t(i)].b) % 2) pick = i, from = segs[size_t(i)].b;
-    }
-    for (int i = 0; i < int(segs.size()) && pick < 0; ++i)
-      if (!used[size_t(i)]) pick = i, from = segs[size_t(i)].a;
-    if (pick < 0) break;
-    g.MoveTo(from);
-    Point cur = from;
-    for (int next = pick; next >= 0;) {
-      used[size_t(next)] = true;
-      const Seg& s = segs[size_t(next)];
-      cur = s.a == cur ? s.b : s.a;
-      g.DrawTo(cur);
-      next = -1;
-      for (int i : at[key(cur)])
-        if (!used[size_t(i)]) { next = i; break; }
+  for (const std::vector<Point>& path : paths) {
+    g.MoveTo(path[0]);
+    if (path.size() == 1) g.DrawTo(path[0]);
+    for (size_t i = 0; i + 1 < path.size();) {
+      size_t j = i + 1;
+      while (j + 1 < path.size() && sameRaster(path, i, j + 1)) ++j;
+      g.DrawTo(path[j]);
+      i = j;
     }
   }
   g.Finish();
@@ -115,6 +134,9 @@ bool SmallGlyph(const std::string& path, unsigned char code, Glyph* glyph, std::
   }
   long unicode = code == 127 ? 0x2302 : Cp866ToUnicode(code);
   if (unicode < 0) return *error = "code " + std::to_string(code) + " has no Unicode", false;
+  // Shades and blocks as a few lines rather than every pixel of the bitmap.
+  if ((unicode >= 0x2580 && unicode <= 0x2593) && BoxGlyph(unicode, Cell{6, -2, 6, 1}, glyph))
+    return true;
   FT_UInt index = FT_Get_Char_Index(face, FT_ULong(unicode));
   if (!index && unicode != 0x20)
     return *error = "the bitmap font has no glyph for U+" + std::to_string(unicode), false;
