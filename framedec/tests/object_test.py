@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""FRAMEDEC.OBJ as a linker reads it: one segment named CODE holding the same bytes as
+the image, and the nine routine names PUBLIC at the offsets that FRAMEDEC.INC gives for
+the jump table's targets."""
+import re
+import struct
+import sys
+
+obj_path, exe_path, inc_path = sys.argv[1:4]
+obj = open(obj_path, "rb").read()
+image = open(exe_path, "rb").read()[512:]
+failures = 0
+
+
+def check(ok, what):
+    global failures
+    print(("ok   " if ok else "FAIL ") + what)
+    failures += not ok
+
+
+names, segments, publics, code = [], [], {}, bytearray()
+pos = 0
+while pos < len(obj):
+    kind, length = obj[pos], struct.unpack_from("<H", obj, pos + 1)[0]
+    body = obj[pos + 3:pos + 3 + length - 1]  # without the checksum
+    if kind == 0x96:  # LNAMES
+        i = 0
+        while i < len(body):
+            names.append(body[i + 1:i + 1 + body[i]].decode())
+            i += 1 + body[i]
+    elif kind == 0x98:  # SEGDEF: attributes, length, name index
+        segments.append(names[body[3] - 1])
+    elif kind == 0x90:  # PUBDEF: group, segment, then name/offset/type entries
+        i = 2
+        while i < len(body):
+            n = body[i]
+            publics[body[i + 1:i + 1 + n].decode()] = struct.unpack_from("<H", body, i + 1 + n)[0]
+            i += 1 + n + 3
+    elif kind == 0xA0:  # LEDATA: segment, offset, bytes
+        offset = struct.unpack_from("<H", body, 1)[0]
+        code[offset:offset + len(body) - 3] = body[3:]
+    elif kind == 0x9C:  # FIXUPP: the image must need none
+        check(False, "object holds a fix-up record")
+    pos += 3 + length
+
+check(segments == ["CODE"], f"one segment named CODE: {segments}")
+check(bytes(code) == image, "object code equals the image")
+entries = re.findall(r"^(\w+)_ENTRY equ (\d+)", open(inc_path).read(), re.M)
+check(len(entries) == 9, "nine entries in FRAMEDEC.INC")
+for name, offset in entries:
+    offset = int(offset)
+    target = (offset + 3 + struct.unpack_from("<h", image, offset + 1)[0]) & 0xFFFF
+    check(publics.get(name) == target, f"{name} PUBLIC at the target of its jump")
+print(f"{len(entries) + 3 - failures} passed, {failures} failed")
+sys.exit(1 if failures else 0)
