@@ -32,11 +32,14 @@ pcspeaker=false
 
 
 def exit_code_lines(out_name):
-    """Batch lines that write the last program's exit code (0..255) into out_name."""
-    lines = [f"if not errorlevel 1 echo 0>{out_name}"]
-    for n in range(1, 256):
-        lines.append(f"if errorlevel {n} if not errorlevel {n + 1} echo {n}>{out_name}")
-    lines.append(f"if errorlevel 255 echo 255>{out_name}")
+    """Batch lines that write the last program's exit code (0..255) into out_name.
+
+    DOSBox opens a line's redirection before it evaluates the IF, so no line here
+    redirects: the one whose condition holds calls S:\\SETRC.BAT, which does."""
+    lines = [f"if not errorlevel 1 call s:\\setrc.bat 0 {out_name}"]
+    for n in range(1, 255):
+        lines.append(f"if errorlevel {n} if not errorlevel {n + 1} call s:\\setrc.bat {n} {out_name}")
+    lines.append(f"if errorlevel 255 call s:\\setrc.bat 255 {out_name}")
     return lines
 
 
@@ -62,6 +65,8 @@ class Session:
             f.write("@echo off\n")
             for c in commands:
                 f.write(c + "\n")
+        with open(os.path.join(self.scratch, "SETRC.BAT"), "w", newline="\r\n") as f:
+            f.write("@echo %1>%2\n")
         autoexec = list(mounts) + [f"mount s {self.scratch}", "call s:\\run.bat", "exit"]
         conf = os.path.join(self.dir, "dosbox.conf")
         with open(conf, "w") as f:
