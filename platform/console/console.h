@@ -1,0 +1,65 @@
+// The text screen and the keyboard of a program: a text window with a program-wide
+// attribute, code page 866 text written into it, keys read one character at a time,
+// waiting in milliseconds, and Ctrl-Break ending the program.
+//
+// Everything lives in namespace Crt because the screen's WriteLn is not the run time's
+// WriteLn (platform/program.h), which goes to standard output and may be redirected.
+#pragma once
+
+#include "platform/shortstr.h"
+#include "platform/types.h"
+
+namespace Crt {
+
+// Start-up, once, before any other call: a screen found in a graphics mode is switched to
+// 80 x 25 colour text, TextAttr becomes the attribute of the cell under the cursor without
+// its blink bit, the window is the whole screen, and the Ctrl-Break handler is installed
+// (its removal is registered with AddExitProc, so Halt puts the vectors back).
+void ConsoleInit();
+
+// The attribute that ClrScr and WriteLn use: bits 0-3 foreground, 4-6 background.
+extern u8 TextAttr;
+
+// When true (the start value), a Ctrl-Break seen by a screen or keyboard routine empties
+// the keyboard buffer and ends the program with exit code 255 through Halt.
+extern bool CheckBreak;
+
+// Columns and rows from 1; a window that does not fit the 80 x 25 screen is ignored.
+// The cursor goes to the window's top left corner.
+void Window(u8 x1, u8 y1, u8 x2, u8 y2);
+
+void TextColor(u8 colour);       // foreground only
+void TextBackground(u8 colour);  // background only (0 to 7)
+
+// Fills the window with blanks in TextAttr; the cursor to its top left corner.
+void ClrScr();
+
+// Writes the code page 866 bytes at the cursor in TextAttr, wrapping at the window's right
+// edge and scrolling the window up at its bottom. CR, LF and BS move the cursor; every
+// other byte is shown as its character. WriteLn then moves to the start of the next row.
+void Write(const ShortString& text);
+void WriteLn(const ShortString& text);
+
+// Cursor position inside the window, from 1.
+u8 WhereX();
+u8 WhereY();
+void GotoXY(u8 x, u8 y);
+
+// True when ReadKey would return at once, the held second character of an extended
+// key included.
+bool KeyPressed();
+
+// The next character, waiting for a key. An extended key gives 0, and its scan code on
+// the next call: that second character is held here, not in the keyboard buffer, so
+// FlushTypeAhead does not remove it.
+char ReadKey();
+
+// DOS function 0Ch with sub-function 2: the keyboard's type-ahead buffer is emptied and,
+// 2 being no input function, nothing is read.
+void FlushTypeAhead();
+
+// Waits ms milliseconds by the timer ticks (18.2 a second, so to the nearest tick); the
+// keyboard is not read meanwhile.
+void Delay(u16 ms);
+
+}  // namespace Crt

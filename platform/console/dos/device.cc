@@ -1,0 +1,173 @@
+// The console's machine on DOS: the BIOS video and keyboard services, the text page in
+// memory, the break handler and the timer ticks of the BIOS data area.
+
+#include "platform/console/device.h"
+
+#include "platform/console/ticks.h"
+#include "platform/dos/farmem.h"
+#include "platform/dos/regs.h"
+#include "platform/program.h"
+
+extern "C" void BreakHandler();
+extern "C" volatile u8 BreakFlag;
+
+namespace TextDevice {
+
+namespace {
+
+constexpr u16 kBiosData = 0x0040;
+constexpr u16 kBiosPageOffset = 0x4E;  // word: offset of the active page in text memory
+constexpr u16 kBiosActivePage = 0x62;  // byte
+constexpr u16 kBiosTicks = 0x6C;       // dword, low word used
+
+constexpr u16 kColourText = 0xB800;
+constexpr u16 kMonoText = 0xB000;
+
+// The vectors the handler takes: Ctrl-Break from the BIOS, and Ctrl-C when DOS sees one,
+// which DOS would otherwise answer by ending the program without our exit procedures.
+constexpr u8 kBreakVectors[] = {0x1B, 0x23};
+u32 savedVectors[sizeof kBreakVectors];
+
+u16 textSegment = kColourText;
+
+u8 ActivePage() { return ReadFar8(kBiosData, kBiosActivePage); }
+
+u8 VideoMode() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x0F;  // current video mode
+  IntCall(0x10, &r, &r);
+  return r.al & 0x7F;  // bit 7: the screen was not cleared at the last mode set
+}
+
+u16 CellOffset(u8 column, u8 row) {
+  return ReadFar16(kBiosData, kBiosPageOffset) + (row * kColumns + column) * 2;
+}
+
+u32 GetVector(u8 n) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x35;  // get interrupt vector
+  r.al = n;
+  IntCall(0x21, &r, &r);
+  return static_cast<u32>(r.es) << 16 | r.bx;
+}
+
+void SetVector(u8 n, u32 vector) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x25;  // set interrupt vector
+  r.al = n;
+  r.ds = static_cast<u16>(vector >> 16);
+  r.dx = static_cast<u16>(vector);
+  IntCall(0x21, &r, &r);
+}
+
+void RemoveBreakHandler() {
+  for (unsigned i = 0; i < sizeof kBreakVectors; ++i) SetVector(kBreakVectors[i], savedVectors[i]);
+}
+
+}  // namespace
+
+void EnsureColourText() {
+  u8 mode = VideoMode();
+  if (mode != 2 && mode != 3 && mode != 7) {
+    Regs r;
+    InitRegs(r);
+    r.ax = 0x0003;  // set mode 3: 80 x 25 colour text
+    IntCall(0x10, &r, &r);
+    mode = 3;
+  }
+  textSegment = mode == 7 ? kMonoText : kColourText;
+}
+
+u8 AttributeAtCursor() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x08;  // read character and attribute at the cursor
+  r.bh = ActivePage();
+  IntCall(0x10, &r, &r);
+  return r.ah;
+}
+
+u16 ReadCell(u8 column, u8 row) { return ReadFar16(textSegment, CellOffset(column, row)); }
+
+void WriteCell(u8 column, u8 row, u16 cell) { WriteFar16(textSegment, CellOffset(column, row), cell); }
+
+void GetCursor(u8& column, u8& row) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x03;  // cursor position
+  r.bh = ActivePage();
+  IntCall(0x10, &r, &r);
+  column = r.dl;
+  row = r.dh;
+}
+
+void SetCursor(u8 column, u8 row) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x02;  // set cursor position
+  r.bh = ActivePage();
+  r.dh = row;
+  r.dl = column;
+  IntCall(0x10, &r, &r);
+}
+
+bool KeyWaiting() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x01;  // keystroke status: zero flag clear when a key waits
+  IntCall(0x16, &r, &r);
+  return !r.Zero();
+}
+
+u16 NextKey() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x00;  // read keystroke (extended keys as 0 and their scan code)
+  IntCall(0x16, &r, &r);
+  return r.ax;
+}
+
+void FlushTypeAhead() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x0C;  // flush the type-ahead buffer, then run input function AL
+  r.al = 0x02;  // not an input function: nothing is read
+  IntCall(0x21, &r, &r);
+}
+
+void InstallBreakHandler() {
+  static bool installed;
+  if (installed) return;
+  installed = true;
+  BreakFlag = 0;
+  u32 handler = static_cast<u32>(DataSegment()) << 16 |
+                static_cast<u16>(reinterpret_cast<u32>(&BreakHandler));
+  for (unsigned i = 0; i < sizeof kBreakVectors; ++i) {
+    savedVectors[i] = GetVector(kBreakVectors[i]);
+    SetVector(kBreakVectors[i], handler);
+  }
+  AddExitProc(RemoveBreakHandler);
+}
+
+bool TakeBreak() {
+  if (!BreakFlag) return false;
+  BreakFlag = 0;
+  return true;
+}
+
+void Wait(u16 ms) {
+  u16 changes = TickChangesForDelay(ms);
+  u16 last = ReadFar16(kBiosData, kBiosTicks);
+  while (changes > 0) {
+    u16 now = ReadFar16(kBiosData, kBiosTicks);
+    if (now != last) {  // counting changes, not differences, passes midnight safely
+      last = now;
+      --changes;
+    }
+  }
+}
+
+}  // namespace TextDevice

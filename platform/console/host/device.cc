@@ -1,0 +1,162 @@
+// The console's machine on the host: an 80 x 25 cell array with a cursor, a scripted
+// keyboard and a timer that only adds up what it is asked to wait.
+
+#include "platform/console/device.h"
+
+#include <deque>
+#include <string>
+
+#include "platform/console/host/console_twin.h"
+
+namespace {
+
+struct Key {
+  u16 code;
+  bool isBreak;
+};
+
+struct Machine {
+  u8 mode = 3;
+  u16 cells[TextDevice::kRows][TextDevice::kColumns];
+  u8 column = 0, row = 0;
+  std::deque<Key> keys;
+  bool breakRaised = false;
+  u32 delayTotal = 0;
+  int delayCalls = 0;
+  int flushCalls = 0;
+};
+
+Machine machine;
+
+// A break at the front of the queue is pressed now.
+void Advance() {
+  if (!machine.keys.empty() && machine.keys.front().isBreak) {
+    machine.breakRaised = true;
+    machine.keys.front() = Key{0x0000, false};
+  }
+}
+
+bool IsTextMode(u8 mode) { return mode == 2 || mode == 3 || mode == 7; }
+
+}  // namespace
+
+namespace TextDevice {
+
+void EnsureColourText() {
+  if (IsTextMode(machine.mode)) return;
+  machine.mode = 3;  // a mode set clears the screen and homes the cursor
+  for (auto& row : machine.cells)
+    for (u16& cell : row) cell = 0x0720;
+  machine.column = machine.row = 0;
+}
+
+u8 AttributeAtCursor() { return static_cast<u8>(machine.cells[machine.row][machine.column] >> 8); }
+
+u16 ReadCell(u8 column, u8 row) { return machine.cells[row][column]; }
+
+void WriteCell(u8 column, u8 row, u16 cell) { machine.cells[row][column] = cell; }
+
+void GetCursor(u8& column, u8& row) {
+  column = machine.column;
+  row = machine.row;
+}
+
+void SetCursor(u8 column, u8 row) {
+  machine.column = column;
+  machine.row = row;
+}
+
+bool KeyWaiting() {
+  Advance();
+  return !machine.keys.empty();
+}
+
+u16 NextKey() {
+  Advance();
+  if (machine.keys.empty()) return 0;  // a test that reads more keys than it scripted
+  u16 code = machine.keys.front().code;
+  machine.keys.pop_front();
+  return code;
+}
+
+void FlushTypeAhead() {
+  ++machine.flushCalls;
+  machine.keys.clear();
+}
+
+void InstallBreakHandler() {}
+
+bool TakeBreak() {
+  Advance();
+  bool raised = machine.breakRaised;
+  machine.breakRaised = false;
+  return raised;
+}
+
+void Wait(u16 ms) {
+  machine.delayTotal += ms;
+  ++machine.delayCalls;
+}
+
+}  // namespace TextDevice
+
+namespace ConsoleTwin {
+
+void Reset(u8 videoMode, u8 cellAttr, u8 column, u8 row) {
+  machine = Machine();
+  machine.mode = videoMode;
+  for (auto& r : machine.cells)
+    for (u16& cell : r) cell = static_cast<u16>(cellAttr << 8 | ' ');
+  machine.column = column;
+  machine.row = row;
+}
+
+void SetCell(u8 column, u8 row, u8 character, u8 attr) {
+  machine.cells[row][column] = static_cast<u16>(attr << 8 | character);
+}
+
+u8 VideoMode() { return machine.mode; }
+u8 Char(u8 column, u8 row) { return static_cast<u8>(machine.cells[row][column]); }
+u8 Attr(u8 column, u8 row) { return static_cast<u8>(machine.cells[row][column] >> 8); }
+u8 CursorColumn() { return machine.column; }
+u8 CursorRow() { return machine.row; }
+
+std::string Text() {
+  std::string text;
+  for (auto& r : machine.cells) {
+    for (u16 cell : r) text += static_cast<char>(cell & 0xFF);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string CellBytes() {
+  std::string bytes;
+  for (auto& r : machine.cells)
+    for (u16 cell : r) {
+      bytes += static_cast<char>(cell & 0xFF);
+      bytes += static_cast<char>(cell >> 8);
+    }
+  return bytes;
+}
+
+void PushKey(u8 character, u8 scan) { machine.keys.push_back(Key{static_cast<u16>(scan << 8 | character), false}); }
+
+void PushExtended(u8 scan) { PushKey(0, scan); }
+
+void PushText(const char* text) {
+  while (*text) PushKey(static_cast<u8>(*text++));
+}
+
+void PushBreak() { machine.keys.push_back(Key{0, true}); }
+
+int KeysWaiting() { return static_cast<int>(machine.keys.size()); }
+
+u32 DelayTotal() { return machine.delayTotal; }
+int DelayCalls() { return machine.delayCalls; }
+int FlushCalls() { return machine.flushCalls; }
+
+}  // namespace ConsoleTwin
+
+// The picture needs the cells; png.cc reads them through this.
+u16 ConsoleTwinCell(u8 column, u8 row) { return machine.cells[row][column]; }

@@ -1,0 +1,118 @@
+// A picture of the twin's text screen: each cell 8 x 16 pixels in its background colour,
+// its character drawn in the foreground colour from a monospaced system font, the code
+// page 866 bytes taken to Unicode through iconv.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <iconv.h>
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/console/device.h"
+#include "platform/console/host/console_twin.h"
+
+u16 ConsoleTwinCell(u8 column, u8 row);
+
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+constexpr int kWidth = TextDevice::kColumns * kCellWidth;
+constexpr int kHeight = TextDevice::kRows * kCellHeight;
+
+struct Rgb {
+  u8 r, g, b;
+};
+
+static_assert(sizeof(Rgb) == 3, "rows are written as packed RGB");
+
+constexpr Rgb kTextColours[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+
+// The Unicode character of a code page 866 byte, or 0 when it has none.
+unsigned CodePoint(u8 c) {
+  static unsigned table[256];
+  static bool ready;
+  if (!ready) {
+    ready = true;
+    iconv_t cd = iconv_open("UTF-32LE", "CP866");
+    for (int i = 0; i < 256; ++i) {
+      char in = static_cast<char>(i);
+      unsigned out = 0;
+      char* inp = &in;
+      char* outp = reinterpret_cast<char*>(&out);
+      size_t inLeft = 1, outLeft = sizeof out;
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, &inp, &inLeft, &outp, &outLeft);
+      table[i] = out;
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  return table[c];
+}
+
+struct Glyphs {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  bool ok = false;
+  Glyphs() {
+    ok = FT_Init_FreeType(&library) == 0 && FT_New_Face(library, CONSOLE_TWIN_FONT, 0, &face) == 0 &&
+         FT_Set_Pixel_Sizes(face, 0, 13) == 0;
+  }
+  ~Glyphs() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+void DrawCell(std::vector<Rgb>& image, Glyphs& glyphs, int column, int row, u16 cell) {
+  Rgb fg = kTextColours[(cell >> 8) & 0x0F];
+  Rgb bg = kTextColours[(cell >> 12) & 0x07];
+  int x0 = column * kCellWidth, y0 = row * kCellHeight;
+  for (int y = 0; y < kCellHeight; ++y)
+    for (int x = 0; x < kCellWidth; ++x) image[(y0 + y) * kWidth + x0 + x] = bg;
+  unsigned cp = CodePoint(static_cast<u8>(cell));
+  if (cp <= ' ' || !glyphs.ok || FT_Load_Char(glyphs.face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+    return;
+  FT_GlyphSlot g = glyphs.face->glyph;
+  int baseline = y0 + 12;
+  for (unsigned y = 0; y < g->bitmap.rows; ++y)
+    for (unsigned x = 0; x < g->bitmap.width; ++x) {
+      const u8* line = g->bitmap.buffer + y * g->bitmap.pitch;
+      if (!(line[x / 8] & (0x80 >> (x % 8)))) continue;
+      int px = x0 + g->bitmap_left + static_cast<int>(x), py = baseline - g->bitmap_top + static_cast<int>(y);
+      if (px >= x0 && px < x0 + kCellWidth && py >= y0 && py < y0 + kCellHeight) image[py * kWidth + px] = fg;
+    }
+}
+
+}  // namespace
+
+bool ConsoleTwin::SavePng(const char* path) {
+  Glyphs glyphs;
+  std::vector<Rgb> image(kWidth * kHeight);
+  for (int row = 0; row < TextDevice::kRows; ++row)
+    for (int column = 0; column < TextDevice::kColumns; ++column)
+      DrawCell(image, glyphs, column, row, ConsoleTwinCell(static_cast<u8>(column), static_cast<u8>(row)));
+
+  FILE* volatile f = std::fopen(path, "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < kHeight; ++y) png_write_row(png, reinterpret_cast<png_bytep>(&image[y * kWidth]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
