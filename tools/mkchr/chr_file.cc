@@ -1,6 +1,7 @@
 #include "chr_file.h"
 
 #include <cstdio>
+#include <map>
 
 namespace mkchr {
 
@@ -33,14 +34,15 @@ bool WriteChr(const FontHeader& header, const std::vector<Glyph>& glyphs,
   const unsigned kHeaderSize = 0x80;
   if (header.name.size() != 4) return *error = "font name must have 4 characters", false;
   std::vector<uint8_t> strokes, offsets, widths;
+  std::map<std::vector<uint8_t>, unsigned> shared;
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const Glyph& g = glyphs[i];
     if (g.width < 0 || g.width > 255 || !Fits7(g.width)) {
       *error = "glyph " + std::to_string(header.first + i) + ": width out of range";
       return false;
     }
-    PutWord(&offsets, unsigned(strokes.size()));
     widths.push_back(uint8_t(g.width));
+    std::vector<uint8_t> data;
     for (const Glyph::Op& op : g.ops) {
       if (!Fits7(op.p.x) || !Fits7(op.p.y)) {
         *error = "glyph " + std::to_string(header.first + i) + ": point (" +
@@ -48,11 +50,20 @@ bool WriteChr(const FontHeader& header, const std::vector<Glyph>& glyphs,
                  ") outside the 7-bit grid";
         return false;
       }
-      strokes.push_back(uint8_t(0x80 | (op.p.x & 0x7F)));
-      strokes.push_back(uint8_t((op.draw ? 0x80 : 0) | (op.p.y & 0x7F)));
+      data.push_back(uint8_t(0x80 | (op.p.x & 0x7F)));
+      data.push_back(uint8_t((op.draw ? 0x80 : 0) | (op.p.y & 0x7F)));
     }
-    strokes.push_back(0);
-    strokes.push_back(0);
+    data.push_back(0);
+    data.push_back(0);
+    // Glyphs drawn alike (Latin and Cyrillic letters of one shape) share their strokes.
+    auto known = shared.find(data);
+    if (known != shared.end()) {
+      PutWord(&offsets, known->second);
+      continue;
+    }
+    shared[data] = unsigned(strokes.size());
+    PutWord(&offsets, unsigned(strokes.size()));
+    strokes.insert(strokes.end(), data.begin(), data.end());
   }
   const unsigned strokeHeader = 16;
   unsigned strokeOffset = strokeHeader + unsigned(offsets.size() + widths.size());

@@ -105,6 +105,14 @@ Glyph SkeletonGlyph(const std::vector<Point>& pixels, int width) {
                [&](int x, int y) { got.insert({x, y}); });
     return got == want;
   };
+  // Only straight runs of steps merge: a staircase drawn as one slanted line would
+  // look right at factor 1 but cut the corners of the bitmap's shape when enlarged.
+  auto straight = [&](const std::vector<Point>& path, size_t i, size_t j) {
+    int dx = path[i + 1].x - path[i].x, dy = path[i + 1].y - path[i].y;
+    for (size_t k = i + 1; k < j; ++k)
+      if (path[k + 1].x - path[k].x != dx || path[k + 1].y - path[k].y != dy) return false;
+    return true;
+  };
   Glyph g;
   g.width = width;
   for (const std::vector<Point>& path : paths) {
@@ -112,7 +120,7 @@ Glyph SkeletonGlyph(const std::vector<Point>& pixels, int width) {
     if (path.size() == 1) g.DrawTo(path[0]);
     for (size_t i = 0; i + 1 < path.size();) {
       size_t j = i + 1;
-      while (j + 1 < path.size() && sameRaster(path, i, j + 1)) ++j;
+      while (j + 1 < path.size() && straight(path, i, j + 1) && sameRaster(path, i, j + 1)) ++j;
       g.DrawTo(path[j]);
       i = j;
     }
