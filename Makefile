@@ -1,0 +1,40 @@
+# The two commands of the project (see README.md):
+#   make run   builds everything and runs the main job in DOSBox
+#   make test  builds everything and runs all tests
+# Both install the Debian packages a fresh machine lacks first.
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+# Debian packages the build and the tests use.
+PACKAGES = cmake ninja-build g++ nasm python3 libgtest-dev libbenchmark-dev \
+  libpng-dev libfreetype-dev libunicorn-dev fonts-dejavu-extra hershey-fonts-data \
+  dosbox xvfb xdotool mtools clang libclang-rt-14-dev imagemagick
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
+	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	python3 tools/run_dosbox.py --build $(BUILD)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) --target bench
+
+clean:
+	rm -rf $(BUILD)
