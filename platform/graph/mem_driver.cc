@@ -1,0 +1,84 @@
+// The driver beneath the graphics layer on the host: 640 x 480 pixel values and the 16
+// palette registers in memory, with the video mode the program would be in.
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/graph/driver.h"
+#include "platform/graph/memfb.h"
+
+namespace {
+
+u8 pixels[kScreenHeight][kScreenWidth];
+u8 palette[16];
+int videoMode = 3;
+int savedMode = 3;
+
+const u8 kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+}  // namespace
+
+bool DriverEnter() {
+  savedMode = videoMode;
+  videoMode = 0x12;
+  std::memset(pixels, 0, sizeof pixels);
+  std::memcpy(palette, kDefaultPalette, sizeof palette);
+  return true;
+}
+
+void DriverLeave() { videoMode = savedMode; }
+
+void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern) {
+  for (int x = x1; x <= x2; ++x)
+    pixels[y][x] = (pattern & (0x80 >> (x & 7))) ? colour : 0;
+}
+
+void DriverBorderBits(int y, int xb1, int xb2, u8 colour, u8* out) {
+  for (int b = xb1; b <= xb2; ++b) {
+    u8 bits = 0;
+    for (int i = 0; i < 8; ++i)
+      if (pixels[y][b * 8 + i] == colour) bits |= 0x80 >> i;
+    out[b - xb1] = bits;
+  }
+}
+
+void DriverPalette(u8 reg, u8 value) { palette[reg & 15] = value & 63; }
+
+u8 MemPixel(int x, int y) { return pixels[y][x]; }
+void MemSetPixel(int x, int y, u8 value) { pixels[y][x] = value & 15; }
+u8 MemPalette(int reg) { return palette[reg & 15]; }
+int MemVideoMode() { return videoMode; }
+void MemSetVideoMode(int mode) { videoMode = mode; }
+
+void RgbOfColourValue(u8 value, u8 rgb[3]) {
+  for (int c = 0; c < 3; ++c) {
+    int bit = 2 - c;  // red is bit 2 (and 5), blue bit 0 (and 3)
+    rgb[c] = u8(((value >> bit) & 1) * 0xAA + ((value >> (bit + 3)) & 1) * 0x55);
+  }
+}
+
+bool WriteScreenPng(const char* path) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  static u8 row[kScreenWidth * 3];
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) RgbOfColourValue(palette[pixels[y][x]], row + 3 * x);
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}

@@ -1,0 +1,25 @@
+// GRAPHTST: draws the test scene with every primitive and both fonts on the real
+// screen, waits for a key so that the picture can be captured, then leaves graphics.
+
+#include "platform/dos/regs.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/tests/scene.h"
+#include "platform/program.h"
+
+int ProgramMain() {
+  if (!RegisterSceneGraphics()) {
+    WriteLn("GRAPHTST: driver or font refused");
+    return 2;
+  }
+  if (!StartSceneGraphics()) {
+    WriteLn("GRAPHTST: graphics did not start");
+    return 3;
+  }
+  DrawTestScene();
+  Regs r;
+  InitRegs(r);
+  r.ax = 0;  // wait for a key
+  IntCall(0x16, &r, &r);
+  CloseGraph();
+  return 0;
+}
