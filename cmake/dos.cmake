@@ -19,10 +19,17 @@ function(dos_compile_options target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# add_dos_program(<target> OUTPUT <NAME.EXE> STACK <bytes> HEAP <bytes> SOURCES ...)
-# Builds ${DOS_OUTPUT_DIR}/<NAME.EXE> from the sources plus the DOS runtime.
+# add_dos_program(<target> OUTPUT <NAME.EXE> STACK <bytes> HEAP <bytes> [DIR <dir>] SOURCES ...)
+# Builds <dir>/<NAME.EXE> from the sources plus the DOS runtime. The directory is
+# ${DOS_OUTPUT_DIR} (the shipped programs) unless given; test programs go to
+# ${DOS_TEST_DIR}.
+set(DOS_TEST_DIR ${CMAKE_BINARY_DIR}/dos-tests)
+file(MAKE_DIRECTORY ${DOS_TEST_DIR})
 function(add_dos_program target)
-  cmake_parse_arguments(P "" "OUTPUT;STACK;HEAP" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "OUTPUT;STACK;HEAP;DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_DIR)
+    set(P_DIR ${DOS_OUTPUT_DIR})
+  endif()
   if(NOT P_STACK)
     set(P_STACK 4096)
   endif()
@@ -43,7 +50,7 @@ function(add_dos_program target)
     -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,noexecstack -Wl,--no-warn-rwx-segments
     -Wl,-Map,${CMAKE_BINARY_DIR}/dos-elf/${target}.map)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND mzwrap $<TARGET_FILE:${target}> ${DOS_OUTPUT_DIR}/${P_OUTPUT}
+    COMMAND mzwrap $<TARGET_FILE:${target}> ${P_DIR}/${P_OUTPUT}
     COMMENT "Wrapping ${P_OUTPUT}"
     VERBATIM)
   add_dependencies(${target} mzwrap)
