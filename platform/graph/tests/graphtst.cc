@@ -2,6 +2,7 @@
 // screen, waits for a key so that the picture can be captured, then leaves graphics.
 
 #include "platform/dos/regs.h"
+#include "platform/files.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/tests/scene.h"
 #include "platform/program.h"
@@ -16,6 +17,11 @@ int ProgramMain() {
     return 3;
   }
   DrawTestScene();
+  // Tells the test that the picture is complete.
+  File done;
+  Rewrite(done, "DRAWN.TXT");
+  Close(done);
+  IOResult();
   Regs r;
   InitRegs(r);
   r.ax = 0;  // wait for a key
