@@ -1,0 +1,99 @@
+// Program execution (INT 21h function 4Bh) and the INT 24h handler's note on DOS.
+
+#include "platform/exec/device.h"
+
+#include "platform/dos/farmem.h"
+#include "platform/dos/regs.h"
+#include "platform/dos/runtime.h"
+#include "platform/program.h"
+
+extern "C" void CriticalErrorHandler();
+extern "C" volatile u16 CriticalErrorNumber;
+extern "C" volatile u8 CriticalErrorNoted;
+
+namespace ExecDevice {
+
+namespace {
+
+constexpr u8 kCriticalVector = 0x24;
+constexpr u16 kPspFcb1 = 0x5C;
+constexpr u16 kPspFcb2 = 0x6C;
+
+// The parameter block of function 4Bh, subfunction 0.
+struct __attribute__((packed)) ExecParams {
+  u16 environment;  // 0: a copy of ours
+  u16 tailOffset, tailSegment;
+  u16 fcb1Offset, fcb1Segment;
+  u16 fcb2Offset, fcb2Segment;
+};
+
+u32 savedVector;
+
+u16 Offset(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
+
+void RestoreVector() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x25;  // set interrupt vector
+  r.al = kCriticalVector;
+  r.ds = static_cast<u16>(savedVector >> 16);
+  r.dx = static_cast<u16>(savedVector);
+  IntCall(0x21, &r, &r);
+}
+
+}  // namespace
+
+u16 Run(const char* path, const u8* tail) {
+  static ExecParams params;
+  params.environment = 0;
+  params.tailOffset = Offset(tail);
+  params.tailSegment = DataSegment();
+  params.fcb1Offset = kPspFcb1;
+  params.fcb1Segment = PspSegment;
+  params.fcb2Offset = kPspFcb2;
+  params.fcb2Segment = PspSegment;
+  Regs r;
+  InitRegs(r);
+  r.ax = 0x4B00;  // load and execute; IntCall keeps SS:SP across it
+  r.dx = Offset(path);
+  r.bx = Offset(&params);
+  return DosCall(r);
+}
+
+u8 ExitCode() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x4D;  // return code of the last child: AL exit code, AH how it ended
+  IntCall(0x21, &r, &r);
+  return r.al;
+}
+
+void Report(u16) {}
+
+void InstallCriticalHandler() {
+  static bool installed;
+  if (installed) return;
+  installed = true;
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x35;  // get interrupt vector
+  r.al = kCriticalVector;
+  IntCall(0x21, &r, &r);
+  savedVector = static_cast<u32>(r.es) << 16 | r.bx;
+  CriticalErrorNoted = 0;
+  InitRegs(r);
+  r.ah = 0x25;  // set interrupt vector
+  r.al = kCriticalVector;
+  r.dx = Offset(reinterpret_cast<const void*>(&CriticalErrorHandler));
+  IntCall(0x21, &r, &r);
+  AddExitProc(RestoreVector);
+}
+
+bool TakeCriticalError(u8& number) {
+  if (!CriticalErrorNoted) return false;
+  CriticalErrorNoted = 0;
+  number = static_cast<u8>(CriticalErrorNumber);
+  return true;
+}
+
+}  // namespace ExecDevice
