@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -24,10 +25,66 @@ FontHeader SmallFontHeader() {
   return h;
 }
 
-Glyph SkeletonGlyph(const std::vector<Point>& pixels, int width) {
+namespace {
+
+// A dot of the bitmap (a blob within 3 x 3 pixels, such as the period's small cross)
+// drawn as the ring of its edge pixels plus its middle: the same pixels at factor 1,
+// and a small round dot rather than a cross when enlarged. False when the blob's edge
+// pixels do not form a ring of touching pixels.
+bool DotRing(const std::vector<Point>& blob, std::vector<std::vector<Point>>* paths) {
+  int x0 = blob[0].x, x1 = x0, y0 = blob[0].y, y1 = y0;
+  for (const Point& p : blob) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  if (blob.size() < 4 || x1 - x0 != 2 || y1 - y0 != 2) return false;
+  // Order the pixels around the middle of the 3 x 3 box; the middle pixel itself
+  // becomes a dot.
+  std::vector<Point> ring;
+  bool middle = false;
+  const Point around[8] = {{2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 0}, {1, 0}, {2, 0}};
+  for (const Point& d : around)
+    for (const Point& p : blob)
+      if (p.x - x0 == d.x && p.y - y0 == d.y) ring.push_back(p);
+  for (const Point& p : blob) middle = middle || (p.x - x0 == 1 && p.y - y0 == 1);
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const Point &a = ring[i], &b = ring[(i + 1) % ring.size()];
+    if (std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1) return false;
+  }
+  ring.push_back(ring[0]);
+  paths->push_back(ring);
+  if (middle) paths->push_back({{x0 + 1, y0 + 1}});
+  return true;
+}
+
+}  // namespace
+
+Glyph SkeletonGlyph(const std::vector<Point>& allPixels, int width) {
   auto key = [](Point p) { return std::make_pair(p.x, p.y); };
+  std::vector<std::vector<Point>> paths;
+
+  // Dots first: 8-connected blobs that fit a 3 x 3 box.
   std::set<std::pair<int, int>> on;
-  for (const Point& p : pixels) on.insert(key(p));
+  {
+    std::set<std::pair<int, int>> left;
+    for (const Point& p : allPixels) left.insert(key(p));
+    while (!left.empty()) {
+      std::vector<Point> blob, stack{{left.begin()->first, left.begin()->second}};
+      left.erase(left.begin());
+      while (!stack.empty()) {
+        Point p = stack.back();
+        stack.pop_back();
+        blob.push_back(p);
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int dy = -1; dy <= 1; ++dy)
+            if (left.erase({p.x + dx, p.y + dy})) stack.push_back({p.x + dx, p.y + dy});
+      }
+      std::sort(blob.begin(), blob.end(),
+                [](const Point& a, const Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+      if (!DotRing(blob, &paths))
+        for (const Point& p : blob) on.insert(key(p));
+    }
+  }
   auto has = [&](int x, int y) { return on.count({x, y}) > 0; };
 
   // Unit steps between neighbouring pixels; a corner step only where no side step
@@ -58,7 +115,6 @@ Glyph SkeletonGlyph(const std::vector<Point>& pixels, int width) {
     for (int i : at[p]) n += !used[size_t(i)];
     return n;
   };
-  std::vector<std::vector<Point>> paths;
   for (;;) {
     Point from{0, 0};
     bool found = false;
