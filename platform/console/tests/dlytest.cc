@@ -1,0 +1,19 @@
+// DLYTEST MS: Delay(MS), then writes the timer ticks that passed to standard output.
+// Run at full speed it must neither stop with a division error nor return early.
+
+#include "platform/console/console.h"
+#include "platform/console/tests/dec.h"
+#include "platform/dos/farmem.h"
+#include "platform/program.h"
+
+int ProgramMain() {
+  u32 ms = 0;
+  ShortString arg = ParamStr(1);
+  for (int i = 0; i < arg.Length(); ++i) ms = ms * 10 + (arg[i] - '0');
+  Crt::ConsoleInit();
+  u16 before = ReadFar16(0x40, 0x6C);
+  Crt::Delay(static_cast<u16>(ms));
+  u16 after = ReadFar16(0x40, 0x6C);
+  WriteLn(Dec(ms) + " " + Dec(static_cast<u16>(after - before)));
+  return 0;
+}

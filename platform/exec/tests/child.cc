@@ -1,0 +1,60 @@
+// CHILD: the program the Exec test starts. It writes CHILD.TXT with what it was given:
+// its command tail as it stands in its PSP, the value of KTEST in its environment, the
+// largest block of memory DOS still has and the size of its own block, and ends with
+// exit code 7.
+
+#include "platform/console/tests/dec.h"
+#include "platform/dos/farmem.h"
+#include "platform/dos/regs.h"
+#include "platform/dos/runtime.h"
+#include "platform/files.h"
+#include "platform/program.h"
+
+namespace {
+
+ShortString EnvironmentValue(const char* name) {
+  u16 env = ReadFar16(PspSegment, 0x2C);
+  u16 pos = 0;
+  ShortString value;
+  while (ReadFar8(env, pos) != 0) {
+    int i = 0;
+    while (name[i] && ReadFar8(env, pos + i) == static_cast<u8>(name[i])) ++i;
+    bool match = !name[i] && ReadFar8(env, pos + i) == '=';
+    if (match)
+      for (u16 p = pos + i + 1; ReadFar8(env, p) != 0; ++p) value.Append(static_cast<char>(ReadFar8(env, p)));
+    while (ReadFar8(env, pos) != 0) ++pos;
+    ++pos;
+    if (match) break;
+  }
+  return value;
+}
+
+u16 LargestFreeBlock() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x48;  // allocate memory: asking for 1 MB fails and reports the largest block
+  r.bx = 0xFFFF;
+  IntCall(0x21, &r, &r);
+  return r.bx;
+}
+
+}  // namespace
+
+int ProgramMain() {
+  ShortString tail;
+  u8 length = ReadFar8(PspSegment, 0x80);
+  for (u16 i = 0; i < length; ++i) tail.Append(static_cast<char>(ReadFar8(PspSegment, 0x81 + i)));
+  bool crEnds = ReadFar8(PspSegment, 0x81 + length) == '\r';
+
+  ShortString report;
+  report.Append("tail=[").Append(tail).Append("]\r\n");
+  report.Append("cr=").Append(crEnds ? "yes" : "no").Append("\r\n");
+  report.Append("env=[").Append(EnvironmentValue("KTEST")).Append("]\r\n");
+  report.Append("free=").Append(Dec(LargestFreeBlock())).Append("\r\n");
+  report.Append("block=").Append(Dec(ReadFar16(PspSegment, 2) - PspSegment)).Append("\r\n");
+  File f;
+  Rewrite(f, "CHILD.TXT");
+  BlockWrite(f, report.Data(), static_cast<u16>(report.Length()));
+  Close(f);
+  return 7;
+}

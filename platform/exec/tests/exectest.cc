@@ -1,0 +1,70 @@
+// EXECTEST: the DOS side of the Exec tests; one line on standard output per run.
+//   EXECTEST PATH [WORDS...]  Exec(PATH, " WORDS...") -> "exec PATH DOSERROR EXITCODE"
+//   EXECTEST /MEM             "mem BLOCK BUDGET FREE": the paragraphs of our block, of
+//                             our budget (image, data, heap and stack), and the largest
+//                             block DOS has left
+//   EXECTEST /CRIT            "crit AL MAPPED AFTER": INT 24h raised directly with
+//                             "drive not ready" (AL must be 3, fail), the status a failed
+//                             call then gets (152), and DosError of a start of a missing
+//                             program after another direct INT 24h (2: not a stale 152)
+
+#include "platform/console/console.h"
+#include "platform/console/tests/dec.h"
+#include "platform/dos/farmem.h"
+#include "platform/dos/regs.h"
+#include "platform/dos/runtime.h"
+#include "platform/exec/critical.h"
+#include "platform/exec/exec.h"
+#include "platform/program.h"
+
+extern "C" u8 __stack_top[];
+
+namespace {
+
+constexpr u16 kFailedByHandler = 83;
+
+u8 RaiseCriticalError(u8 number) {
+  Regs r;
+  InitRegs(r);
+  r.di = number;
+  r.ah = 0x00;  // a read error on a disk device
+  IntCall(0x24, &r, &r);
+  return r.al;
+}
+
+u16 LargestFreeBlock() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x48;  // allocate memory: asking for 1 MB fails and reports the largest block
+  r.bx = 0xFFFF;
+  IntCall(0x21, &r, &r);
+  return r.bx;
+}
+
+}  // namespace
+
+int ProgramMain() {
+  InstallCriticalErrorHandler();
+  Crt::ConsoleInit();
+  ShortString what = ParamStr(1);
+  if (what == "/MEM") {
+    u16 block = ReadFar16(PspSegment, 2) - PspSegment;
+    u16 budget = static_cast<u16>((reinterpret_cast<u32>(__stack_top) + 15) / 16);
+    WriteLn(ShortString("mem ") + Dec(block) + " " + Dec(budget) + " " + Dec(LargestFreeBlock()));
+    return 0;
+  }
+  if (what == "/CRIT") {
+    u8 al = RaiseCriticalError(2);
+    u16 mapped = StatusAfterFailure(kFailedByHandler);
+    RaiseCriticalError(2);
+    Exec("C:\\MISSING.EXE", "");
+    WriteLn(ShortString("crit ") + Dec(al) + " " + Dec(mapped) + " " + Dec(DosError));
+    return 0;
+  }
+  ShortString tail;
+  for (int i = 2; i <= ParamCount(); ++i) tail.Append(' ').Append(ParamStr(i));
+  Exec(what, tail);
+  u16 status = DosError;
+  WriteLn(ShortString("exec ") + what + " " + Dec(status) + " " + Dec(status == 0 ? DosExitCode() : 0));
+  return 0;
+}
