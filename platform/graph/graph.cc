@@ -98,6 +98,7 @@ void InitGraph(int& driver, int& mode, const char*) {
     return;
   }
   g.active = true;
+  g.result = grOk;
   g.colour = 15;
   g.fillPattern = SolidFill;
   g.fillColour = 15;

@@ -1,0 +1,531 @@
+// The graphics layer on the memory framebuffer, checked pixel by pixel.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "brand_seeds.h"
+#include "font_images.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/line.h"
+#include "platform/graph/memfb.h"
+#include "platform/graph/tests/scene.h"
+#include "platform/heap.h"
+
+namespace {
+
+const int W = 640, H = 480;
+const u8 kHatch[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+
+using Picture = std::vector<u8>;
+
+Picture Snapshot() {
+  Picture p(W * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) p[y * W + x] = MemPixel(x, y);
+  return p;
+}
+
+// The pixels a fill may paint: the 4-connected component of non-border pixels around
+// the seed, found by a plain search over the whole picture.
+std::vector<bool> Region(const Picture& p, int sx, int sy, u8 border) {
+  std::vector<bool> in(W * H, false);
+  if (p[sy * W + sx] == border) return in;
+  std::vector<int> todo{sy * W + sx};
+  in[sy * W + sx] = true;
+  while (!todo.empty()) {
+    int i = todo.back();
+    todo.pop_back();
+    int x = i % W, y = i / W;
+    const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+    for (int k = 0; k < 4; ++k) {
+      if (nx[k] < 0 || nx[k] >= W || ny[k] < 0 || ny[k] >= H) continue;
+      int j = ny[k] * W + nx[k];
+      if (!in[j] && p[j] != border) {
+        in[j] = true;
+        todo.push_back(j);
+      }
+    }
+  }
+  return in;
+}
+
+u8 Painted(int x, int y, int pattern, u8 colour) {
+  u8 row = pattern == SolidFill ? 0xFF : pattern == XHatchFill ? kHatch[y & 7] : 0;
+  return (row & (0x80 >> (x & 7))) ? colour : 0;
+}
+
+// Counts pixels where `after` is not what a fill of `region` over `before` gives.
+int FillErrors(const Picture& before, const Picture& after, const std::vector<bool>& region,
+               int pattern, u8 colour) {
+  int errors = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      int i = y * W + x;
+      u8 want = region[i] ? Painted(x, y, pattern, colour) : before[i];
+      errors += after[i] != want;
+    }
+  return errors;
+}
+
+void Line(int x1, int y1, int x2, int y2, u8 c) {
+  RasterLine(x1, y1, x2, y2, [c](int x, int y) { MemSetPixel(x, y, c); });
+}
+
+class GraphTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterSceneGraphics()); }
+  void SetUp() override {
+    ASSERT_TRUE(StartSceneGraphics());
+  }
+  void TearDown() override { CloseGraph(); }
+};
+
+TEST_F(GraphTest, BarPaintsItsEdgesAndNothingBeyond) {
+  struct Case { int x1, y1, x2, y2, cx1, cy1, cx2, cy2; } cases[] = {
+      {10, 20, 30, 25, 10, 20, 30, 25},     // in place
+      {30, 25, 10, 20, 10, 20, 30, 25},     // corners given the other way round
+      {-5, -7, 3, 2, 0, 0, 3, 2},           // clipped at the top left
+      {630, 470, 700, 900, 630, 470, 639, 479},
+      {7, 9, 7, 9, 7, 9, 7, 9},             // a single pixel
+  };
+  for (const Case& c : cases) {
+    SetFillStyle(SolidFill, 1);
+    Bar(0, 0, 639, 479);
+    SetFillStyle(SolidFill, 4);
+    Bar(c.x1, c.y1, c.x2, c.y2);
+    int errors = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        bool in = x >= c.cx1 && x <= c.cx2 && y >= c.cy1 && y <= c.cy2;
+        errors += MemPixel(x, y) != (in ? 4 : 1);
+      }
+    EXPECT_EQ(0, errors) << "Bar(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")";
+  }
+  SetFillStyle(SolidFill, 2);
+  Bar(-20, 500, -10, 600);  // wholly off the screen: nothing, no crash
+}
+
+TEST_F(GraphTest, PatternsAreAlignedToTheScreen) {
+  for (int pattern : {XHatchFill, EmptyFill}) {
+    SetFillStyle(SolidFill, 7);
+    Bar(0, 0, 639, 479);
+    SetFillStyle(pattern, 11);
+    Bar(3, 5, 37, 17);  // starts inside a byte and inside the tile
+    int errors = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 50; ++x) {
+        bool in = x >= 3 && x <= 37 && y >= 5 && y <= 17;
+        errors += MemPixel(x, y) != (in ? Painted(x, y, pattern, 11) : 7);
+      }
+    EXPECT_EQ(0, errors) << "pattern " << pattern;
+  }
+}
+
+TEST_F(GraphTest, UnknownPatternKeepsTheFillStyle) {
+  SetFillStyle(SolidFill, 5);
+  GraphResult();
+  SetFillStyle(13, 9);
+  EXPECT_EQ(grError, GraphResult());
+  Bar(0, 0, 3, 0);
+  EXPECT_EQ(5, MemPixel(2, 0));
+}
+
+TEST_F(GraphTest, RectangleIsAOnePixelOutline) {
+  SetColor(14);
+  Rectangle(80, 100, 560, 280);
+  int errors = 0;
+  for (int y = 90; y < 290; ++y)
+    for (int x = 70; x < 570; ++x) {
+      bool edge = ((x == 80 || x == 560) && y >= 100 && y <= 280) ||
+                  ((y == 100 || y == 280) && x >= 80 && x <= 560);
+      errors += MemPixel(x, y) != (edge ? 14 : 0);
+    }
+  EXPECT_EQ(0, errors);
+  Rectangle(-10, -10, 700, 500);  // clipped away entirely, no crash
+  EXPECT_EQ(0, MemPixel(0, 0));
+}
+
+// Seeds a fill in a prepared picture and compares with the search above.
+struct FillCase {
+  const char* name;
+  void (*draw)();
+  int x, y;
+  u8 border;
+  int pattern;
+  u8 colour;
+};
+
+void DrawDiamond() {
+  // One-pixel diagonal edges: a 4-connected fill must not slip through their steps.
+  Line(100, 50, 150, 100, 15);
+  Line(150, 100, 100, 150, 15);
+  Line(100, 150, 50, 100, 15);
+  Line(50, 100, 100, 50, 15);
+  Line(20, 10, 200, 190, 15);  // a diagonal crossing it, cutting it into parts
+}
+
+// A frame with a ragged (toothed) left edge, closed holes with other colours inside,
+// loose pixels of every colour (the fill colour and 0 among them) and a passage that
+// joins two parts of the region only around the holes.
+void DrawHoles() {
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) MemSetPixel(x, y, u8((x * 7 + y * 3) % 16 == 14 ? 3 : 0));
+  Line(60, 40, 400, 40, 14);
+  Line(400, 40, 400, 300, 14);
+  Line(400, 300, 60, 300, 14);
+  for (int y = 40; y < 300; y += 10) {  // teeth
+    Line(60, y, 75, y + 5, 14);
+    Line(75, y + 5, 60, y + 10, 14);
+  }
+  for (int k = 0; k < 6; ++k) {  // holes
+    int x = 100 + k * 45, y = 80 + (k % 3) * 60;
+    Line(x, y, x + 30, y, 14);
+    Line(x + 30, y, x + 30, y + 30, 14);
+    Line(x + 30, y + 30, x, y + 30, 14);
+    Line(x, y + 30, x, y, 14);
+    for (int i = 1; i < 30; ++i) MemSetPixel(x + i, y + 15, 11);
+  }
+  Line(90, 240, 390, 240, 14);  // a wall with one gap: the region loops around it
+  MemSetPixel(250, 240, 0);
+  for (int i = 0; i < 16; ++i) MemSetPixel(120 + 3 * i, 270, u8(i == 14 ? 0 : i));
+}
+
+// The same on colour 5 with edges of pixel value 0, which the clear bits of a pattern
+// paint as well.
+void DrawDiamondOnFive() {
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) MemSetPixel(x, y, 5);
+  Line(100, 50, 150, 100, 0);
+  Line(150, 100, 100, 150, 0);
+  Line(100, 150, 50, 100, 0);
+  Line(50, 100, 100, 50, 0);
+}
+
+void DrawComb() {
+  // Wall columns every other pixel, open at the top: far more runs than the buffer
+  // can record.
+  for (int x = 1; x < W; x += 2) Line(x, 1, x, H - 1, 15);
+}
+
+void DrawOnlyBorder() {
+  Line(10, 10, 30, 10, 15);
+}
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+class FillTest : public GraphTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, PaintsExactlyTheRegion) {
+  const FillCase& c = GetParam();
+  c.draw();
+  Picture before = Snapshot();
+  std::vector<bool> region = Region(before, c.x, c.y, c.border);
+  SetFillStyle(c.pattern, c.colour);
+  GraphResult();
+  FloodFill(c.x, c.y, c.border);
+  EXPECT_EQ(grOk, GraphResult());
+  EXPECT_EQ(0, FillErrors(before, Snapshot(), region, c.pattern, c.colour));
+}
+
+const FillCase kFillCases[] = {
+    {"DiamondInside", DrawDiamond, 110, 100, 15, SolidFill, 4},
+    {"DiamondOutside", DrawDiamond, 300, 100, 15, XHatchFill, 4},
+    {"HolesHatched", DrawHoles, 200, 250, 14, XHatchFill, 11},
+    {"HolesSolidInBorderColour", DrawHoles, 200, 250, 14, SolidFill, 14},
+    {"HolesEmpty", DrawHoles, 200, 60, 14, EmptyFill, 3},
+    {"HoleInside", DrawHoles, 110, 90, 14, XHatchFill, 2},
+    {"BorderZeroHatched", DrawDiamondOnFive, 110, 100, 0, XHatchFill, 15},
+    {"SeedOnBorder", DrawOnlyBorder, 20, 10, 15, SolidFill, 2},
+    {"WholeScreen", DrawOnlyBorder, 300, 300, 15, XHatchFill, 9},
+};
+INSTANTIATE_TEST_SUITE_P(Fill, FillTest, ::testing::ValuesIn(kFillCases),
+                         [](const ::testing::TestParamInfo<FillCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
+TEST_F(GraphTest, FillTooLargeForTheBufferStopsSafely) {
+  DrawComb();
+  Picture before = Snapshot();
+  std::vector<bool> region = Region(before, 0, 0, 15);
+  SetFillStyle(XHatchFill, 12);
+  GraphResult();
+  u16 free = MaxAvail();
+  FloodFill(0, 0, 15);
+  EXPECT_EQ(grNoFloodMem, GraphResult());
+  EXPECT_EQ(free, MaxAvail());
+  // Whatever it painted lies inside the region and is painted right; outside, the
+  // picture is as it was; and it did get somewhere before it stopped.
+  Picture after = Snapshot();
+  int wrong = 0, painted = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      int i = y * W + x;
+      if (after[i] == before[i]) continue;
+      if (region[i] && after[i] == Painted(x, y, XHatchFill, 12)) ++painted;
+      else ++wrong;
+    }
+  EXPECT_EQ(0, wrong);
+  EXPECT_GT(painted, 0);
+  for (int x = 0; x < W; ++x) EXPECT_EQ(Painted(x, 0, XHatchFill, 12), after[x]) << x;
+  // The layer still works afterwards.
+  SetFillStyle(SolidFill, 2);
+  FloodFill(0, 5, 15);
+  Bar(0, 0, 0, 0);
+  EXPECT_EQ(2, MemPixel(0, 0));
+}
+
+TEST_F(GraphTest, FillOffTheScreenDoesNothing) {
+  Picture before = Snapshot();
+  FloodFill(-1, 10, 15);
+  FloodFill(10, 480, 15);
+  EXPECT_EQ(before, Snapshot());
+}
+
+TEST_F(GraphTest, BackgroundColourIsAPaletteRegister) {
+  SetFillStyle(XHatchFill, 11);
+  Bar(0, 0, 639, 479);
+  Picture before = Snapshot();
+  EXPECT_EQ(0, MemPalette(0));
+  const int looks[][2] = {{9, 57}, {6, 20}, {14, 62}, {3, 3}, {0, 0}};
+  for (const auto& l : looks) {
+    SetBkColor(l[0]);
+    EXPECT_EQ(l[1], MemPalette(0)) << "colour " << l[0];
+  }
+  EXPECT_EQ(before, Snapshot());
+  for (int r = 1; r < 16; ++r) EXPECT_EQ(r == 6 ? 20 : r < 8 ? r : r + 48, MemPalette(r));
+}
+
+TEST_F(GraphTest, InitGraphResetsEverySetting) {
+  SetColor(3);
+  SetBkColor(9);
+  SetFillStyle(XHatchFill, 4);
+  SetTextStyle(SceneSmallFont(), HorizDir, 7);
+  SetTextJustify(CenterText, CenterText);
+  MemSetVideoMode(7);  // what the program found before: restored by CloseGraph
+  CloseGraph();
+  MemSetVideoMode(3);
+  u16 free = MaxAvail();
+  ASSERT_TRUE(StartSceneGraphics());
+  EXPECT_EQ(0x12, MemVideoMode());
+  EXPECT_EQ(free - GraphBufSize, MaxAvail());
+  EXPECT_EQ(0, MemPalette(0));
+  EXPECT_EQ(0, MemPixel(5, 5));
+  Bar(0, 0, 9, 0);  // solid in 15
+  Rectangle(0, 2, 9, 4);  // colour 15
+  int errors = 0;
+  for (int x = 0; x < 10; ++x) errors += (MemPixel(x, 0) != 15) + (MemPixel(x, 2) != 15);
+  EXPECT_EQ(0, errors);
+  // Font 0 draws nothing here; a stroked font keeps size and justification reset:
+  // left, top, size 1 (factor 3/5).
+  Picture blank = Snapshot();
+  OutTextXY(100, 100, "A");
+  EXPECT_EQ(blank, Snapshot());
+  SetTextStyle(SceneSmallFont(), HorizDir, 1);
+  OutTextXY(100, 100, "H");
+  const StrokeFont* f = RegisteredFont(SceneSmallFont());
+  int top = H, left = W;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (MemPixel(x, y) != blank[y * W + x]) {
+        EXPECT_EQ(15, MemPixel(x, y));
+        top = std::min(top, y);
+        left = std::min(left, x);
+      }
+  int baseline = 100 + TextHeight(*f, 1);
+  EXPECT_GE(left, 100);
+  EXPECT_LT(left, 103);
+  EXPECT_GE(top, baseline - f->capTop * 3 / 5 - 1);
+  EXPECT_LE(top, baseline);
+  CloseGraph();
+  EXPECT_EQ(3, MemVideoMode());
+  EXPECT_EQ(free, MaxAvail());
+  ASSERT_TRUE(StartSceneGraphics());
+}
+
+TEST_F(GraphTest, NoWorkBufferNoGraphics) {
+  CloseGraph();
+  u16 free = MaxAvail();
+  void* hog = GetMem(u16(free - GraphBufSize + 1));
+  ASSERT_NE(nullptr, hog);
+  int driver = VGA, mode = VGAHi;
+  InitGraph(driver, mode, "");
+  EXPECT_EQ(grNoLoadMem, driver);
+  EXPECT_EQ(grNoLoadMem, GraphResult());
+  EXPECT_EQ(3, MemVideoMode());
+  EXPECT_EXIT(Bar(0, 0, 1, 1), ::testing::ExitedWithCode(1), "");
+  FreeMem(hog, u16(free - GraphBufSize + 1));
+  ASSERT_TRUE(StartSceneGraphics());
+}
+
+TEST(GraphOff, DrawingWithoutGraphicsEndsTheProgram) {
+  testing::internal::CaptureStdout();
+  EXPECT_EXIT(Bar(0, 0, 1, 1), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(OutTextXY(0, 0, "x"), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(FloodFill(0, 0, 15), ::testing::ExitedWithCode(1), "");
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(GraphOff, RegisterOnlyOurDriver) {
+  static const GraphDriver other = {{'O', 'T', 'H', 'E', 'R'}, 3, 0};
+  EXPECT_LT(RegisterBGIdriver(&other), 0);
+  EXPECT_LT(RegisterBGIdriver(SimplexFontImage), 0);
+  EXPECT_EQ(VGA, RegisterBGIdriver(&EgaVgaDriver));
+}
+
+// The pixels DrawStrokeText gives for left/bottom text at (x, baseline), drawn into a
+// plain bitmap.
+std::vector<bool> Reference(int font, int size, int x, int baseline, const char* text) {
+  struct Sink : LineSink {
+    std::vector<bool> px = std::vector<bool>(W * H, false);
+    void Line(int x1, int y1, int x2, int y2) override {
+      RasterLine(x1, y1, x2, y2, [this](int x, int y) {
+        if (x >= 0 && x < W && y >= 0 && y < H) px[y * W + x] = true;
+      });
+    }
+  } sink;
+  DrawStrokeText(*RegisteredFont(font), size, LeftText, BottomText, x, baseline,
+                 reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)), sink);
+  return sink.px;
+}
+
+const int kCentred = -9999;
+
+struct Placement {
+  const char* name;
+  bool simplex;
+  int size, hjust, vjust, x, y;
+  const char* text;
+  int startX, baseline;  // where the text must stand; kCentred: x - (w/2 - 1)
+};
+
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
+
+class PlacementTest : public GraphTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(PlacementTest, TextStandsOnItsBaseline) {
+  const Placement& p = GetParam();
+  int font = p.simplex ? SceneSimplexFont() : SceneSmallFont();
+  int startX = p.startX;
+  if (startX == kCentred) {
+    int w = TextWidth(*RegisteredFont(font), p.size,
+                      reinterpret_cast<const unsigned char*>(p.text), int(std::strlen(p.text)));
+    startX = p.x - (w / 2 - 1);
+  }
+  SetColor(13);
+  SetTextStyle(font, HorizDir, p.size);
+  SetTextJustify(p.hjust, p.vjust);
+  OutTextXY(p.x, p.y, p.text);
+  std::vector<bool> want = Reference(font, p.size, startX, p.baseline, p.text);
+  int errors = 0, lit = 0;
+  for (int i = 0; i < W * H; ++i) {
+    errors += MemPixel(i % W, i / W) != (want[i] ? 13 : 0);
+    lit += want[i];
+  }
+  EXPECT_EQ(0, errors);
+  EXPECT_GT(lit, 10);
+
+}
+
+const Placement kPlacements[] = {
+    {"AtSign", true, 9, LeftText, TopText, 80, -80, "@", 80, 97},
+    {"BrandLine", true, 5, LeftText, TopText, 153, -20, "vexa - service", 153, 58},
+    {"CreditLine", false, 4, LeftText, BottomText, 15, 459, "e-mail: x@y", 15, 459},
+    {"MenuLabel", false, 7, CenterText, CenterText, 320, 130, "Windows 95", kCentred, 138},
+    {"ErrorLine", false, 7, CenterText, CenterText, 320, 300, "ERROR - 3 !!!", kCentred, 308},
+    {"ClippedLeft", true, 9, LeftText, BottomText, -30, 200, "Wa", -30, 200},
+    {"ClippedBottom", false, 10, LeftText, BottomText, 600, 485, "gjy", 600, 485},
+};
+INSTANTIATE_TEST_SUITE_P(Text, PlacementTest, ::testing::ValuesIn(kPlacements),
+                         [](const ::testing::TestParamInfo<Placement>& i) {
+                           return std::string(i.param.name);
+                         });
+
+TEST_F(GraphTest, AtSignStandsWhereTheTitleNeedsIt) {
+  SetTextStyle(SceneSimplexFont(), HorizDir, 9);
+  OutTextXY(80, -80, "@");
+  int x1 = W, x2 = -1, y1 = H, y2 = -1;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (MemPixel(x, y)) {
+        x1 = std::min(x1, x); x2 = std::max(x2, x);
+        y1 = std::min(y1, y); y2 = std::max(y2, y);
+      }
+  EXPECT_GE(x1, 78); EXPECT_LE(x2, 146);
+  EXPECT_GE(y1, 4);  EXPECT_LE(y2, 73);
+}
+
+// The title as the menu draws it: after the fifteen fills every pixel of the open
+// background (outside every glyph outline) is still blue, and each seed filled the
+// region it lies in, and nothing else.
+TEST_F(GraphTest, TitleSeedsFillOnlyTheirLetters) {
+  DrawTitleOutlines();
+  Picture outlines = Snapshot();
+  WriteScreenPng(PNG_DIR "/title_outlines.png");
+  std::vector<bool> background = Region(outlines, 0, 479, 15);
+  for (const Seed& s : BrandSeeds) {
+    SCOPED_TRACE(testing::Message() << "seed " << s.x << ", " << s.y);
+    Picture before = Snapshot();
+    ASSERT_NE(15, before[s.y * W + s.x]) << "seed on an outline";
+    ASSERT_FALSE(background[s.y * W + s.x]) << "seed in the open background";
+    std::vector<bool> region = Region(before, s.x, s.y, 15);
+    SetFillStyle(SolidFill, s.colour);
+    FloodFill(s.x, s.y, 15);
+    EXPECT_EQ(0, FillErrors(before, Snapshot(), region, SolidFill, s.colour));
+  }
+  int leaked = 0;
+  for (int i = 0; i < W * H; ++i) leaked += background[i] && MemPixel(i % W, i / W) != 1;
+  EXPECT_EQ(0, leaked);
+  EXPECT_EQ(grOk, GraphResult());
+  WriteScreenPng(PNG_DIR "/title_filled.png");
+}
+
+// The menu frame over the title: a band of cross-hatch, light cyan on light blue
+// pixels of value 0, four pixels wide around a solid blue panel; the rest of the title
+// as it was.
+TEST_F(GraphTest, MenuFrameLeavesAHatchedBand) {
+  DrawTitle();
+  Picture title = Snapshot();
+  DrawMenuFrame();
+  EXPECT_EQ(57, MemPalette(0));
+  int errors = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      u8 want = title[y * W + x];
+      if (x >= 80 && x <= 560 && y >= 100 && y <= 280) {
+        bool outline = x == 80 || x == 560 || y == 100 || y == 280;
+        bool panel = x >= 85 && x <= 555 && y >= 105 && y <= 275;
+        want = outline || panel ? 1 : Painted(x, y, XHatchFill, 11);
+      }
+      errors += MemPixel(x, y) != want;
+    }
+  EXPECT_EQ(0, errors);
+  EXPECT_EQ(grOk, GraphResult());
+  DrawMenuList(1);
+  WriteScreenPng(PNG_DIR "/menu_frame.png");
+}
+
+// The frame drawn a second time, over a list whose yellow labels cut the region into
+// many runs: the band must come out the same.
+TEST_F(GraphTest, MenuFrameAgainOverTheList) {
+  DrawTitle();
+  DrawMenuFrame();
+  DrawMenuList(2);
+  Picture first = Snapshot();
+  DrawMenuFrame();
+  Picture second = Snapshot();
+  int errors = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      bool panel = x >= 85 && x <= 555 && y >= 105 && y <= 275;
+      if (!panel) errors += first[y * W + x] != second[y * W + x];
+    }
+  EXPECT_EQ(0, errors);
+  std::printf("second frame fill: status %d\n", GraphResult());
+}
+
+}  // namespace
