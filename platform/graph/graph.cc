@@ -187,10 +187,8 @@ class Fill {
 
   bool Seed(int x, int y) {
     LoadRow(y);
-    if (IsBorder(x)) return true;
-    int l = x, r = x;
-    while (l > 0 && !IsBorder(l - 1)) --l;
-    while (r < kScreenWidth - 1 && !IsBorder(r + 1)) ++r;
+    if (Bits(x >> 3) & (0x80 >> (x & 7))) return true;
+    int l = Find(x, -1, true) + 1, r = Find(x, 1, true) - 1;
     return Take(y, l, r) && Push(y - 1, l, r, false) && Push(y + 1, l, r, true);
   }
 
@@ -203,11 +201,8 @@ class Fill {
       bool down = e & (1ul << 29);
       int dir = down ? 1 : -1;
       LoadRow(y);
-      for (int x = a; x <= b; ++x) {
-        if (IsBorder(x)) continue;
-        int l = x, r = x;
-        while (l > 0 && !IsBorder(l - 1)) --l;
-        while (r < kScreenWidth - 1 && !IsBorder(r + 1)) ++r;
+      for (int x = Find(a, 1, false); x <= b; x = Find(x, 1, false)) {
+        int l = Find(x, -1, true) + 1, r = Find(x, 1, true) - 1;
         x = r + 1;
         if (Done(y, l, r)) continue;
         if (!Take(y, l, r) || !Push(y + dir, l, r, down)) return false;
@@ -229,16 +224,15 @@ class Fill {
   }
 
   // The border bits of row y are read on demand, eight bytes at a time, since most
-  // runs are short and reading the hardware is the slow part.
+  // runs are short and reading the hardware is the slow part; bits_[b] holds byte b.
   void LoadRow(int y) {
     row_ = y;
     lo_ = 1;
     hi_ = 0;
   }
-  bool IsBorder(int x) {
-    int xb = x >> 3;
+  u8 Bits(int xb) {
     if (xb < lo_ || xb > hi_) {
-      int from = xb, to = xb;
+      int from, to;
       if (lo_ > hi_) {
         from = xb & ~7;
         to = from + 7;
@@ -246,7 +240,6 @@ class Fill {
         hi_ = to;
       } else if (xb < lo_) {
         from = xb > 7 ? xb - 7 : 0;
-        if (from > lo_ - 1) from = lo_ - 1;
         to = lo_ - 1;
         lo_ = from;
       } else {
@@ -256,7 +249,28 @@ class Fill {
       }
       DriverBorderBits(row_, from, to, border_, bits_ + from);
     }
-    return bits_[xb] & (0x80 >> (x & 7));
+    return bits_[xb];
+  }
+
+  // From x on in direction step (1 or -1), the first column whose pixel is a border
+  // pixel (border true) or is not (false); -1 or 640 when the row ends first. Whole
+  // bytes without such a pixel are passed at once.
+  int Find(int x, int step, bool border) {
+    while (x >= 0 && x < kScreenWidth) {
+      u8 bits = Bits(x >> 3);
+      if (!border) bits = u8(~bits);
+      int base = x & ~7;
+      if (step > 0) {
+        bits &= u8(0xFF >> (x & 7));
+        if (bits) return base + __builtin_clz(bits) - 24;
+        x = base + 8;
+      } else {
+        bits &= u8(0xFF << (7 - (x & 7)));
+        if (bits) return base + 7 - __builtin_ctz(bits);
+        x = base - 1;
+      }
+    }
+    return x;
   }
 
   // Index of the first recorded run whose key is above k.
