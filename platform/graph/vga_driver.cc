@@ -45,6 +45,21 @@ void LatchWrite(u16 off, u16 n) {
       : "eax", "memory", "cc");
 }
 
+// Writes n bytes from off on under a full Bit Mask: the latches do not matter then.
+void FullWrite(u16 off, u16 n) {
+  SetFs(kVideoSegment);
+  u32 di = off, cx = n;
+  asm volatile(
+      "1:\n\t"
+      "movb %%al, %%fs:(%0)\n\t"
+      "incl %0\n\t"
+      "decl %1\n\t"
+      "jnz 1b"
+      : "+r"(di), "+r"(cx)
+      :
+      : "memory", "cc");
+}
+
 // One colour over the bits `pattern` of the bytes of a run: first byte masked by
 // left, last by right, the middle ones by the pattern alone.
 void Pass(u16 off, int middle, u8 left, u8 right, u8 colour, u8 pattern) {
@@ -54,7 +69,11 @@ void Pass(u16 off, int middle, u8 left, u8 right, u8 colour, u8 pattern) {
     return;
   }
   if (u8 m = left & pattern) { Gc(kBitMask, m); LatchWrite(off, 1); }
-  if (middle > 0 && pattern) { Gc(kBitMask, pattern); LatchWrite(off + 1, u16(middle)); }
+  if (middle > 0 && pattern) {
+    Gc(kBitMask, pattern);
+    if (pattern == 0xFF) FullWrite(off + 1, u16(middle));
+    else LatchWrite(off + 1, u16(middle));
+  }
   if (u8 m = right & pattern) { Gc(kBitMask, m); LatchWrite(off + 1 + middle, 1); }
 }
 
@@ -74,7 +93,7 @@ void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern) {
   u8 left = u8(0xFF >> (x1 & 7)), right = u8(0xFF << (7 - (x2 & 7)));
   Gc(kEnableSetReset, 0x0F);
   Pass(off, middle, left, right, colour, pattern);
-  Pass(off, middle, left, right, 0, u8(~pattern));
+  if (pattern != 0xFF) Pass(off, middle, left, right, 0, u8(~pattern));
   Gc(kBitMask, 0xFF);
   Gc(kEnableSetReset, 0);
   Gc(kSetReset, 0);

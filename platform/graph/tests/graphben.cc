@@ -1,6 +1,6 @@
 // GRAPHBEN: times the title and the menu frame by BIOS timer ticks (about 18.2 a
-// second) and writes the counts to BENCH.TXT: title, frame, list, frame drawn again
-// over the list.
+// second) and writes the counts to BENCH.TXT: title (its outlines, fills and credit
+// line), frame, list, frame drawn again over the list.
 
 #include "platform/dos/farmem.h"
 #include "platform/files.h"
@@ -32,7 +32,11 @@ void AppendNumber(ShortString& s, u16 n) {
 int ProgramMain() {
   if (!RegisterSceneGraphics() || !StartSceneGraphics()) return 2;
   u16 t0 = TickEdge();
-  DrawTitle();
+  DrawTitleOutlines();
+  u16 ta = Ticks();
+  FillTitle();
+  u16 tb = Ticks();
+  DrawCredit();
   u16 t1 = Ticks();
   DrawMenuFrame();
   u16 t2 = Ticks();
@@ -46,6 +50,12 @@ int ProgramMain() {
 
   ShortString s("title ");
   AppendNumber(s, u16(t1 - t0));
+  s.Append("\r\n outlines ");
+  AppendNumber(s, u16(ta - t0));
+  s.Append("\r\n fills ");
+  AppendNumber(s, u16(tb - ta));
+  s.Append("\r\n credit ");
+  AppendNumber(s, u16(t1 - tb));
   s.Append("\r\nframe ");
   AppendNumber(s, u16(t2 - t1));
   s.Append(frameStatus == grOk ? " ok" : " stopped");

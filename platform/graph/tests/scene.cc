@@ -59,6 +59,10 @@ void FillTitle() {
 void DrawTitle() {
   DrawTitleOutlines();
   FillTitle();
+  DrawCredit();
+}
+
+void DrawCredit() {
   SetTextJustify(LeftText, BottomText);
   SetColor(11);
   SetTextStyle(smallFont, HorizDir, 4);

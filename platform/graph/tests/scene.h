@@ -15,6 +15,7 @@ bool StartSceneGraphics();
 void DrawTitle();          // needs the settings of a fresh graphics start
 void DrawTitleOutlines();  // the title up to its two outline texts, no fills
 void FillTitle();          // the fifteen seed fills
+void DrawCredit();         // the credit line, left/bottom justified
 void DrawMenuFrame();
 void DrawMenuList(int item);  // item 1..5 highlighted, 0 for none
 void DrawErrorBar();
