@@ -1,33 +1,75 @@
 // BRKTEST: waits for keys until Ctrl-Break ends it (exit code 255 expected).
 //   BRKTEST K  polls KeyPressed, reading what it reports, as the selection menu does
 //   BRKTEST R  waits inside ReadKey
-// An exit procedure writes BRKEXIT.TXT, so the test sees that Halt ran them.
+//   BRKTEST I  raises INT 1Bh itself before it polls
+// For K and R a timer-tick handler raises the break half a second later, from interrupt
+// time, as the keyboard would. Each key read is shown as its code. An exit procedure
+// writes BRKEXIT.TXT and puts the timer vector back, so the test sees that Halt ran them.
 
 #include "platform/console/console.h"
+#include "platform/console/tests/dec.h"
+#include "platform/dos/farmem.h"
+#include "platform/dos/regs.h"
+#include "platform/exec/critical.h"
 #include "platform/files.h"
 #include "platform/program.h"
 
+extern "C" void BreakSoonHandler();
+extern "C" volatile u16 BreakSoonTicks;
+extern "C" volatile u32 BreakSoonOld;
+
 namespace {
 
-void NoteExit() {
+constexpr u8 kTimerTick = 0x1C;
+
+void SetVector(u8 n, u16 seg, u16 off) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x25;  // set interrupt vector
+  r.al = n;
+  r.ds = seg;
+  r.dx = off;
+  IntCall(0x21, &r, &r);
+}
+
+void End() {
+  if (BreakSoonOld != 0)
+    SetVector(kTimerTick, static_cast<u16>(BreakSoonOld >> 16), static_cast<u16>(BreakSoonOld));
   File f;
   Rewrite(f, "BRKEXIT.TXT");
   BlockWrite(f, "exit procedure\r\n", 16);
   Close(f);
 }
 
+void BreakInHalfASecond() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x35;  // get interrupt vector
+  r.al = kTimerTick;
+  IntCall(0x21, &r, &r);
+  BreakSoonOld = static_cast<u32>(r.es) << 16 | r.bx;
+  BreakSoonTicks = 9;
+  SetVector(kTimerTick, DataSegment(), static_cast<u16>(reinterpret_cast<u32>(&BreakSoonHandler)));
+}
+
 }  // namespace
 
 int ProgramMain() {
+  InstallCriticalErrorHandler();
   Crt::ConsoleInit();
-  AddExitProc(NoteExit);
-  bool poll = ParamStr(1) == "K";
+  ShortString mode = ParamStr(1);
+  if (mode == "I") {
+    Regs r;
+    InitRegs(r);
+    IntCall(0x1B, &r, &r);
+  } else {
+    BreakInHalfASecond();
+  }
+  AddExitProc(End);
+  bool poll = mode != "R";
   Crt::WriteLn(poll ? "polling KeyPressed" : "waiting in ReadKey");
   for (;;) {
-    if (poll) {
-      if (Crt::KeyPressed()) Crt::ReadKey();
-    } else {
-      Crt::ReadKey();
-    }
+    if (poll && !Crt::KeyPressed()) continue;
+    Crt::Write(Dec(static_cast<u8>(Crt::ReadKey())) + " ");
   }
 }
