@@ -1,0 +1,106 @@
+"""Exec and the critical-error handler in DOSBox.
+
+usage: exec_dosbox.py DOS_DIR
+
+EXECTEST starts CHILD (which reports its tail, environment and memory and ends with exit
+code 7) and a set of starts that must fail, each with its own code and without any
+prompt: a prompt would stop the batch until the deadline. The codes of the failing
+starts are those DOSBox 0.74 gives; MS-DOS gives 3 where DOSBox gives 2 for a missing
+folder or drive (see the table).
+"""
+
+import os
+import shutil
+import struct
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "dosbox"))
+import dosbox  # noqa: E402
+
+# path, DosError in DOSBox 0.74, what the case is
+STARTS = [
+    ("C:\\CHILD.EXE", 0, "a program that ends with exit code 7"),
+    ("C:\\MISSING.EXE", 2, "missing program"),
+    ("C:\\NODIR\\CHILD.EXE", 2, "missing folder (MS-DOS: 3)"),
+    ("Q:\\CHILD.EXE", 2, "drive that is not there (MS-DOS: 15 or 3)"),
+    ("C:\\SUBDIR", 2, "a folder, not a file"),
+    ("C:\\EMPTY.EXE", 5, "empty file, not executable"),
+    ("C:\\BIGMEM.EXE", 8, "header asking for more memory than there is"),
+]
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def big_memory_exe():
+    """A valid MZ file whose minimum allocation (FFFFh paragraphs) no machine has."""
+    code = bytes([0xB8, 0x00, 0x4C, 0xCD, 0x21])  # mov ax, 4C00h; int 21h
+    header = b"MZ" + struct.pack("<13H", 32 + len(code), 1, 0, 2, 0xFFFF, 0xFFFF, 0, 0x100, 0, 0, 0, 0x1C, 0)
+    return header.ljust(32, b"\0") + code
+
+
+def main():
+    dos_dir = sys.argv[1]
+    work = tempfile.mkdtemp(prefix="exec-")
+    try:
+        for exe in ("EXECTEST.EXE", "CHILD.EXE"):
+            shutil.copy(os.path.join(dos_dir, exe), work)
+        os.mkdir(os.path.join(work, "SUBDIR"))
+        open(os.path.join(work, "EMPTY.EXE"), "wb").close()
+        open(os.path.join(work, "BIGMEM.EXE"), "wb").write(big_memory_exe())
+        commands = ["c:", "set KTEST=from the parent", "EXECTEST /MEM > OUT.TXT", "EXECTEST /CRIT >> OUT.TXT",
+                    "EXECTEST C:\\CHILD.EXE hello  world >> OUT.TXT"]
+        commands += [f"EXECTEST {path} >> OUT.TXT" for path, _, _ in STARTS[1:]]
+        ended = dosbox.run_headless([f"mount c {work}"], commands, timeout=40)
+        check(ended, "DOSBox ended by itself: no start waited for an answer")
+        out_path = os.path.join(work, "OUT.TXT")
+        lines = open(out_path).read().splitlines() if os.path.exists(out_path) else []
+        results = {}
+        for line in lines:
+            words = line.split()
+            results[words[0] if words[0] != "exec" else words[1]] = words[1:]
+
+        for path, code, what in STARTS:
+            got = results.get(path)
+            check(got is not None and int(got[1]) == code,
+                  f"{what}: {path} gives DosError {got[1] if got else 'nothing'}, expected {code}")
+        child = results.get("C:\\CHILD.EXE")
+        check(child is not None and child[2] == "7", f"the child's exit code 7 is read back ({child})")
+
+        report_path = os.path.join(work, "CHILD.TXT")
+        report = dict(l.split("=", 1) for l in open(report_path).read().splitlines()) if os.path.exists(report_path) else {}
+        check(report.get("tail") == "[ hello world]", f"command tail as the child sees it: {report.get('tail')}")
+        check(report.get("cr") == "yes", "the tail ends with CR")
+        check(report.get("env") == "[from the parent]", f"environment copied: KTEST={report.get('env')}")
+
+        crit = results.get("crit")
+        check(crit == ["3", "152", "2"],
+              f"INT 24h 'not ready' is failed (AL 3), maps to 152, and does not stick to the next start: {crit}")
+
+        # Memory: our block is the header's budget (DOSBox counts the image in whole
+        # 512-byte pages, so it may be up to 31 paragraphs more), and a started program
+        # gets all the rest but the copy of the environment.
+        mem = results.get("mem")
+        if mem and report.get("free"):
+            block, budget, free = (int(v) for v in mem)
+            child_free, child_block = int(report["free"]), int(report["block"])
+            check(budget <= block <= budget + 31, f"our block {block} paragraphs for a budget of {budget}")
+            taken = free - child_free - child_block
+            check(0 < taken <= 40, f"free before the start {free}, the child's block {child_block}, "
+                                   f"free in the child {child_free}: {taken} paragraphs for its environment")
+        else:
+            check(False, f"memory figures reported ({mem}, {report.get('free')})")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("FAILED" if failures else "PASSED")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
