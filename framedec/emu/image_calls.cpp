@@ -59,6 +59,7 @@ CallOutcome ImageCalls::Pixels(int place, Bytes chunk, Frame frame,
   if (!PlaceChunk(chunk, &segment, &offset, &outcome)) return outcome;
   uint32_t frame_linear = Linear(placement_.frame_segment, placement_.frame_offset);
   machine_.Write(frame_linear, frame.data, frame.size);
+  machine_.AllowWrites(frame_linear, static_cast<uint32_t>(frame.size));
   std::vector<uint16_t> words = {segment, offset, placement_.frame_segment,
                                  placement_.frame_offset};
   words.insert(words.end(), tail.begin(), tail.end());
@@ -92,24 +93,36 @@ CallOutcome ImageCalls::DecodeWordDelta(Bytes chunk, Frame frame, uint16_t strid
 CallOutcome ImageCalls::LoadPalettePackets(Bytes chunk, uint8_t* palette) {
   uint32_t linear = Linear(placement_.palette_segment, placement_.palette_offset);
   machine_.Write(linear, palette, kPaletteBytes);
+  machine_.AllowWrites(linear, kPaletteBytes);
   CallOutcome outcome =
       Colours(4, chunk, {placement_.palette_segment, placement_.palette_offset});
   machine_.Read(linear, palette, kPaletteBytes);
   return outcome;
 }
 
-CallOutcome ImageCalls::SetPalettePackets64(Bytes chunk) { return Colours(5, chunk, {}); }
-CallOutcome ImageCalls::SetPalettePackets256(Bytes chunk) { return Colours(6, chunk, {}); }
+// The DAC routines write no memory at all.
+CallOutcome ImageCalls::SetPalettePackets64(Bytes chunk) {
+  machine_.AllowWrites(0, 0);
+  return Colours(5, chunk, {});
+}
+
+CallOutcome ImageCalls::SetPalettePackets256(Bytes chunk) {
+  machine_.AllowWrites(0, 0);
+  return Colours(6, chunk, {});
+}
 
 CallOutcome ImageCalls::SetColourRange64(Bytes colours, uint16_t first, uint16_t count) {
+  machine_.AllowWrites(0, 0);
   return Colours(7, colours, {first, count});
 }
 
 CallOutcome ImageCalls::SetColourRange256(Bytes colours, uint16_t first, uint16_t count) {
+  machine_.AllowWrites(0, 0);
   return Colours(8, colours, {first, count});
 }
 
 CallOutcome ImageCalls::SetColourZeroGrey(uint16_t level) {
+  machine_.AllowWrites(0, 0);
   return machine_.Call(9, {level});
 }
 

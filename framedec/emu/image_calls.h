@@ -3,7 +3,8 @@
 // the machine, makes the far call and copies the frame or palette back.
 //
 // The chunk is placed so that its last byte lies just before an unmapped page, so any
-// read past its end stops the call with an emulator error.
+// read past its end stops the call with an emulator error. Only the frame (or palette
+// buffer) may change in memory; any other byte written shows in `stray_write`.
 #pragma once
 
 #include "framedec/emu/machine.h"

@@ -2,7 +2,9 @@
 
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace framedec::emu {
 namespace {
@@ -84,7 +86,25 @@ void Machine::Fill(uint32_t linear, uint8_t value, size_t size) {
 }
 
 bool Machine::Unmap(uint32_t linear, uint32_t size) {
-  return uc_mem_unmap(uc_, linear, size) == UC_ERR_OK;
+  if (uc_mem_unmap(uc_, linear, size) != UC_ERR_OK) return false;
+  unmapped_.emplace_back(linear, linear + size);
+  return true;
+}
+
+std::vector<uint8_t> Machine::Snapshot() {
+  std::vector<uint8_t> memory(kMemoryEnd);
+  uint32_t pos = 0;
+  while (pos < kMemoryEnd) {
+    uint32_t end = kMemoryEnd;
+    bool mapped = true;
+    for (const auto& [start, stop] : unmapped_) {
+      if (pos >= start && pos < stop) mapped = false, end = stop;
+      if (pos < start && start < end) end = start;
+    }
+    if (mapped) uc_mem_read(uc_, pos, memory.data() + pos, end - pos);
+    pos = end;
+  }
+  return memory;
 }
 
 void Machine::OnCode(uint64_t address) {
@@ -111,6 +131,7 @@ void Machine::OnOut(uint32_t port, uint32_t value) {
   if (current_ != nullptr) {
     current_->ports.push_back(PortWrite{static_cast<uint16_t>(port),
                                         static_cast<uint8_t>(value)});
+    current_->port_stamps.push_back(current_->instructions);
   }
 }
 
@@ -138,10 +159,12 @@ CallOutcome Machine::Call(int place, const std::vector<uint16_t>& words) {
   WriteReg(uc_, UC_X86_REG_SP, sp_);
   WriteReg(uc_, UC_X86_REG_DS, ds_);
   WriteReg(uc_, UC_X86_REG_ES, es_);
-  WriteReg(uc_, UC_X86_REG_EFLAGS, 0x0002 | (direction_ ? 0x0400 : 0));
+  WriteReg(uc_, UC_X86_REG_EFLAGS,
+           0x0002 | (direction_ ? 0x0400 : 0) | (interrupts_ ? 0x0200 : 0));
   // The caller's own stack above its SP, which the routine must leave alone.
   uint32_t caller_stack = Linear(ss_, sp_);
   std::vector<uint8_t> stack_before = Read(caller_stack, 64);
+  std::vector<uint8_t> memory_before = Snapshot();
   current_ = &outcome;
   last_address_ = ~uint64_t{0};
   uc_err err = uc_emu_start(uc_, kStubLinear, stub_end, 10'000'000 /* us */, 0);
@@ -155,7 +178,28 @@ CallOutcome Machine::Call(int place, const std::vector<uint16_t>& words) {
   outcome.sp_after = ReadReg(uc_, UC_X86_REG_SP);
   outcome.ds_after = ReadReg(uc_, UC_X86_REG_DS);
   outcome.caller_stack_kept = Read(caller_stack, 64) == stack_before;
-  outcome.direction_after = (ReadReg(uc_, UC_X86_REG_EFLAGS) & 0x0400) != 0;
+  uint16_t flags = ReadReg(uc_, UC_X86_REG_EFLAGS);
+  outcome.direction_after = (flags & 0x0400) != 0;
+  outcome.interrupts_kept = ((flags & 0x0200) != 0) == interrupts_;
+  // The routine's own frame lies below the caller's SP: the return address, the saved
+  // registers and the words the stub pushed.
+  uint32_t frame_low = caller_stack - 64;
+  std::vector<uint8_t> memory_after = Snapshot();
+  auto before = memory_before.begin();
+  for (auto after = memory_after.begin();;) {
+    std::tie(after, before) = std::mismatch(after, memory_after.end(), before);
+    if (after == memory_after.end()) break;
+    uint32_t a = static_cast<uint32_t>(after - memory_after.begin());
+    if (a >= allowed_ && a - allowed_ < allowed_size_) {
+      uint32_t skip = allowed_ + allowed_size_ - a;
+      after += skip, before += skip;
+    } else if (a >= frame_low && a < caller_stack) {
+      after += caller_stack - a, before += caller_stack - a;
+    } else {
+      outcome.stray_write = a;
+      break;
+    }
+  }
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framedec/host_dac.h"
@@ -31,7 +32,13 @@ struct CallOutcome {
   uint16_t ds_after = 0;
   bool direction_after = false; // DF after the return
   bool caller_stack_kept = false; // the 64 bytes above the caller's SP are unchanged
+  bool interrupts_kept = false;   // IF after the return as the caller set it
+  // First byte of memory that changed outside the frame, palette or routine's own stack
+  // frame, or kNoStrayWrite.
+  static constexpr uint32_t kNoStrayWrite = ~uint32_t{0};
+  uint32_t stray_write = kNoStrayWrite;
   std::vector<PortWrite> ports; // OUT instructions, in order
+  std::vector<uint64_t> port_stamps; // `instructions` at each OUT, that OUT included
   uint64_t instructions = 0;      // executed in the image, rep instructions excepted
   uint64_t rep_instructions = 0;  // rep instructions started
   uint64_t rep_iterations = 0;    // elements they moved
@@ -61,6 +68,10 @@ class Machine {
   void SetStack(uint16_t segment, uint16_t pointer) { ss_ = segment, sp_ = pointer; }
   void SetCallerSegments(uint16_t ds, uint16_t es) { ds_ = ds, es_ = es; }
   void SetDirectionOnEntry(bool set) { direction_ = set; }
+  void SetInterruptsOnEntry(bool enabled) { interrupts_ = enabled; }
+  // The one block (frame or palette) that the next calls may write, besides the stack
+  // below the caller's SP; every other change of memory is reported as a stray write.
+  void AllowWrites(uint32_t linear, uint32_t size) { allowed_ = linear, allowed_size_ = size; }
 
   // Calls routine `place` (1 to 9) with the argument words in push order (a far
   // pointer as segment word, then offset word).
@@ -80,8 +91,14 @@ class Machine {
   std::vector<int8_t> rep_at_;  // per image byte: -1 unknown, 0 no, 1 a rep instruction
   uint16_t ss_ = 0x7000, sp_ = 0xFF00, ds_ = 0x1234, es_ = 0x4321;
   bool direction_ = true;
+  bool interrupts_ = true;
+  uint32_t allowed_ = 0, allowed_size_ = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> unmapped_;  // [start, end)
   CallOutcome* current_ = nullptr;
   uint64_t last_address_ = ~uint64_t{0};
+
+  // All mapped memory, unmapped pages left as zeros.
+  std::vector<uint8_t> Snapshot();
 };
 
 

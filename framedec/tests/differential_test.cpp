@@ -148,6 +148,7 @@ TEST_F(DifferentialTest, PixelChunksDecodeAlike) {
       ASSERT_EQ(r.status, Status::kOk) << StatusText(r.status);
       ASSERT_EQ(r.consumed, c.chunk.size());
       ASSERT_TRUE(out.returned) << out.error;
+      ASSERT_EQ(out.stray_write, emu::CallOutcome::kNoStrayWrite);
       ASSERT_EQ(by_image, by_twin);
     }
   }
@@ -163,6 +164,7 @@ TEST_F(DifferentialTest, PaletteChunksLoadAndSendAlike) {
     emu::CallOutcome out = image_.LoadPalettePackets({load.data(), load.size()}, image_palette.data());
     ASSERT_EQ(r.status, Status::kOk);
     ASSERT_TRUE(out.returned) << out.error;
+    ASSERT_EQ(out.stray_write, emu::CallOutcome::kNoStrayWrite);
     ASSERT_EQ(image_palette, twin_palette);
 
     ByteVec send = MakePaletteChunk(maker, false);

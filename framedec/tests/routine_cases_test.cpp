@@ -20,14 +20,22 @@ struct Engine {
   bool image;
   uint16_t image_segment, image_offset;
   emu::Placement placement;
+  bool interrupts;  // IF on entry
 };
 
 const Engine kEngines[] = {
-    {"twin", false, 0, 0, {}},
-    {"image_at_1000_0000", true, 0x1000, 0x0000, {0x0000, 0x2000, 0x0000, 0x6000, 0x0000}},
-    {"image_at_2345_0001", true, 0x2345, 0x0001, {0x1231, 0x3001, 0x0003, 0x5003, 0x0101}},
-    {"image_at_0ffd_fc01", true, 0x0FFD, 0xFC01, {0x7FF7, 0x4FFF, 0x000F, 0x6FFF, 0x8FFF}},
+    {"twin", false, 0, 0, {}, false},
+    {"image_at_1000_0000", true, 0x1000, 0x0000, {0x0000, 0x2000, 0x0000, 0x6000, 0x0000}, true},
+    {"image_at_2345_0001", true, 0x2345, 0x0001, {0x1231, 0x3001, 0x0003, 0x5003, 0x0101}, false},
+    {"image_at_0ffd_fc01", true, 0x0FFD, 0xFC01, {0x7FF7, 0x4FFF, 0x000F, 0x6FFF, 0x8FFF}, true},
 };
+
+// A frame of a whole segment has to start at offset 0 of it.
+emu::Placement PlacementFor(const Engine& e, size_t frame_size) {
+  emu::Placement p = e.placement;
+  if (frame_size == 0x10000) p.frame_offset = 0;
+  return p;
+}
 
 void PrintTo(const Engine& e, std::ostream* os) { *os << e.name; }
 
@@ -40,7 +48,8 @@ struct Outcome {
 
 class ImageEngine {
  public:
-  explicit ImageEngine(const Engine& e) : calls_(e.placement) {
+  ImageEngine(const Engine& e, const emu::Placement& placement) : calls_(placement) {
+    calls_.machine().SetInterruptsOnEntry(e.interrupts);
     std::string error;
     loaded_ = calls_.Load(FRAMEDEC_EXE_PATH, e.image_segment, e.image_offset, &error);
     EXPECT_TRUE(loaded_) << error;
@@ -52,6 +61,9 @@ class ImageEngine {
     EXPECT_EQ(out.sp_after, out.sp_before) << "arguments not removed exactly";
     EXPECT_EQ(out.ds_after, out.ds_before) << "DS not preserved";
     EXPECT_TRUE(out.caller_stack_kept) << "caller's stack changed";
+    EXPECT_TRUE(out.interrupts_kept) << "interrupt flag changed";
+    EXPECT_EQ(out.stray_write, emu::CallOutcome::kNoStrayWrite)
+        << "wrote outside the frame or palette at linear " << std::hex << out.stray_write;
     if (routine != kZeroGrey) EXPECT_FALSE(out.direction_after) << "DF left set";
   }
 
@@ -72,7 +84,7 @@ Outcome RunPixels(const Engine& engine, const PixelCase& c) {
     out.consumed = r.consumed;
     return out;
   }
-  ImageEngine image(engine);
+  ImageEngine image(engine, PlacementFor(engine, c.frame_size));
   if (!image.loaded_) return out;
   emu::CallOutcome call = c.routine == kByteDelta ? image.calls_.DecodeByteDelta(chunk, frame, c.stride)
                           : c.routine == kByteRun
@@ -104,7 +116,7 @@ Outcome RunColours(const Engine& engine, const ColourCase& c) {
     out.consumed = r.consumed;
     return out;
   }
-  ImageEngine image(engine);
+  ImageEngine image(engine, engine.placement);
   if (!image.loaded_) return out;
   emu::CallOutcome call;
   switch (c.routine) {
@@ -155,6 +167,76 @@ INSTANTIATE_TEST_SUITE_P(All, ColourCaseTest,
                          ::testing::Combine(::testing::ValuesIn(ColourCases()),
                                             ::testing::ValuesIn(kEngines)),
                          CaseName<ColourCaseTest::ParamType>);
+
+// The check behind every image case above: a packet that runs past the end of the
+// frame buffer is reported at the first byte behind it (and the twin stops there).
+TEST(StrayWriteTest, WriteBehindTheFrameIsReported) {
+  const ByteVec fli = {0x02, 0x00, 0x01, 0x00, 0x02, 0x05, 0x03, 0xAA, 0xBB, 0xCC, 0x02, 0xFC, 0xDD};
+  ByteVec frame = Background(646);  // line 2 ends after column 5
+  emu::Placement placement;
+  emu::ImageCalls calls(placement);
+  std::string error;
+  ASSERT_TRUE(calls.Load(FRAMEDEC_EXE_PATH, 0x1000, 0, &error)) << error;
+  emu::CallOutcome out = calls.DecodeByteDelta({fli.data(), fli.size()}, {frame.data(), frame.size()}, 320);
+  ASSERT_TRUE(out.returned) << out.error;
+  EXPECT_EQ(out.stray_write, emu::Linear(placement.frame_segment, placement.frame_offset) + 646);
+  ByteVec twin_frame = Background(646);
+  EXPECT_EQ(DecodeByteDelta({fli.data(), fli.size()}, {twin_frame.data(), twin_frame.size()}, 320)
+                .status,
+            Status::kOutsideTarget);
+}
+
+// A DAC that also logs the short pauses: I index, P pause, D data.
+class PauseLog final : public Dac {
+ public:
+  void WriteIndex(uint8_t) override { log += 'I'; }
+  void WriteData(uint8_t) override { log += 'D'; }
+  void Pause() override { log += 'P'; }
+  std::string log;
+};
+
+// SetColourRange64 and SetColourZeroGrey pause before every component; the packet
+// routines and SetColourRange256 send the three components back to back.
+TEST(IoDelayTest, TwinPausesBeforeComponentsWhereTheSlowRoutinesDo) {
+  const ByteVec two = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
+  const ByteVec packets = {0x01, 0x00, 0x00, 0x02, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
+  PauseLog range64, range256, packets64, packets256, grey;
+  SetColourRange64({two.data(), two.size()}, 0, 2, range64);
+  SetColourRange256({two.data(), two.size()}, 0, 2, range256);
+  SetPalettePackets64({packets.data(), packets.size()}, packets64);
+  SetPalettePackets256({packets.data(), packets.size()}, packets256);
+  SetColourZeroGrey(7, grey);
+  EXPECT_EQ(range64.log, "IPDPDPDIPDPDPD");
+  EXPECT_EQ(grey.log, "IPDPDPD");
+  EXPECT_EQ(range256.log, "IDDDIDDD");
+  EXPECT_EQ(packets64.log, "IDDDIDDD");
+  EXPECT_EQ(packets256.log, "IDDDIDDD");
+}
+
+// In the image a pause is at least one instruction executed between a component's
+// load and its port write: so at least 2 instructions run between two data writes of
+// SetColourRange64, and at least 1 between those of SetColourZeroGrey, whose three
+// components are the same byte.
+TEST(IoDelayTest, ImageRunsADelayBeforeEachComponentOfTheSlowRoutines) {
+  emu::ImageCalls calls;
+  std::string error;
+  ASSERT_TRUE(calls.Load(FRAMEDEC_EXE_PATH, 0x1000, 0, &error)) << error;
+  const ByteVec two = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
+  struct Slow {
+    emu::CallOutcome out;
+    uint64_t least_gap;
+  } slow[] = {{calls.SetColourRange64({two.data(), two.size()}, 0, 2), 2},
+              {calls.SetColourZeroGrey(7), 1}};
+  for (const Slow& s : slow) {
+    ASSERT_TRUE(s.out.returned) << s.out.error;
+    ASSERT_EQ(s.out.ports.size(), s.out.port_stamps.size());
+    for (size_t i = 1; i < s.out.ports.size(); ++i) {
+      if (s.out.ports[i].port != HostDac::kDataPort) continue;
+      EXPECT_GE(s.out.port_stamps[i] - s.out.port_stamps[i - 1] - 1, s.least_gap)
+          << "no delay before port write " << i;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace framedec::testing
