@@ -6,7 +6,8 @@ CONSCRN runs the screen scenario twice, after CONPREP has left a blinking attrib
 under the cursor and after it has left the screen in mode 12h; each time the text page
 must hold what the Part's shell screen needs and be byte for byte what the host twin
 makes of the same calls from the same start. DLYTEST then waits 0 and 3000 ms at full
-speed: the waits must end, and the second must last about 3 s of real time.
+speed: the waits must end, and the second must last about 3 s of real time. KEYTEST
+checks that the held second character of a cursor key survives DOS's type-ahead flush.
 """
 
 import os
@@ -62,13 +63,18 @@ def main():
     dos_dir, host_program = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="console-")
     try:
-        for exe in ("CONSCRN.EXE", "CONPREP.EXE", "DLYTEST.EXE"):
+        for exe in ("CONSCRN.EXE", "CONPREP.EXE", "DLYTEST.EXE", "KEYTEST.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)
         ended = dosbox.run_headless([f"mount c {work}"], [
             "c:",
             "CONPREP ATTR", "CONSCRN", "copy SCREEN.BIN BLINK.BIN > NUL",
             "CONPREP GFX", "CONSCRN", "copy SCREEN.BIN GFX.BIN > NUL",
+            "KEYTEST > KEYS.TXT",
         ], timeout=30)
+        keys_path = os.path.join(work, "KEYS.TXT")
+        keys = open(keys_path).read().split() if os.path.exists(keys_path) else []
+        check(keys == ["keys", "0", "1", "80", "0"],
+              f"cursor down: 0, flush, the held 80 still there, then nothing: {keys}")
         check(ended, "DOSBox ended by itself")
         cases = [("blink", "BLINK.BIN", ["3", "0xCE", "12", "7"], 0x4E),
                  ("graphics", "GFX.BIN", ["0x12", "0x07", "0", "0"], 0x07)]
