@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """FRAMEDEC.OBJ as a linker reads it: one segment named CODE holding the same bytes as
 the image, and the nine routine names PUBLIC at the offsets that FRAMEDEC.INC gives for
-the jump table's targets."""
+the jump table's targets. Also the MZ header of FRAMEDEC.EXE and the entry table of
+FRAMEDEC.INC against the routine order and argument bytes that players rely on."""
 import re
 import struct
 import sys
@@ -10,6 +11,12 @@ obj_path, exe_path, inc_path = sys.argv[1:4]
 obj = open(obj_path, "rb").read()
 image = open(exe_path, "rb").read()[512:]
 failures = 0
+
+# Place k is at image offset 3 * (k - 1); the routine removes that many argument bytes.
+ROUTINES = [("DecodeByteDelta", 10), ("DecodeByteRun", 12), ("DecodeWordDelta", 10),
+            ("LoadPalettePackets", 8), ("SetPalettePackets64", 4),
+            ("SetPalettePackets256", 4), ("SetColourRange64", 8),
+            ("SetColourRange256", 8), ("SetColourZeroGrey", 2)]
 
 
 def check(ok, what):
@@ -45,11 +52,24 @@ while pos < len(obj):
 
 check(segments == ["CODE"], f"one segment named CODE: {segments}")
 check(bytes(code) == image, "object code equals the image")
-entries = re.findall(r"^(\w+)_ENTRY equ (\d+)", open(inc_path).read(), re.M)
-check(len(entries) == 9, "nine entries in FRAMEDEC.INC")
+exe = open(exe_path, "rb").read()
+(magic, last, pages, relocs, header_par, minalloc, maxalloc, ss, sp, _sum, ip, cs,
+ reloc_at) = struct.unpack_from("<2s12H", exe, 0)
+check(magic == b"MZ" and header_par == 32, "MZ header of 512 bytes")
+check((pages - 1) * 512 + (last or 512) == len(exe), "page counts give the file size")
+check(relocs == 0, "no relocation entries")
+check((cs, ip, ss, sp) == (0, 0, 0, 0), "start address and stack 0:0")
+check((minalloc, maxalloc) == (0, 0), "no extra memory claimed")
+
+include = open(inc_path).read()
+entries = re.findall(r"^(\w+)_ENTRY equ (\d+)", include, re.M)
+args = re.findall(r"^(\w+)_ARGS equ (\d+)", include, re.M)
+check([(n, int(o)) for n, o in entries] == [(n, 3 * k) for k, (n, _) in enumerate(ROUTINES)],
+      "FRAMEDEC.INC: the nine routines in order at offsets 0, 3, ... 24")
+check([(n, int(a)) for n, a in args] == ROUTINES, "FRAMEDEC.INC: argument bytes")
 for name, offset in entries:
     offset = int(offset)
     target = (offset + 3 + struct.unpack_from("<h", image, offset + 1)[0]) & 0xFFFF
     check(publics.get(name) == target, f"{name} PUBLIC at the target of its jump")
-print(f"{len(entries) + 3 - failures} passed, {failures} failed")
+print(f"{failures} failed" if failures else "all passed")
 sys.exit(1 if failures else 0)

@@ -32,6 +32,8 @@ struct Sample {
   uint16_t width, height;
 };
 
+void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
+
 class RealFileTest : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(RealFileTest, TwinDecodesEveryFrameAndTheRingFrameReturnsToTheFirst) {
@@ -108,6 +110,8 @@ struct Damage {
   const char* message;
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
+
 class DamagedFileTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedFileTest, ParserNamesTheDamage) {
@@ -131,32 +135,38 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"cut_in_the_middle", 300000, 0, 0, "frame"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// A chunk whose data lie about their sizes stops the twin with a message.
-TEST(DamagedChunkTest, TwinStopsAtAChunkThatWritesOutsideTheFrame) {
+// The lines-to-skip product is taken modulo 65536 as the image does, so the twin must
+// decode frame 2 of APACHE.FLI alike when 1024 lines (1024 * 320 = 5 * 65536 bytes) are
+// added to its skip; a line count far beyond the chunk's bytes stops it with a message.
+TEST(DamagedChunkTest, TwinWrapsTheSkipAndStopsAtAChunkCutShort) {
   std::vector<uint8_t> file = Load("APACHE.FLI");
   Flic flic;
   std::string error;
   ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
+  ASSERT_EQ(flic.width, 320);
   auto twin = MakeTwinDecoder();
-  Player player(flic, *twin);
-  ASSERT_TRUE(player.Decode(0, &error)) << error;
-  // Frame 2's DELTA_FLI chunk: make it skip 60000 lines.
+  Player as_stored(flic, *twin);
+  ASSERT_TRUE(as_stored.Decode(0, &error)) << error;
+  ASSERT_TRUE(as_stored.Decode(1, &error)) << error;
+
   const Chunk* delta = nullptr;
   for (const Chunk& c : flic.frames[1].chunks) {
     if (c.kind == kByteDelta) delta = &c;
   }
   ASSERT_NE(delta, nullptr);
   uint8_t* data = const_cast<uint8_t*>(delta->data);
-  data[0] = 0x60;
-  data[1] = 0xEA;
-  // 60000 * 320 modulo 65536 lands inside the frame in 16-bit arithmetic: the twin
-  // must follow it exactly like the image and not fail...
-  EXPECT_TRUE(player.Decode(1, &error) || error.find("outside") != std::string::npos) << error;
-  // ...while a line count far beyond the chunk's bytes is caught.
-  data[0] = data[1] = 0;
+  unsigned skip = data[0] | data[1] << 8;
+  data[0] = static_cast<uint8_t>(skip + 1024);
+  data[1] = static_cast<uint8_t>((skip + 1024) >> 8);
+  Player wrapped(flic, *twin);
+  ASSERT_TRUE(wrapped.Decode(0, &error)) << error;
+  ASSERT_TRUE(wrapped.Decode(1, &error)) << error;
+  EXPECT_EQ(wrapped.pixels(), as_stored.pixels());
+
   data[2] = data[3] = 0xFF;
-  EXPECT_FALSE(player.Decode(1, &error));
+  EXPECT_FALSE(wrapped.Decode(1, &error));
   EXPECT_NE(error.find("frame 2"), std::string::npos) << error;
+  EXPECT_NE(error.find("chunk ends"), std::string::npos) << error;
 }
 
 }  // namespace
