@@ -49,9 +49,12 @@ function(add_dos_program target)
     -Wl,--defsym,__heap_size=${P_HEAP}
     -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,noexecstack -Wl,--no-warn-rwx-segments
     -Wl,-Map,${CMAKE_BINARY_DIR}/dos-elf/${target}.map)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND mzwrap $<TARGET_FILE:${target}> ${P_DIR}/${P_OUTPUT}
+  # The MZ file is its own build step, so that it is made again whenever it is missing.
+  set(exe ${P_DIR}/${P_OUTPUT})
+  add_custom_command(OUTPUT ${exe}
+    COMMAND mzwrap $<TARGET_FILE:${target}> ${exe}
+    DEPENDS ${target} mzwrap
     COMMENT "Wrapping ${P_OUTPUT}"
     VERBATIM)
-  add_dependencies(${target} mzwrap)
+  add_custom_target(${target}_mz ALL DEPENDS ${exe})
 endfunction()
