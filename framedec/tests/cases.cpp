@@ -124,6 +124,10 @@ std::vector<PixelCase> PixelCases() {
       {"flc_whole_segment_wraps", kWordDelta,
        {0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x03, 0x01, 0xAB, 0xCD}, 0xFFFF, 0, 0x10000,
        {{2, {0xAB, 0xCD}}}, 10},
+      // No lines at all: only the counts are read, nothing is written.
+      {"fli_zero_lines", kByteDelta, {0x05, 0x00, 0x00, 0x00}, 4, 0, 32, {}, 4},
+      {"byterun_zero_lines", kByteRun, {0x01, 0x05, 0xAA}, 4, 0, 32, {}, 0},
+      {"flc_zero_lines", kWordDelta, {0x00, 0x00}, 4, 0, 32, {}, 2},
       {"fli_255_packets", kByteDelta, Cat({{0x00, 0x00, 0x01, 0x00, 0xFF}, Repeat({0x00, 0x01, 0x3C}, 255)}),
        256, 0, 256, {{0, ByteVec(255, 0x3C)}}, 5 + 3 * 255},
       {"byterun_three_lines_mixed", kByteRun,
@@ -171,6 +175,10 @@ std::vector<ColourCase> ColourCases() {
        Ports({Colour(254, 0x20, 0x21, 0x22), Colour(255, 0x23, 0x24, 0x25), Colour(0, 0x26, 0x27, 0x28),
               Colour(1, 0x29, 0x2A, 0x2B)}),
        {}, 12},
+      // No packets, no colours: nothing is stored or sent.
+      {"load_zero_packets", kLoadPackets, {0x00, 0x00}, 0, 0, {}, {}, 2},
+      {"packets256_zero_packets", kPackets256, {0x00, 0x00}, 0, 0, {}, {}, 2},
+      {"range64_zero_count", kRange64, {0x01, 0x02, 0x03}, 5, 0, {}, {}, 3},
       {"range256_divides_by_4", kRange256, {0xFF, 0xFE, 0x03}, 0x0007, 1,
        Colour(7, 0x3F, 0x3F, 0x00), {}, 3},
       {"zero_grey_low_byte", kZeroGrey, {}, 0x0120, 0, Colour(0, 0x20, 0x20, 0x20), {}, 0},
