@@ -21,3 +21,6 @@ void WriteLn(const ShortString& s);
 [[noreturn]] void Halt(u8 code);
 typedef void (*ExitProc)();
 bool AddExitProc(ExitProc proc);
+
+// Runs and forgets the registered exit procedures; Halt calls it before it ends.
+void RunExitProcs();

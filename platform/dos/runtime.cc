@@ -5,16 +5,13 @@
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 #include "platform/program.h"
+#include "platform/dos/vectors.h"
 
 u16 PspSegment;
 u8 DosMajor;
 u8 DosMinor;
 
 namespace {
-
-constexpr int kMaxExitProcs = 8;
-ExitProc exitProcs[kMaxExitProcs];
-int exitProcCount;
 
 constexpr u16 kPspEnvironment = 0x2C;  // word: environment segment
 constexpr u16 kPspTailLength = 0x80;   // byte: length of the command tail
@@ -105,14 +102,8 @@ void WriteLn(const ShortString& s) {
   WriteBytes("\r\n", 2);
 }
 
-bool AddExitProc(ExitProc proc) {
-  if (exitProcCount == kMaxExitProcs) return false;
-  exitProcs[exitProcCount++] = proc;
-  return true;
-}
-
 void Halt(u8 code) {
-  while (exitProcCount > 0) exitProcs[--exitProcCount]();
+  RunExitProcs();
   Regs r;
   InitRegs(r);
   r.ah = 0x4C;  // terminate with exit code
@@ -139,4 +130,27 @@ extern "C" u8 __heap_start[], __heap_end[];
 void HeapRegion(u8*& start, u8*& end) {
   start = __heap_start;
   end = __heap_end;
+}
+
+u32 GetIntVec(u8 number) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x35;  // get interrupt vector
+  r.al = number;
+  IntCall(0x21, &r, &r);
+  return static_cast<u32>(r.es) << 16 | r.bx;
+}
+
+void SetIntVec(u8 number, u32 vector) {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x25;  // set interrupt vector
+  r.al = number;
+  r.ds = static_cast<u16>(vector >> 16);
+  r.dx = static_cast<u16>(vector);
+  IntCall(0x21, &r, &r);
+}
+
+u32 OwnFarPointer(const void* p) {
+  return static_cast<u32>(DataSegment()) << 16 | static_cast<u16>(reinterpret_cast<u32>(p));
 }

@@ -12,10 +12,6 @@ namespace {
 int argCount;
 char** argValues;
 
-constexpr int kMaxExitProcs = 8;
-ExitProc exitProcs[kMaxExitProcs];
-int exitProcCount;
-
 void WriteBytes(const char* data, size_t count) {
   while (count > 0) {
     ssize_t n = ::write(1, data, count);
@@ -48,14 +44,8 @@ void WriteLn(const ShortString& s) {
   WriteBytes("\r\n", 2);
 }
 
-bool AddExitProc(ExitProc proc) {
-  if (exitProcCount == kMaxExitProcs) return false;
-  exitProcs[exitProcCount++] = proc;
-  return true;
-}
-
 void Halt(u8 code) {
-  while (exitProcCount > 0) exitProcs[--exitProcCount]();
+  RunExitProcs();
   std::exit(code);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/console/ticks.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
+#include "platform/dos/vectors.h"
 #include "platform/program.h"
 
 extern "C" void BreakHandler();
@@ -44,27 +45,8 @@ u16 CellOffset(u8 column, u8 row) {
   return ReadFar16(kBiosData, kBiosPageOffset) + (row * kColumns + column) * 2;
 }
 
-u32 GetVector(u8 n) {
-  Regs r;
-  InitRegs(r);
-  r.ah = 0x35;  // get interrupt vector
-  r.al = n;
-  IntCall(0x21, &r, &r);
-  return static_cast<u32>(r.es) << 16 | r.bx;
-}
-
-void SetVector(u8 n, u32 vector) {
-  Regs r;
-  InitRegs(r);
-  r.ah = 0x25;  // set interrupt vector
-  r.al = n;
-  r.ds = static_cast<u16>(vector >> 16);
-  r.dx = static_cast<u16>(vector);
-  IntCall(0x21, &r, &r);
-}
-
 void RemoveBreakHandler() {
-  for (unsigned i = 0; i < sizeof kBreakVectors; ++i) SetVector(kBreakVectors[i], savedVectors[i]);
+  for (unsigned i = 0; i < sizeof kBreakVectors; ++i) SetIntVec(kBreakVectors[i], savedVectors[i]);
 }
 
 }  // namespace
@@ -143,11 +125,10 @@ void InstallBreakHandler() {
   if (installed) return;
   installed = true;
   BreakFlag = 0;
-  u32 handler = static_cast<u32>(DataSegment()) << 16 |
-                static_cast<u16>(reinterpret_cast<u32>(&BreakHandler));
+  u32 handler = OwnFarPointer(reinterpret_cast<const void*>(&BreakHandler));
   for (unsigned i = 0; i < sizeof kBreakVectors; ++i) {
-    savedVectors[i] = GetVector(kBreakVectors[i]);
-    SetVector(kBreakVectors[i], handler);
+    savedVectors[i] = GetIntVec(kBreakVectors[i]);
+    SetIntVec(kBreakVectors[i], handler);
   }
   AddExitProc(RemoveBreakHandler);
 }

@@ -10,6 +10,7 @@
 #include "platform/console/tests/dec.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
+#include "platform/dos/vectors.h"
 #include "platform/exec/critical.h"
 #include "platform/files.h"
 #include "platform/program.h"
@@ -22,19 +23,9 @@ namespace {
 
 constexpr u8 kTimerTick = 0x1C;
 
-void SetVector(u8 n, u16 seg, u16 off) {
-  Regs r;
-  InitRegs(r);
-  r.ah = 0x25;  // set interrupt vector
-  r.al = n;
-  r.ds = seg;
-  r.dx = off;
-  IntCall(0x21, &r, &r);
-}
-
 void End() {
   if (BreakSoonOld != 0)
-    SetVector(kTimerTick, static_cast<u16>(BreakSoonOld >> 16), static_cast<u16>(BreakSoonOld));
+    SetIntVec(kTimerTick, BreakSoonOld);
   File f;
   Rewrite(f, "BRKEXIT.TXT");
   BlockWrite(f, "exit procedure\r\n", 16);
@@ -42,14 +33,9 @@ void End() {
 }
 
 void BreakInHalfASecond() {
-  Regs r;
-  InitRegs(r);
-  r.ah = 0x35;  // get interrupt vector
-  r.al = kTimerTick;
-  IntCall(0x21, &r, &r);
-  BreakSoonOld = static_cast<u32>(r.es) << 16 | r.bx;
+  BreakSoonOld = GetIntVec(kTimerTick);
   BreakSoonTicks = 9;
-  SetVector(kTimerTick, DataSegment(), static_cast<u16>(reinterpret_cast<u32>(&BreakSoonHandler)));
+  SetIntVec(kTimerTick, OwnFarPointer(reinterpret_cast<const void*>(&BreakSoonHandler)));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
+#include "platform/dos/vectors.h"
 #include "platform/program.h"
 
 extern "C" void CriticalErrorHandler();
@@ -31,15 +32,7 @@ u32 savedVector;
 
 u16 Offset(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
 
-void RestoreVector() {
-  Regs r;
-  InitRegs(r);
-  r.ah = 0x25;  // set interrupt vector
-  r.al = kCriticalVector;
-  r.ds = static_cast<u16>(savedVector >> 16);
-  r.dx = static_cast<u16>(savedVector);
-  IntCall(0x21, &r, &r);
-}
+void RestoreVector() { SetIntVec(kCriticalVector, savedVector); }
 
 }  // namespace
 
@@ -74,18 +67,9 @@ void InstallCriticalHandler() {
   static bool installed;
   if (installed) return;
   installed = true;
-  Regs r;
-  InitRegs(r);
-  r.ah = 0x35;  // get interrupt vector
-  r.al = kCriticalVector;
-  IntCall(0x21, &r, &r);
-  savedVector = static_cast<u32>(r.es) << 16 | r.bx;
+  savedVector = GetIntVec(kCriticalVector);
   CriticalErrorNoted = 0;
-  InitRegs(r);
-  r.ah = 0x25;  // set interrupt vector
-  r.al = kCriticalVector;
-  r.dx = Offset(reinterpret_cast<const void*>(&CriticalErrorHandler));
-  IntCall(0x21, &r, &r);
+  SetIntVec(kCriticalVector, OwnFarPointer(reinterpret_cast<const void*>(&CriticalErrorHandler)));
   AddExitProc(RestoreVector);
 }
 
