@@ -1,13 +1,12 @@
 // The driver beneath the graphics layer on the host: 640 x 480 pixel values and the 16
 // palette registers in memory, with the video mode the program would be in.
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "platform/graph/driver.h"
 #include "platform/graph/memfb.h"
+#include "platform/host/png_writer.h"
 
 namespace {
 
@@ -60,25 +59,8 @@ void RgbOfColourValue(u8 value, u8 rgb[3]) {
 }
 
 bool WriteScreenPng(const char* path) {
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  static u8 row[kScreenWidth * 3];
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) RgbOfColourValue(palette[pixels[y][x]], row + 3 * x);
-    png_write_row(png, row);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  static u8 rgb[kScreenHeight][kScreenWidth * 3];
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) RgbOfColourValue(palette[pixels[y][x]], rgb[y] + 3 * x);
+  return WriteRgbPng(path, kScreenWidth, kScreenHeight, &rgb[0][0]);
 }

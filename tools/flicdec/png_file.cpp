@@ -1,41 +1,18 @@
 #include "tools/flicdec/png_file.h"
 
-#include <png.h>
+#include "platform/host/png_writer.h"
 
-#include <csetjmp>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 namespace flicdec {
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, size_t width,
               size_t height, std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    *error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png != nullptr && info != nullptr;
-  // libpng reports failures by longjmp; nothing with a destructor lives in this frame.
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (size_t y = 0; y < height; ++y) {
-      png_write_row(png, const_cast<png_bytep>(rgb.data() + 3 * width * y));
-    }
-    png_write_end(png, nullptr);
-  } else {
-    ok = false;
-  }
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) *error = "cannot write PNG data to " + path;
-  return ok;
+  if (WriteRgbPng(path.c_str(), static_cast<int>(width), static_cast<int>(height), rgb.data()))
+    return true;
+  *error = "cannot write " + path + ": " + std::strerror(errno);
+  return false;
 }
 
 std::vector<uint8_t> ContactSheet(const std::vector<std::vector<uint8_t>>& pictures,

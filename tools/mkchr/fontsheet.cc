@@ -2,7 +2,7 @@
 // font, and the title and menu texts as the menu draws them.
 //
 //   fontsheet <SIMP.CHR> <LITT.CHR> <out dir>   writes SIMP.png, LITT.png, title.png
-#include <png.h>
+#include "platform/host/png_writer.h"
 
 #include <cstdio>
 
@@ -21,28 +21,11 @@ const uint8_t kPalette[16][3] = {
     {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
 
 bool WritePng(const std::string& path, const Bitmap& b) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(b.w), png_uint_32(b.h), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(b.w) * 3);
-  for (int y = 0; y < b.h; ++y) {
+  std::vector<uint8_t> rgb(size_t(b.w) * b.h * 3);
+  for (int y = 0; y < b.h; ++y)
     for (int x = 0; x < b.w; ++x)
-      for (int k = 0; k < 3; ++k) row[size_t(x) * 3 + k] = kPalette[b.At(x, y) & 15][k];
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+      for (int k = 0; k < 3; ++k) rgb[(size_t(y) * b.w + x) * 3 + k] = kPalette[b.At(x, y) & 15][k];
+  return WriteRgbPng(path.c_str(), b.w, b.h, rgb.data());
 }
 
 void Text(const StrokeFont& font, int size, int hjust, int vjust, int x, int y,

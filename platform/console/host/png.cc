@@ -5,13 +5,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <iconv.h>
-#include <png.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "platform/console/device.h"
 #include "platform/console/host/console_twin.h"
+#include "platform/host/png_writer.h"
 
 u16 ConsoleTwinCell(u8 column, u8 row);
 
@@ -25,6 +25,7 @@ constexpr int kHeight = TextDevice::kRows * kCellHeight;
 struct Rgb {
   u8 r, g, b;
 };
+static_assert(sizeof(Rgb) == 3, "rows are handed to the PNG writer as bytes");
 
 static_assert(sizeof(Rgb) == 3, "rows are written as packed RGB");
 
@@ -98,21 +99,5 @@ bool ConsoleTwin::SavePng(const char* path) {
     for (int column = 0; column < TextDevice::kColumns; ++column)
       DrawCell(image, glyphs, column, row, ConsoleTwinCell(static_cast<u8>(column), static_cast<u8>(row)));
 
-  FILE* volatile f = std::fopen(path, "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < kHeight; ++y) png_write_row(png, reinterpret_cast<png_bytep>(&image[y * kWidth]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return WriteRgbPng(path, kWidth, kHeight, &image[0].r);
 }

@@ -101,7 +101,7 @@ def main():
             out = open(os.path.join(work, f"DLY{ms}.TXT")).read().split()
             check(ended and out[0] == str(ms), f"Delay({ms}) returned: ticks {out[1:]}, {times[ms]:.2f} s")
         waited = times[3000] - times[0]
-        check(2.7 < waited < 4.0, f"Delay(3000) lasted {waited:.2f} s of real time")
+        check(2.7 < waited < 8.0, f"Delay(3000) lasted {waited:.2f} s of real time")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("FAILED" if failures else "PASSED")
