@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 
 # Debian packages the build and the tests use.
 PACKAGES = cmake ninja-build g++ nasm python3 libgtest-dev libbenchmark-dev \
-  libpng-dev libfreetype-dev libunicorn-dev fonts-dejavu-extra hershey-fonts-data \
+  libpng-dev libfreetype-dev libunicorn-dev fonts-dejavu-core fonts-dejavu-extra \
   dosbox xvfb xdotool mtools clang libclang-rt-14-dev imagemagick xfonts-base
 
 .PHONY: all deps build run test bench clean

@@ -23,7 +23,7 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Scales of DejaVu-like proportions: the dot of "i" (1556 units) reaches 40 font
+// Scales for the source face: the dot of "i" (1556 units) reaches 40 font
 // units, and the brand line "vexa - service" (14359 units of advance) about 326.
 const double kCapScale = 40.0 / 1556;
 const double kWidthScale = 326.0 / 14359;
