@@ -7,7 +7,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 # Debian packages the build and the tests use.
-PACKAGES = cmake ninja-build g++ nasm python3 libgtest-dev libbenchmark-dev \
+PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libbenchmark-dev \
   libpng-dev libfreetype-dev libunicorn-dev fonts-dejavu-core fonts-dejavu-extra \
   dosbox xvfb xdotool mtools clang libclang-rt-14-dev imagemagick xfonts-base
 
