@@ -154,3 +154,12 @@ void SetIntVec(u8 number, u32 vector) {
 u32 OwnFarPointer(const void* p) {
   return static_cast<u32>(DataSegment()) << 16 | static_cast<u16>(reinterpret_cast<u32>(p));
 }
+
+u16 LargestFreeBlock() {
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x48;  // allocate memory: asking for 1 MB fails and reports the largest block
+  r.bx = 0xFFFF;
+  IntCall(0x21, &r, &r);
+  return r.bx;
+}

@@ -6,3 +6,6 @@
 extern u16 PspSegment;  // our PSP; in the tiny model also CS = DS = ES = SS
 extern u8 DosMajor;     // DOS version, from INT 21h AH=30h
 extern u8 DosMinor;
+
+// Paragraphs in the largest block DOS could still give: what a started program gets.
+u16 LargestFreeBlock();

@@ -29,15 +29,6 @@ ShortString EnvironmentValue(const char* name) {
   return value;
 }
 
-u16 LargestFreeBlock() {
-  Regs r;
-  InitRegs(r);
-  r.ah = 0x48;  // allocate memory: asking for 1 MB fails and reports the largest block
-  r.bx = 0xFFFF;
-  IntCall(0x21, &r, &r);
-  return r.bx;
-}
-
 }  // namespace
 
 int ProgramMain() {

@@ -32,15 +32,6 @@ u8 RaiseCriticalError(u8 number) {
   return r.al;
 }
 
-u16 LargestFreeBlock() {
-  Regs r;
-  InitRegs(r);
-  r.ah = 0x48;  // allocate memory: asking for 1 MB fails and reports the largest block
-  r.bx = 0xFFFF;
-  IntCall(0x21, &r, &r);
-  return r.bx;
-}
-
 }  // namespace
 
 int ProgramMain() {
