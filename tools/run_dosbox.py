@@ -35,8 +35,11 @@ def main():
         kerbel = os.path.exists(os.path.join(floppy, "KERBEL.EXE"))
         if os.environ.get("DISPLAY"):
             commands = ["a:", "KERBEL.EXE"] if kerbel else DEMO + ["echo --- type EXIT to close DOSBox", "z:\\command.com"]
-            conf = dosbox.Session().write_config(mounts, commands)
-            subprocess.run(["dosbox", "-conf", conf])
+            session = dosbox.Session()
+            try:
+                subprocess.run(["dosbox", "-conf", session.write_config(mounts, commands)])
+            finally:
+                session.cleanup()
             return 0
         out = os.path.join(floppy, "DEMO.TXT")
         commands = [c + " >> C:\\DEMO.TXT" for c in DEMO[1:]]
