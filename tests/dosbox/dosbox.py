@@ -111,7 +111,7 @@ class Window:
 
     with Window(mounts, commands) as w:
         w.wait_title("Program: KERBEL")
-        w.key("Down"); png = w.screenshot()
+        w.key("Down"); w.screenshot("menu.png")
     """
 
     def __init__(self, mounts, commands, cycles="max", timeout=120):
@@ -203,8 +203,9 @@ class Window:
         self._xdotool("windowfocus", "--sync", self.wid, check=False)
         self._xdotool("type", "--delay", "60", text)
 
-    def screenshot(self, timeout=10):
-        """Takes a DOSBox capture (Ctrl+F5) of the steady screen; returns the PNG path."""
+    def screenshot(self, dest, timeout=10):
+        """Takes a DOSBox capture (Ctrl+F5) of the steady screen and stores it as the PNG
+        file dest; returns dest."""
         before = set(os.listdir(self.session.captures))
         self._xdotool("keydown", "--window", self.wid, "ctrl")
         self._xdotool("key", "--window", self.wid, "F5")
@@ -219,8 +220,7 @@ class Window:
                 while size != os.path.getsize(path):  # wait until it is written
                     size = os.path.getsize(path)
                     time.sleep(0.2)
-                kept = os.path.join(tempfile.gettempdir(), f"shot-{os.getpid()}-{time.time():.3f}.png")
-                shutil.copy(path, kept)
-                return kept
+                shutil.copy(path, dest)
+                return dest
             time.sleep(0.1)
         raise RuntimeError("no screenshot appeared")

@@ -42,9 +42,7 @@ def main():
                     return 1
                 time.sleep(0.2)
             time.sleep(0.5)
-            shot = w.screenshot()
-            dos_png = os.path.join(args.out, "graph_scene_dos.png")
-            shutil.copy(shot, dos_png)
+            dos_png = w.screenshot(os.path.join(args.out, "graph_scene_dos.png"))
             w.key("space")
             deadline = time.time() + 20
             while not os.path.exists(os.path.join(work, "RC.TXT")) and time.time() < deadline:
