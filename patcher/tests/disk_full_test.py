@@ -20,24 +20,32 @@ SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
 EXPECTED = [cli_test.BACKUP, cli_test.LOOKING, cli_test.NOT_FOUND]
 
 
+# (tmpfs size, file size): the disk fills up at the end of the copy, and in its middle.
+HOST_CASES = [("256k", 180 * 1024), ("1m", 700 * 1024)]
+
+
 def host(binary):
     binary = os.path.abspath(binary)
     if os.geteuid() != 0:
         print("skipped: mounting a tmpfs needs root")
         return SKIP
-    top = tempfile.mkdtemp(prefix="dlypatch-full-")
-    try:
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", top], check=True)
+    failed = 0
+    for disk, size in HOST_CASES:
+        top = tempfile.mkdtemp(prefix="dlypatch-full-")
         try:
-            data = cli_test.program(180 * 1024, (150 * 1024,))
-            with open(os.path.join(top, "prog.exe"), "wb") as f:
-                f.write(data)
-            r = subprocess.run([binary, "prog.exe"], cwd=top, capture_output=True, timeout=30)
-            return verdict(r.stdout, r.returncode, cli_test.tree(top), {"prog.exe": data})
+            subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={disk}", "tmpfs", top], check=True)
+            try:
+                data = cli_test.program(size, (size - 30 * 1024,))
+                with open(os.path.join(top, "prog.exe"), "wb") as f:
+                    f.write(data)
+                r = subprocess.run([binary, "prog.exe"], cwd=top, capture_output=True, timeout=30)
+                print(f"{size // 1024} KiB on a {disk} disk:")
+                failed += verdict(r.stdout, r.returncode, cli_test.tree(top), {"prog.exe": data})
+            finally:
+                subprocess.run(["umount", top], check=True)
         finally:
-            subprocess.run(["umount", top], check=True)
-    finally:
-        os.rmdir(top)
+            os.rmdir(top)
+    return 1 if failed else 0
 
 
 def dos(exe):

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <vector>
+
 #include "platform/files.h"
 
 u8 FileMode = 2;
@@ -26,12 +29,46 @@ u16 DosCode(int err) {
     case EBADF: return 6;    // invalid handle
     case EXDEV: return 17;   // not the same device
     case EIO: return 30;     // read fault
+    case ENOSPC: return 39;  // disk full
     default: return 5;       // access denied
   }
 }
 
 void Fail(int err) { status = DosCode(err); }
 void Succeed() { status = 0; }
+
+// Files made by Rewrite are written through a write-behind buffer: callers write in
+// 16 KiB blocks, and on Linux a system call per block costs more than the copying
+// itself. The buffer goes out when full and before anything that needs the file as
+// written (position, seek, read, close); a failure then is that call's failure, so a
+// full disk still fails the copy.
+constexpr size_t kWriteBehind = 256 * 1024;
+std::map<int, std::vector<u8>> writeBehind;
+
+// Writes all of data; 0, or the error. A full disk is an error here: the bytes that do
+// not fit were accepted by earlier calls.
+int WriteOut(int fd, const u8* data, size_t count) {
+  while (count > 0) {
+    ssize_t n = ::write(fd, data, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    data += n;
+    count -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// Empties the file's write-behind buffer; false (with the status set) on failure.
+bool Flush(File& f) {
+  auto it = writeBehind.find(f.handle);
+  if (it == writeBehind.end() || it->second.empty()) return true;
+  int err = WriteOut(f.handle, it->second.data(), it->second.size());
+  it->second.clear();
+  if (err == 0) return true;
+  Fail(err);
+  return false;
+}
 
 }  // namespace
 
@@ -57,10 +94,12 @@ void Reset(File& f, const ShortString& name) {
 void Rewrite(File& f, const ShortString& name) {
   f.handle = ::open(name.CStr(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (f.handle < 0) return Fail(errno);
+  writeBehind[f.handle].reserve(kWriteBehind);
   Succeed();
 }
 
 u16 BlockRead(File& f, void* buf, u16 count) {
+  if (!Flush(f)) return 0;
   size_t done = 0;
   while (done < count) {  // DOS reads fewer only at the end of the file
     ssize_t n = ::read(f.handle, static_cast<char*>(buf) + done, count - done);
@@ -77,6 +116,14 @@ u16 BlockRead(File& f, void* buf, u16 count) {
 }
 
 u16 BlockWrite(File& f, const void* buf, u16 count) {
+  auto it = writeBehind.find(f.handle);
+  if (it != writeBehind.end()) {
+    if (it->second.size() + count > kWriteBehind && !Flush(f)) return 0;
+    const u8* bytes = static_cast<const u8*>(buf);
+    it->second.insert(it->second.end(), bytes, bytes + count);
+    Succeed();
+    return count;
+  }
   size_t done = 0;
   while (done < count) {
     ssize_t n = ::write(f.handle, static_cast<const char*>(buf) + done, count - done);
@@ -93,6 +140,7 @@ u16 BlockWrite(File& f, const void* buf, u16 count) {
 }
 
 u32 FilePos(File& f) {
+  if (!Flush(f)) return 0;
   off_t pos = ::lseek(f.handle, 0, SEEK_CUR);
   if (pos < 0) {
     Fail(errno);
@@ -103,13 +151,17 @@ u32 FilePos(File& f) {
 }
 
 void Seek(File& f, u32 pos) {
+  if (!Flush(f)) return;
   if (::lseek(f.handle, static_cast<off_t>(pos), SEEK_SET) < 0) return Fail(errno);
   Succeed();
 }
 
 void Close(File& f) {
+  bool flushed = Flush(f);
+  writeBehind.erase(f.handle);
   int rc = ::close(f.handle);
   f.handle = -1;
+  if (!flushed) return;  // the status says why
   if (rc != 0) return Fail(errno);
   Succeed();
 }
