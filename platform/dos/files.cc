@@ -1,21 +1,18 @@
 // File operations over INT 21h handles. Each sets the status that IOResult returns.
 
 #include "platform/files.h"
+#include "platform/iostatus.h"
 
 #include "platform/dos/regs.h"
 
-u8 FileMode = 2;
-
 namespace {
-
-u16 status;
 
 u16 Address(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
 
 // Runs the call and records its status; true when it succeeded.
 bool Run(Regs& r) {
-  status = DosCall(r);
-  return status == 0;
+  IoStatus = DosCall(r);
+  return IoStatus == 0;
 }
 
 Regs WithHandle(u8 function, const File& f) {
@@ -27,12 +24,6 @@ Regs WithHandle(u8 function, const File& f) {
 }
 
 }  // namespace
-
-u16 IOResult() {
-  u16 s = status;
-  status = 0;
-  return s;
-}
 
 void Reset(File& f, const ShortString& name) {
   Regs r;
@@ -61,7 +52,7 @@ u16 BlockRead(File& f, void* buf, u16 count) {
 
 u16 BlockWrite(File& f, const void* buf, u16 count) {
   if (count == 0) {  // DOS would truncate the file at the pointer instead
-    status = 0;
+    IoStatus = 0;
     return 0;
   }
   Regs r = WithHandle(0x40, f);  // write to handle
@@ -108,4 +99,4 @@ void Erase(const ShortString& name) {
   Run(r);
 }
 
-void InheritPermissions(File&, File&) { status = 0; }
+void InheritPermissions(File&, File&) { IoStatus = 0; }

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "platform/files.h"
-
-u8 FileMode = 2;
+#include "platform/iostatus.h"
 
 namespace {
 
-u16 status;
 
 // The DOS code closest to the system's error.
 u16 DosCode(int err) {
@@ -34,8 +32,8 @@ u16 DosCode(int err) {
   }
 }
 
-void Fail(int err) { status = DosCode(err); }
-void Succeed() { status = 0; }
+void Fail(int err) { IoStatus = DosCode(err); }
+void Succeed() { IoStatus = 0; }
 
 // Files made by Rewrite are written through a write-behind buffer: callers write in
 // 16 KiB blocks, and on Linux a system call per block costs more than the copying
@@ -71,12 +69,6 @@ bool Flush(File& f) {
 }
 
 }  // namespace
-
-u16 IOResult() {
-  u16 s = status;
-  status = 0;
-  return s;
-}
 
 void Reset(File& f, const ShortString& name) {
   int flags = FileMode == 0 ? O_RDONLY : FileMode == 1 ? O_WRONLY : O_RDWR;
