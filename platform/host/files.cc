@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // The DOS code closest to the system's error.
 u16 DosCode(int err) {
   switch (err) {
