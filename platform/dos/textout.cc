@@ -1,0 +1,26 @@
+// Text to standard output (handle 1), which DOS may have redirected to a file.
+
+#include "platform/dos/regs.h"
+#include "platform/program.h"
+
+namespace {
+
+void WriteBytes(const char* data, u16 count) {
+  if (count == 0) return;  // a write of 0 bytes would truncate a redirected file
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x40;  // write to handle
+  r.bx = 1;     // standard output
+  r.cx = count;
+  r.dx = static_cast<u16>(reinterpret_cast<u32>(data));
+  DosCall(r);
+}
+
+}  // namespace
+
+void Write(const ShortString& s) { WriteBytes(s.Data(), static_cast<u16>(s.Length())); }
+
+void WriteLn(const ShortString& s) {
+  Write(s);
+  WriteBytes("\r\n", 2);
+}
