@@ -10,7 +10,6 @@
 #include "platform/paths.h"
 #include "platform/program.h"
 
-
 namespace {
 
 void ShowUsage() {
