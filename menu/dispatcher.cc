@@ -1,0 +1,52 @@
+// Acting on the operator's choices: a tool goes to the launcher, Escape to the DOS shell.
+
+#include "menu/cp866.h"
+#include "menu/kerbel.h"
+#include "menu/launcher.h"
+#include "menu/selmenu.h"
+#include "platform/console/console.h"
+#include "platform/exec/exec.h"
+#include "platform/graph/graph.h"
+
+namespace {
+
+// The tool of each menu choice 1..5, below the root of whichever drive holds it.
+const char* const ToolPaths[5] = {
+    "PMAGIC80\\pqmagic.exe", "vc\\vc.exe", "WIN95\\setup.exe", "Win98\\setupcor.exe",
+    "WinME\\setupcor.exe"};
+
+constexpr auto ShellLine1 = ToCp866("                               * * * ЭТО DOS * * *");
+constexpr auto ShellLine2 =
+    ToCp866(" Запущен файл A:\\COMMAND.COM , для возврата в меню введите EXIT");
+
+enum : u8 { kBlue = 1, kYellow = 14, kWhite = 15 };
+
+}  // namespace
+
+void RunDosShell() {
+  CloseGraph();
+  Crt::Window(1, 1, 80, 25);
+  Crt::TextBackground(kBlue);
+  Crt::ClrScr();  // the blanks keep whatever foreground the attribute held
+  Crt::TextColor(kWhite);
+  Crt::WriteLn("");
+  Crt::WriteLn(ShellLine1.CStr());
+  Crt::WriteLn(ShellLine2.CStr());
+  Crt::Window(1, 5, 80, 25);  // the shell writes from row 5 on
+  Crt::TextColor(kYellow);
+  // A shell that cannot start is not reported: the menu simply comes back.
+  Exec("A:\\command.com", "");
+}
+
+void RunDispatcher() {
+  bool shellDone = false;
+  while (!shellDone) {
+    u8 choice = RunSelectionMenu();
+    if (choice == 0) {
+      shellDone = true;
+      RunDosShell();
+    } else if (choice <= 5) {
+      LaunchTool(ToolPaths[choice - 1]);
+    }
+  }
+}

@@ -1,0 +1,48 @@
+// The drive search for a tool, the fresh copy of the menu after it, and the error bar.
+
+#include "menu/launcher.h"
+
+#include "platform/console/console.h"
+#include "platform/exec/exec.h"
+#include "platform/graph/graph.h"
+
+namespace {
+
+const char OwnPath[] = "A:\\kerbel.exe";
+constexpr u16 kErrorShownMs = 5000;
+
+ShortString Decimal(u16 n) {
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  ShortString s;
+  while (count > 0) s.Append(digits[--count]);
+  return s;
+}
+
+}  // namespace
+
+void LaunchTool(const ShortString& relativePath) {
+  for (char drive = 'Z'; drive >= 'C'; --drive) {
+    ShortString candidate;
+    candidate.Append(drive).Append(":\\").Append(relativePath);
+    Exec(candidate, "");
+    if (DosError == 0) {
+      // The tool has run; a fresh copy of the menu takes over. Its outcome changes
+      // nothing here.
+      Exec(OwnPath, "");
+      return;
+    }
+  }
+  // Only the last attempt's code is shown: the one on C:.
+  SetColor(14);
+  SetFillStyle(SolidFill, 4);
+  Bar(90, 290, 550, 315);
+  OutTextXY(320, 300, ShortString("ERROR - ") + Decimal(DosError) + " !!!");
+  Crt::Delay(kErrorShownMs);
+  SetFillStyle(SolidFill, 1);
+  Bar(90, 290, 550, 315);
+}

@@ -1,0 +1,9 @@
+// Starting a chosen tool: drive search Z: to C:, a fresh copy of the menu after the
+// tool, an error bar when no drive could start it.
+#pragma once
+
+#include "platform/shortstr.h"
+
+// relativePath: the tool's path below a drive's root, e.g. "WIN95\setup.exe".
+// Draws with the text settings that the selection menu left.
+void LaunchTool(const ShortString& relativePath);

@@ -1,0 +1,15 @@
+// KERBEL: the boot disk's start menu. It never ends by itself; Ctrl-Break in the
+// selection menu ends it through the console layer (exit code 255).
+
+#include "menu/kerbel.h"
+#include "platform/console/console.h"
+#include "platform/exec/critical.h"
+#include "platform/program.h"
+
+int ProgramMain() {
+  // First, so that no disk error ever asks the operator to abort, retry or fail.
+  InstallCriticalErrorHandler();
+  Crt::ConsoleInit();
+  RegisterLinkedGraphics();
+  for (;;) RunMainCycleTurn();
+}

@@ -1,0 +1,9 @@
+// The selection menu: a framed panel over the title, five items and a highlight bar
+// moved with the cursor keys.
+#pragma once
+
+#include "platform/types.h"
+
+// Returns 1..5 for the item chosen with Enter, 0 for Escape. Leaves its text settings
+// (SmallFont size 7, centred both ways) and background colour 9 in force.
+u8 RunSelectionMenu();
