@@ -1,0 +1,48 @@
+// Test hooks around the menu's calls into the platform, put in by the linker (--wrap):
+// an operator who types each key only when the program has found the keyboard empty,
+// a log of the bars drawn, and a picture of the screen at every Delay.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace Hooks {
+
+struct Key {
+  u8 character;
+  u8 scan;
+  bool isBreak;
+};
+Key Char(char c);
+Key Extended(u8 scan);
+Key Break();
+constexpr u8 kScanUp = 72, kScanDown = 80, kScanF1 = 59;
+
+// Keys for the operator to type one at a time: each arrives when the program has polled
+// the keyboard twice in a row and found it empty (it has drawn what the last key did).
+void TypeLater(std::vector<Key> keys);
+void TypeNow(const std::vector<Key>& keys);  // into the type-ahead buffer at once
+
+// Called when the operator is about to type a later key: the screen is what they see.
+void OnTyping(std::function<void()> hook);
+
+// Thrown when the program waits for a key and the operator has none left.
+struct KeysRanOut {};
+
+struct BarCall {
+  int x1, y1, x2, y2;
+  bool operator==(const BarCall& o) const {
+    return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2;
+  }
+};
+std::vector<BarCall>& Bars();
+
+// Called at every Crt::Delay before it waits (e.g. to look at the screen then).
+void OnDelay(std::function<void(u16 ms)> hook);
+
+// Clears keys, bars and the delay hook.
+void Reset();
+
+}  // namespace Hooks

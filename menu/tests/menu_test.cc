@@ -1,0 +1,479 @@
+// The boot menu over the host twins: keys as the operator types them, the pictures on
+// the memory framebuffer, the programs started and the text screen of the DOS shell.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "brand_seeds.h"
+#include "credit.h"
+#include "menu/kerbel.h"
+#include "menu/launcher.h"
+#include "menu/selmenu.h"
+#include "menu/tests/hooks.h"
+#include "menu/title.h"
+#include "platform/console/console.h"
+#include "platform/console/host/console_twin.h"
+#include "platform/exec/exec.h"
+#include "platform/exec/host/exec_twin.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/memfb.h"
+#include "platform/program.h"
+
+namespace {
+
+using Hooks::Char;
+using Hooks::Extended;
+using Hooks::Key;
+using Hooks::kScanDown;
+using Hooks::kScanF1;
+using Hooks::kScanUp;
+
+const int W = 640, H = 480;
+using Picture = std::vector<u8>;
+
+Picture Snapshot() {
+  Picture p(W * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) p[y * W + x] = MemPixel(x, y);
+  return p;
+}
+
+void SavePng(const char* name) {
+  std::string path = std::string(PNG_DIR) + "/" + name;
+  ASSERT_TRUE(WriteScreenPng(path.c_str())) << path;
+}
+
+// Texts as the operator must see them, in code page 866, written out byte by byte.
+#define RUN "\x87\xA0\xAF\xE3\xE1\xE2\xA8\xE2\xEC "          // "Запустить "
+#define INSTALL "\x93\xE1\xE2\xA0\xAD\xAE\xA2\xA8\xE2\xEC "  // "Установить "
+const char* const kLabels[5] = {RUN "Partition Magic 8.0", RUN "Volcov Commander",
+                                INSTALL "Windows 95", INSTALL "Windows 98",
+                                INSTALL "Windows Millennium Edition"};
+// "Программу написал: "
+const char kCreditWords[] = "\x8F\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xE3 \xAD\xA0\xAF\xA8\xE1\xA0\xAB: ";
+// "                               * * * ЭТО DOS * * *"
+const char kShellLine1[] = "                               * * * \x9D\x92\x8E DOS * * *";
+// " Запущен файл A:\COMMAND.COM , для возврата в меню введите EXIT"
+const char kShellLine2[] =
+    " \x87\xA0\xAF\xE3\xE9\xA5\xAD \xE4\xA0\xA9\xAB A:\\COMMAND.COM , \xA4\xAB\xEF "
+    "\xA2\xAE\xA7\xA2\xE0\xA0\xE2\xA0 \xA2 \xAC\xA5\xAD\xEE \xA2\xA2\xA5\xA4\xA8\xE2\xA5 EXIT";
+
+// The pixels that text alone lights, drawn in colour 15 on an empty screen (a fresh
+// graphics start, so the picture under test must be taken before).
+std::vector<bool> Ink(const char* text, int font, int size, int hjust, int vjust, int x, int y) {
+  StartGraphics();
+  SetFillStyle(SolidFill, 0);
+  Bar(0, 0, W - 1, H - 1);
+  SetColor(15);
+  SetTextStyle(font, HorizDir, size);
+  SetTextJustify(hjust, vjust);
+  OutTextXY(x, y, text);
+  std::vector<bool> ink(W * H);
+  for (int i = 0; i < W * H; ++i) ink[i] = MemPixel(i % W, i / W) == 15;
+  return ink;
+}
+
+// Compares the pixels of colour c inside a box with an expected ink set.
+int InkDifferences(const Picture& p, const std::vector<bool>& ink, u8 c, int x1, int y1, int x2,
+                   int y2) {
+  int bad = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) bad += (p[y * W + x] == c) != ink[y * W + x];
+  return bad;
+}
+
+const u8 kHatch[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+u8 HatchPixel(int x, int y) { return (kHatch[y & 7] & (0x80 >> (x & 7))) ? 11 : 0; }
+
+// The item highlighted at each repaint of the list, read from the bars drawn: the list
+// area starts a repaint, a highlight bar names its item; 0 for a repaint without one.
+std::vector<int> Highlights() {
+  std::vector<int> h;
+  for (const Hooks::BarCall& b : Hooks::Bars()) {
+    if (b == Hooks::BarCall{90, 120, 550, 265})
+      h.push_back(0);
+    else if (!h.empty() && b.x1 == 90 && b.x2 == 550 && b.y2 - b.y1 == 25 && (b.y1 - 90) % 30 == 0)
+      h.back() = (b.y1 - 90) / 30;
+  }
+  return h;
+}
+
+class Menu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ConsoleTwin::Reset();
+    ExecTwin::Reset();
+    Hooks::Reset();
+    Crt::ConsoleInit();
+    RegisterLinkedGraphics();
+    StartGraphics();
+    ShowTitleScreen();
+    title_ = Snapshot();
+    Hooks::Bars().clear();
+  }
+  void TearDown() override { CloseGraph(); }
+  Picture title_;
+};
+
+// ---- selection menu: keys ----
+
+struct KeyCase {
+  const char* what;
+  std::vector<Key> before;  // typed before the call
+  std::vector<Key> later;   // typed one by one while the menu waits
+  int result;
+  std::vector<int> highlights;
+};
+
+class MenuKeys : public Menu, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(MenuKeys, ResultAndRepaints) {
+  const KeyCase& c = GetParam();
+  Hooks::TypeNow(c.before);
+  Hooks::TypeLater(c.later);
+  int result = -1;
+  try {
+    result = RunSelectionMenu();
+  } catch (Hooks::KeysRanOut&) {
+    FAIL() << c.what << ": the menu still waits for a key";
+  }
+  EXPECT_EQ(result, c.result) << c.what;
+  EXPECT_EQ(Highlights(), c.highlights) << c.what;
+}
+
+const Key kDown = Extended(kScanDown), kUp = Extended(kScanUp);
+const Key kEnter = Char('\r'), kEsc = Char('\x1b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuKeys,
+    ::testing::Values(
+        KeyCase{"Enter", {}, {kEnter}, 1, {1}},
+        KeyCase{"down, Enter", {}, {kDown, kEnter}, 2, {1, 2}},
+        KeyCase{"up from item 1 wraps to 5", {}, {kUp, kEnter}, 5, {1, 5}},
+        KeyCase{"down from item 5 wraps to 1", {}, {kDown, kDown, kDown, kDown, kDown, kEnter}, 1,
+                {1, 2, 3, 4, 5, 1}},
+        KeyCase{"down twice, up", {}, {kDown, kDown, kUp, kEnter}, 2, {1, 2, 3, 2}},
+        KeyCase{"capital P and H", {}, {Char('P'), Char('P'), Char('H'), kEnter}, 2, {1, 2, 3, 2}},
+        KeyCase{"small h and p, F1: nothing, no repaint", {},
+                {Char('h'), Char('p'), Extended(kScanF1), Char('x'), kEnter}, 1, {1}},
+        KeyCase{"Escape", {}, {kDown, kEsc}, 0, {1, 2}},
+        KeyCase{"Enter typed before", {kEnter}, {}, 1, {1}},
+        KeyCase{"Escape typed before: list without a bar", {kEsc}, {}, 0, {0}},
+        KeyCase{"capital P typed before moves the first highlight", {Char('P')}, {kEnter}, 2, {2}},
+        KeyCase{"cursor down typed before: shown on 1 first", {kDown}, {kEnter}, 2, {1, 2}},
+        KeyCase{"three cursor downs typed before move by one", {kDown, kDown, kDown}, {kEnter}, 2,
+                {1, 2}},
+        KeyCase{"Enter behind P typed before is dropped", {Char('P'), kEnter}, {kEnter}, 2, {2}}));
+
+TEST_F(Menu, CtrlBreakWhileWaitingEndsWith255) {
+  Hooks::TypeLater({kDown, Hooks::Break()});
+  EXPECT_EXIT(RunSelectionMenu(), ::testing::ExitedWithCode(255), "");
+}
+
+// ---- selection menu: picture ----
+
+TEST_F(Menu, PictureOfFrameListAndHighlight) {
+  Hooks::TypeLater({kDown, kEnter});
+  ASSERT_EQ(RunSelectionMenu(), 2);
+  Picture p = Snapshot();
+  SavePng("menu_item2.png");
+  EXPECT_EQ(MemPalette(0), 0x39) << "pixel value 0 shows light blue after SetBkColor(9)";
+
+  int bad = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      u8 v = p[y * W + x];
+      bool inFrame = x >= 80 && x <= 560 && y >= 100 && y <= 280;
+      if (!inFrame) {
+        bad += v != title_[y * W + x];  // the title around the frame stays
+      } else if (x == 80 || x == 560 || y == 100 || y == 280) {
+        bad += v != 1;  // the outline repainted blue
+      } else if (x < 85 || x > 555 || y < 105 || y > 275) {
+        bad += v != HatchPixel(x, y);  // the 4-pixel cross-hatched band
+      } else if (x < 90 || x > 550 || y < 120 || y > 265) {
+        bad += v != 1;  // the panel around the list
+      } else if (y >= 150 && y <= 175) {
+        bad += v != 11 && v != 4;  // item 2's bar: red label on light cyan
+      } else {
+        bad += v != 1 && v != 14;  // yellow labels on blue
+      }
+    }
+  EXPECT_EQ(bad, 0);
+
+  // Each label: its text centred on (320, label row), yellow, red on the bar.
+  for (int k = 1; k <= 5; ++k) {
+    std::vector<bool> ink = Ink(kLabels[k - 1], SmallFont, 7, CenterText, CenterText, 320, 100 + 30 * k);
+    int top = k == 1 ? 106 : 90 + 30 * k - 4, bottom = 90 + 30 * k + 29;
+    EXPECT_EQ(InkDifferences(p, ink, k == 2 ? 4 : 14, 86, top, 554, bottom), 0) << "item " << k;
+  }
+}
+
+TEST_F(Menu, SecondCallDrawsAsTheFirst) {
+  Hooks::TypeLater({kEnter});
+  RunSelectionMenu();
+  Picture first = Snapshot();
+  Hooks::TypeLater({kDown, kDown, kDown, kEnter});
+  ASSERT_EQ(RunSelectionMenu(), 4);
+  Hooks::TypeLater({kEnter});
+  ASSERT_EQ(RunSelectionMenu(), 1);
+  EXPECT_TRUE(Snapshot() == first);
+}
+
+// ---- title screen ----
+
+TEST_F(Menu, TitlePicture) {
+  SavePng("title.png");
+  const Picture& p = title_;
+  // The "@" and the brand line within their boxes, the credit line's light cyan low
+  // down from column 15; everything else stays blue, so no seed spilt its fill.
+  int atMinX = W, atMaxX = -1, atMinY = H, atMaxY = -1, brandMinX = W, brandMaxX = -1, brandMaxY = -1;
+  int creditMinX = W, creditMinY = H, creditMaxY = -1, stray = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      u8 v = p[y * W + x];
+      if (v == 1) continue;
+      if (y < 100 && x < 150 && v == 15) {
+        atMinX = std::min(atMinX, x), atMaxX = std::max(atMaxX, x);
+        atMinY = std::min(atMinY, y), atMaxY = std::max(atMaxY, y);
+      } else if (y < 100 && x >= 150 && (v == 15 || v == 10)) {
+        brandMinX = std::min(brandMinX, x), brandMaxX = std::max(brandMaxX, x);
+        brandMaxY = std::max(brandMaxY, y);
+      } else if (v == 11) {
+        creditMinX = std::min(creditMinX, x);
+        creditMinY = std::min(creditMinY, y), creditMaxY = std::max(creditMaxY, y);
+      } else {
+        ++stray;
+      }
+    }
+  EXPECT_EQ(stray, 0) << "pixels neither blue nor of the three texts";
+  EXPECT_GE(atMinX, 78);
+  EXPECT_LE(atMaxX, 145);
+  EXPECT_GE(atMinY, 5);
+  EXPECT_LE(atMaxY, 72);
+  EXPECT_GE(brandMinX, 153);
+  EXPECT_LE(brandMaxX, 595);
+  EXPECT_EQ(brandMaxY, 58) << "brand line baseline";
+  EXPECT_GE(creditMinX, 15);
+  EXPECT_LE(creditMinX, 17);
+  EXPECT_GE(creditMinY, 459 - 8);
+  EXPECT_LE(creditMaxY, 459 + 2);
+  // Every seed's region got its fill colour; light green only in the brand line.
+  for (const Seed& s : BrandSeeds) EXPECT_EQ(p[s.y * W + s.x], s.colour) << s.x << "," << s.y;
+
+  // The credit line: the fixed words around the build's name and address.
+  std::string credit = std::string(kCreditWords) + KERBEL_AUTHOR_NAME + ",  e-mail: " + KERBEL_AUTHOR_EMAIL;
+  std::vector<bool> ink = Ink(credit.c_str(), SmallFont, 4, LeftText, BottomText, 15, 459);
+  EXPECT_EQ(InkDifferences(p, ink, 11, 0, 400, W - 1, H - 1), 0);
+}
+
+// ---- launcher ----
+
+std::vector<std::string> Paths() {
+  std::vector<std::string> out;
+  for (const ExecTwin::Attempt& a : ExecTwin::Log()) {
+    out.push_back(a.path);
+    EXPECT_EQ(a.tail, "") << a.path;
+  }
+  return out;
+}
+
+std::vector<std::string> Candidates(char from, char to, const char* rel) {
+  std::vector<std::string> out;
+  for (char d = from; d >= to; --d) out.push_back(std::string(1, d) + ":\\" + rel);
+  return out;
+}
+
+TEST_F(Menu, LaunchStartsFromTheFirstDriveAndThenAFreshMenu) {
+  ExecTwin::AddProgram("F:\\WIN95\\SETUP.EXE");
+  ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE");
+  ExecTwin::AddProgram("A:\\KERBEL.EXE");
+  LaunchTool("WIN95\\setup.exe");
+  std::vector<std::string> want = Candidates('Z', 'F', "WIN95\\setup.exe");
+  want.push_back("A:\\kerbel.exe");
+  EXPECT_EQ(Paths(), want);
+  EXPECT_TRUE(Hooks::Bars().empty()) << "nothing is drawn around a start";
+  EXPECT_EQ(ConsoleTwin::DelayCalls(), 0);
+}
+
+TEST_F(Menu, LaunchFromCAfter23FailuresAndAnExitCodeCountsAsStarted) {
+  ExecTwin::SetDrive('D', ExecTwin::Drive::NotReady);
+  ExecTwin::AddProgram("C:\\Win98\\setupcor.exe", 3);
+  LaunchTool("Win98\\setupcor.exe");  // A:\kerbel.exe missing: not reported
+  std::vector<std::string> want = Candidates('Z', 'C', "Win98\\setupcor.exe");
+  want.push_back("A:\\kerbel.exe");
+  EXPECT_EQ(Paths(), want);
+  EXPECT_TRUE(Hooks::Bars().empty());
+  EXPECT_EQ(ConsoleTwin::DelayCalls(), 0);
+}
+
+struct Failure {
+  const char* what;
+  std::function<void()> setUp;
+  const char* line;  // code page 866 = ASCII here
+};
+
+class LaunchFails : public Menu, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(LaunchFails, ErrorBarWithTheCodeOfCForFiveSeconds) {
+  const Failure& f = GetParam();
+  f.setUp();
+  Hooks::TypeNow({kEnter});
+  ASSERT_EQ(RunSelectionMenu(), 1);  // the menu's text settings are the bar's
+  Picture menu = Snapshot();
+  Hooks::Bars().clear();
+  Picture during;
+  Hooks::OnDelay([&](u16) { during = Snapshot(); });
+  LaunchTool("PMAGIC80\\pqmagic.exe");
+
+  EXPECT_EQ(Paths(), Candidates('Z', 'C', "PMAGIC80\\pqmagic.exe")) << f.what;
+  EXPECT_EQ(ConsoleTwin::DelayCalls(), 1);
+  EXPECT_EQ(ConsoleTwin::DelayTotal(), 5000u);
+  EXPECT_EQ(ConsoleTwin::KeysWaiting(), 0);
+  EXPECT_EQ(Hooks::Bars(), (std::vector<Hooks::BarCall>{{90, 290, 550, 315}, {90, 290, 550, 315}}));
+  EXPECT_TRUE(Snapshot() == menu) << "the bar painted blue again";
+
+  ASSERT_FALSE(during.empty());
+  int bad = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      bool inBar = x >= 90 && x <= 550 && y >= 290 && y <= 315;
+      u8 v = during[y * W + x];
+      bad += inBar ? (v != 4 && v != 14) : v != menu[y * W + x];
+    }
+  EXPECT_EQ(bad, 0);
+  std::vector<bool> ink = Ink(f.line, SmallFont, 7, CenterText, CenterText, 320, 300);
+  EXPECT_EQ(InkDifferences(during, ink, 14, 90, 290, 550, 315), 0) << f.what << ": " << f.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LaunchFails,
+    ::testing::Values(
+        Failure{"no such folder on C:", [] { ExecTwin::SetDrive('C', ExecTwin::Drive::Ready); },
+                "ERROR - 3 !!!"},
+        Failure{"folder without the file", [] { ExecTwin::AddDirectory("C:\\PMAGIC80"); },
+                "ERROR - 2 !!!"},
+        Failure{"C: not ready", [] { ExecTwin::SetDrive('C', ExecTwin::Drive::NotReady); },
+                "ERROR - 152 !!!"},
+        Failure{"on D: but too big, C: without it: C:'s code",
+                [] {
+                  ExecTwin::AddFile("D:\\PMAGIC80\\PQMAGIC.EXE", 8);
+                  ExecTwin::SetDrive('C', ExecTwin::Drive::Ready);
+                },
+                "ERROR - 3 !!!"},
+        Failure{"no drive C:", [] {}, "ERROR - 15 !!!"}));
+
+// ---- dispatcher, DOS shell, main cycle ----
+
+struct ShellScreen {
+  std::string text;
+  std::string cells;
+  u8 column, row, textAttr;
+  int videoMode;
+};
+
+ShellScreen Look() {
+  return {ConsoleTwin::Text(), ConsoleTwin::CellBytes(), ConsoleTwin::CursorColumn(),
+          ConsoleTwin::CursorRow(), Crt::TextAttr, MemVideoMode()};
+}
+
+std::string Row(const std::string& text, int row) { return text.substr(row * 81, 80); }
+std::string Padded(const char* s) { return std::string(s) + std::string(80 - std::string(s).size(), ' '); }
+
+TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
+  ConsoleTwin::Reset(3, 0xCA);  // the blink bit is dropped at start: attribute 4Ah
+  ExecTwin::Reset();
+  Hooks::Reset();
+  Crt::ConsoleInit();
+  RegisterLinkedGraphics();
+  std::vector<ShellScreen> visits;
+  ExecTwin::AddProgram("A:\\COMMAND.COM", 0, [&] { visits.push_back(Look()); });
+  std::vector<Picture> seen;
+  std::vector<int> modes;
+  Hooks::OnTyping([&] {
+    seen.push_back(Snapshot());
+    modes.push_back(MemVideoMode());
+  });
+
+  Hooks::TypeLater({kEsc});
+  RunMainCycleTurn();
+  ASSERT_EQ(visits.size(), 1u);
+  Hooks::TypeLater({kEsc});
+  RunMainCycleTurn();
+  ASSERT_EQ(visits.size(), 2u);
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"A:\\command.com", "A:\\command.com"}));
+
+  for (int v = 0; v < 2; ++v) {
+    const ShellScreen& s = visits[v];
+    SCOPED_TRACE(v == 0 ? "first visit" : "second visit");
+    EXPECT_EQ(s.videoMode, 3) << "graphics left before the shell";
+    EXPECT_EQ(Row(s.text, 0), Padded(""));
+    EXPECT_EQ(Row(s.text, 1), Padded(kShellLine1));
+    EXPECT_EQ(Row(s.text, 2), Padded(kShellLine2));
+    for (int r = 3; r < 25; ++r) EXPECT_EQ(Row(s.text, r), Padded("")) << "row " << r + 1;
+    u8 blank = v == 0 ? 0x1A : 0x1E;  // the first clears with the start's foreground
+    for (int i = 0; i < 2000; ++i) {
+      int r = i / 80, c = i % 80;
+      u8 attr = static_cast<u8>(s.cells[2 * i + 1]);
+      bool written = (r == 1 && c < 50) || (r == 2 && c < 63);
+      EXPECT_EQ(attr, written ? 0x1F : blank) << "row " << r + 1 << " column " << c + 1;
+      if (attr != (written ? 0x1F : blank)) break;
+    }
+    EXPECT_EQ(s.column, 0);
+    EXPECT_EQ(s.row, 4) << "the shell starts on row 5";
+    EXPECT_EQ(s.textAttr, 0x1E) << "yellow on blue for the shell";
+  }
+  // Each turn started graphics and drew the title afresh, then the menu on item 1.
+  EXPECT_EQ(modes, (std::vector<int>{0x12, 0x12}));
+  int fullScreenBars = 0;
+  for (const Hooks::BarCall& b : Hooks::Bars()) fullScreenBars += b == Hooks::BarCall{0, 0, 639, 479};
+  EXPECT_EQ(fullScreenBars, 2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0] == seen[1]);
+  EXPECT_EQ(Highlights(), (std::vector<int>{1, 1}));
+}
+
+TEST(MainCycle, AfterALaunchTheMenuComesBackWithoutNewGraphicsOrTitle) {
+  ConsoleTwin::Reset();
+  ExecTwin::Reset();
+  Hooks::Reset();
+  Crt::ConsoleInit();
+  RegisterLinkedGraphics();
+  int graphicsModeDuringTool = -1;
+  ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE", 0, [&] { graphicsModeDuringTool = MemVideoMode(); });
+  ExecTwin::AddProgram("A:\\KERBEL.EXE");
+  // Item 3, then item 1 whose tool is nowhere (error bar), then Escape to the shell,
+  // which is missing on A: and is not reported.
+  Hooks::TypeLater({kDown, kDown, kEnter, kEnter, kEsc});
+  RunMainCycleTurn();
+  std::vector<std::string> want = Candidates('Z', 'D', "WIN95\\setup.exe");
+  want.push_back("A:\\kerbel.exe");
+  for (const std::string& c : Candidates('Z', 'C', "PMAGIC80\\pqmagic.exe")) want.push_back(c);
+  want.push_back("A:\\command.com");
+  EXPECT_EQ(Paths(), want);
+  EXPECT_EQ(graphicsModeDuringTool, 0x12) << "graphics stay on around a start";
+  EXPECT_EQ(ConsoleTwin::DelayTotal(), 5000u);
+  int fullScreenBars = 0;
+  for (const Hooks::BarCall& b : Hooks::Bars()) fullScreenBars += b == Hooks::BarCall{0, 0, 639, 479};
+  EXPECT_EQ(fullScreenBars, 1);
+  EXPECT_EQ(Highlights(), (std::vector<int>{1, 2, 3, 1, 1}));
+}
+
+TEST(MainCycle, ProgramRunsUntilCtrlBreakAndIgnoresItsParameters) {
+  // The shell comes and goes; the cycle goes on until Ctrl-Break in the menu.
+  EXPECT_EXIT(
+      {
+        ConsoleTwin::Reset();
+        ExecTwin::Reset();
+        Hooks::Reset();
+        int turns = 0;
+        ExecTwin::AddProgram("A:\\COMMAND.COM", 0, [&] { std::fprintf(stderr, "shell %d\n", ++turns); });
+        Hooks::TypeLater({kEsc, kEsc, kDown, Hooks::Break()});
+        ProgramMain();
+      },
+      ::testing::ExitedWithCode(255), "shell 1\nshell 2");
+}
+
+}  // namespace
