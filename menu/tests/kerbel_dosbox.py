@@ -1,0 +1,179 @@
+"""KERBEL.EXE for real in DOSBox, from a floppy in A: that also holds a COMMAND.COM.
+Each screen the operator sees must equal, pixel by pixel in RGB, the one the same menu
+code draws over the host twins (kerbel_screens).
+
+usage: kerbel_dosbox.py menu|launch|error|shell --kerbel KERBEL.EXE --marker MARKER.EXE
+                        --screens kerbel_screens --out DIR
+
+  menu    title and menu on item 1; cursor down moves the highlight to item 2
+  launch  item 3's tool on F: and D:: started from F:, then a fresh menu from A:
+  error   item 1's tool on no drive, C: with its folder but not the file: error bar "ERROR - 2 !!!",
+          after five seconds the menu again, and it answers the keys
+  shell   Escape: blue text screen with its header, the shell from A:; EXIT: the menu;
+          twice, the second shell screen cleared to yellow on blue
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "tests", "dosbox"))
+sys.path.insert(0, os.path.join(ROOT, "platform", "graph", "tests"))
+import dosbox  # noqa: E402
+import pngrgb  # noqa: E402
+
+
+class Failed(Exception):
+    pass
+
+
+class Screen:
+    """Screenshots of the window, numbered, kept in the output directory."""
+
+    def __init__(self, window, out, scenario):
+        self.w = window
+        self.out = out
+        self.scenario = scenario
+        self.n = 0
+
+    def take(self):
+        self.n += 1
+        return self.w.screenshot(os.path.join(self.out, f"{self.scenario}_{self.n}.png"))
+
+    def wait_for(self, want_png, what, timeout=15):
+        """Takes screenshots until one equals want_png; returns its path."""
+        want = pngrgb.read_rgb(want_png)
+        deadline = time.time() + timeout
+        last = None
+        while time.time() < deadline:
+            path = self.take()
+            got = pngrgb.read_rgb(path)
+            if got[:2] == want[:2]:
+                diff = pngrgb.differences(got, want)
+                if not diff:
+                    print(f"ok: {what}: {path} equals {want_png}")
+                    return path
+                last = f"{len(diff)} pixels differ, first {diff[:3]}"
+            else:
+                last = f"size {got[0]}x{got[1]}"
+            time.sleep(0.3)
+        raise Failed(f"{what}: no screenshot equal to {want_png} ({last}; last {path})")
+
+
+def check(ok, what):
+    if not ok:
+        raise Failed(what)
+    print("ok:", what)
+
+
+def text_rows(path):
+    """The set of RGB colours in each of the 25 text rows of a text-mode screenshot."""
+    w, h, data = pngrgb.read_rgb(path)
+    cell = h // 25
+    rows = []
+    for r in range(25):
+        colours = set()
+        for y in range(r * cell, (r + 1) * cell):
+            for x in range(w):
+                i = (y * w + x) * 3
+                colours.add(tuple(data[i:i + 3]))
+        rows.append(colours)
+    return rows
+
+
+BLUE, GREY, WHITE, YELLOW = (0, 0, 0xAA), (0xAA, 0xAA, 0xAA), (0xFF, 0xFF, 0xFF), (0xFF, 0xFF, 0x55)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("scenario", choices=["menu", "launch", "error", "shell"])
+    ap.add_argument("--kerbel", required=True)
+    ap.add_argument("--marker", required=True)
+    ap.add_argument("--screens", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    subprocess.run([args.screens, args.out], check=True)
+    menu1, menu2, error2 = (os.path.join(args.out, n) for n in ("menu1.png", "menu2.png", "error2.png"))
+
+    work = tempfile.mkdtemp(prefix="kerbel-")
+    try:
+        drives = {d: os.path.join(work, d) for d in "acdf"}
+        for d in drives.values():
+            os.makedirs(d)
+        shutil.copy(args.kerbel, os.path.join(drives["a"], "KERBEL.EXE"))
+        os.makedirs(os.path.join(drives["c"], "PMAGIC80"))
+        mounts = [f"mount a {drives['a']} -t floppy", f"mount c {drives['c']}"]
+        if args.scenario == "launch":
+            for d in "fd":
+                os.makedirs(os.path.join(drives[d], "WIN95"))
+                shutil.copy(args.marker, os.path.join(drives[d], "WIN95", "SETUP.EXE"))
+                mounts.append(f"mount {d} {drives[d]}")
+        commands = ["copy z:\\command.com a:\\ > nul", "a:", "kerbel.exe"]
+        with dosbox.Window(mounts, commands) as w:
+            s = Screen(w, args.out, args.scenario)
+            check(w.wait_title("KERBEL"), "KERBEL started from A:")
+            s.wait_for(menu1, "title and menu on item 1")
+            if args.scenario == "menu":
+                w.key("Down")
+                s.wait_for(menu2, "cursor down: item 2 highlighted", timeout=8)
+            elif args.scenario == "launch":
+                w.key("Down", "Down", "Return", gap=0.3)
+                ran = os.path.join(drives["c"], "RAN.TXT")
+                deadline = time.time() + 15
+                while not os.path.exists(ran) and time.time() < deadline:
+                    time.sleep(0.2)
+                check(os.path.exists(ran), "the tool ran")
+                time.sleep(0.3)
+                where = open(ran, "rb").read().decode("ascii", "replace").strip().upper()
+                check(where == "F:\\WIN95\\SETUP.EXE", f"started from F: before D: ({where!r})")
+                # The tool left text mode; only a fresh copy draws the title again.
+                s.wait_for(menu1, "after the tool: a fresh menu with its title")
+                check("KERBEL" in w.title(), f"window title {w.title()!r}")
+                w.key("Down")
+                s.wait_for(menu2, "the fresh menu answers the keys", timeout=8)
+            elif args.scenario == "error":
+                w.key("Return")
+                t0 = time.time()
+                s.wait_for(error2, "error bar for a tool on no drive", timeout=4)
+                s.wait_for(menu1, "bar removed, menu again on item 1", timeout=12)
+                shown = time.time() - t0
+                check(4.0 < shown < 9.0, f"error bar shown about 5 s ({shown:.1f} s to the menu)")
+                w.key("Down")
+                s.wait_for(menu2, "the menu answers the keys again", timeout=8)
+            else:
+                # DOS writes into the cells as they were cleared: on the first visit
+                # with the foreground found at start (light grey), then yellow.
+                for visit, prompt in ((1, GREY), (2, YELLOW)):
+                    w.key("Escape")
+                    time.sleep(2.0)
+                    path = s.take()
+                    rows = text_rows(path)
+                    check(rows[0] == {BLUE}, f"{path}: row 1 empty blue")
+                    check(rows[1] == {BLUE, WHITE} and rows[2] == {BLUE, WHITE},
+                          f"{path}: rows 2 and 3 white on blue")
+                    check(rows[3] == {BLUE}, f"{path}: row 4 empty blue")
+                    check(len(rows[4]) > 1, f"{path}: the shell writes from row 5 on")
+                    last = max(r for r in range(25) if len(rows[r]) > 1)
+                    check(rows[last] == {BLUE, prompt},
+                          f"{path}: visit {visit}: prompt in {prompt} on blue (row {last + 1})")
+                    w.type_text("EXIT")
+                    w.key("Return")
+                    s.wait_for(menu1, f"after EXIT ({visit}): title and menu on item 1")
+                    check("KERBEL" in w.title(), f"window title {w.title()!r}")
+        return 0
+    except Failed as e:
+        print("FAIL:", e)
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
