@@ -2,6 +2,8 @@
 
 #include "menu/launcher.h"
 
+#include "menu/kerbel.h"
+#include "menu/title.h"
 #include "platform/console/console.h"
 #include "platform/exec/exec.h"
 #include "platform/graph/graph.h"
@@ -34,6 +36,11 @@ void LaunchTool(const ShortString& relativePath) {
       // The tool has run; a fresh copy of the menu takes over. Its outcome changes
       // nothing here.
       Exec(OwnPath, "");
+      // Back here only when that copy could not start or has ended: the screen is in
+      // whatever mode the tool or the copy left, so graphics and title are made anew
+      // before the menu draws over them.
+      StartGraphics();
+      ShowTitleScreen();
       return;
     }
   }

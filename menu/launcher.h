@@ -5,5 +5,6 @@
 #include "platform/shortstr.h"
 
 // relativePath: the tool's path below a drive's root, e.g. "WIN95\setup.exe".
-// Draws with the text settings that the selection menu left.
+// Draws with the text settings that the selection menu left. After a tool has run and
+// the fresh copy of the menu has returned, graphics and the title are made anew.
 void LaunchTool(const ShortString& relativePath);

@@ -287,15 +287,20 @@ std::vector<std::string> Candidates(char from, char to, const char* rel) {
 }
 
 TEST_F(Menu, LaunchStartsFromTheFirstDriveAndThenAFreshMenu) {
-  ExecTwin::AddProgram("F:\\WIN95\\SETUP.EXE");
-  ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE");
-  ExecTwin::AddProgram("A:\\KERBEL.EXE");
+  std::vector<size_t> barsAtStarts;
+  auto note = [&] { barsAtStarts.push_back(Hooks::Bars().size()); };
+  ExecTwin::AddProgram("F:\\WIN95\\SETUP.EXE", 0, note);
+  ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE", 0, note);
+  ExecTwin::AddProgram("A:\\KERBEL.EXE", 0, note);
   LaunchTool("WIN95\\setup.exe");
   std::vector<std::string> want = Candidates('Z', 'F', "WIN95\\setup.exe");
   want.push_back("A:\\kerbel.exe");
   EXPECT_EQ(Paths(), want);
-  EXPECT_TRUE(Hooks::Bars().empty()) << "nothing is drawn around a start";
+  EXPECT_EQ(barsAtStarts, (std::vector<size_t>{0, 0})) << "nothing is drawn before the starts";
   EXPECT_EQ(ConsoleTwin::DelayCalls(), 0);
+  // When the fresh copy has returned, graphics and title are made anew.
+  EXPECT_EQ(MemVideoMode(), 0x12);
+  EXPECT_TRUE(Snapshot() == title_);
 }
 
 TEST_F(Menu, LaunchFromCAfter23FailuresAndAnExitCodeCountsAsStarted) {
@@ -305,8 +310,8 @@ TEST_F(Menu, LaunchFromCAfter23FailuresAndAnExitCodeCountsAsStarted) {
   std::vector<std::string> want = Candidates('Z', 'C', "Win98\\setupcor.exe");
   want.push_back("A:\\kerbel.exe");
   EXPECT_EQ(Paths(), want);
-  EXPECT_TRUE(Hooks::Bars().empty());
-  EXPECT_EQ(ConsoleTwin::DelayCalls(), 0);
+  EXPECT_EQ(ConsoleTwin::DelayCalls(), 0) << "no error bar";
+  EXPECT_TRUE(Snapshot() == title_);
 }
 
 struct Failure {
@@ -435,15 +440,25 @@ TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
   EXPECT_EQ(Highlights(), (std::vector<int>{1, 1}));
 }
 
-TEST(MainCycle, AfterALaunchTheMenuComesBackWithoutNewGraphicsOrTitle) {
+TEST(MainCycle, AfterALaunchTheScreenIsMadeAnewForTheMenu) {
   ConsoleTwin::Reset();
   ExecTwin::Reset();
   Hooks::Reset();
   Crt::ConsoleInit();
   RegisterLinkedGraphics();
-  int graphicsModeDuringTool = -1;
-  ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE", 0, [&] { graphicsModeDuringTool = MemVideoMode(); });
-  ExecTwin::AddProgram("A:\\KERBEL.EXE");
+  int modeDuringTool = -1;
+  // The tool leaves text mode and a scrawl; the fresh copy of the menu cannot start.
+  ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE", 0, [&] {
+    modeDuringTool = MemVideoMode();
+    for (int x = 0; x < W; ++x) MemSetPixel(x, 200, 7);
+    MemSetVideoMode(3);
+  });
+  std::vector<Picture> seen;
+  std::vector<int> modes;
+  Hooks::OnTyping([&] {
+    seen.push_back(Snapshot());
+    modes.push_back(MemVideoMode());
+  });
   // Item 3, then item 1 whose tool is nowhere (error bar), then Escape to the shell,
   // which is missing on A: and is not reported.
   Hooks::TypeLater({kDown, kDown, kEnter, kEnter, kEsc});
@@ -453,12 +468,15 @@ TEST(MainCycle, AfterALaunchTheMenuComesBackWithoutNewGraphicsOrTitle) {
   for (const std::string& c : Candidates('Z', 'C', "PMAGIC80\\pqmagic.exe")) want.push_back(c);
   want.push_back("A:\\command.com");
   EXPECT_EQ(Paths(), want);
-  EXPECT_EQ(graphicsModeDuringTool, 0x12) << "graphics stay on around a start";
+  EXPECT_EQ(modeDuringTool, 0x12) << "graphics stay on around a start";
   EXPECT_EQ(ConsoleTwin::DelayTotal(), 5000u);
-  int fullScreenBars = 0;
-  for (const Hooks::BarCall& b : Hooks::Bars()) fullScreenBars += b == Hooks::BarCall{0, 0, 639, 479};
-  EXPECT_EQ(fullScreenBars, 1);
   EXPECT_EQ(Highlights(), (std::vector<int>{1, 2, 3, 1, 1}));
+  // Seen before Down, Down, Enter (the first menu), Enter (after the tool), Escape
+  // (after the error bar): the same title and menu on item 1 in graphics each time.
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(modes, (std::vector<int>(5, 0x12)));
+  EXPECT_TRUE(seen[3] == seen[0]) << "after the tool";
+  EXPECT_TRUE(seen[4] == seen[0]) << "after the error bar";
 }
 
 TEST(MainCycle, ProgramRunsUntilCtrlBreakAndIgnoresItsParameters) {
