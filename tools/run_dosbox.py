@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""The main job: starts the boot disk's programs in DOSBox, with build/dos/ as drive A:
-(the boot floppy) and C:. With a display it opens a DOSBox window to use by hand;
-without one it runs the patcher's demonstration headless and prints what DOS printed.
+"""The main job: the boot floppy's start menu KERBEL.EXE in DOSBox.
 
-Until the menu exists, the demonstration is the repair of DELAYED.EXE, a program that
-stops with run-time error 200 at start, by DLYPATCH.EXE."""
+Drive A: is the boot floppy (the shipped programs of build/dos/ and a COMMAND.COM for
+the DOS shell), drive C: a hard disk holding DELAYED.EXE, a program that stops with
+run-time error 200 until DLYPATCH repairs it (Escape in the menu opens the shell).
+
+With a display, DOSBox opens a window to use by hand. Without one, the menu runs on a
+private X server: the script takes screenshots of the title with the menu and of a
+moved highlight, and runs the patcher's repair of DELAYED.EXE headless."""
 
 import argparse
 import os
@@ -16,36 +19,54 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "dosbox"))
 import dosbox  # noqa: E402
 
-DEMO = ["c:", "echo --- DELAYED.EXE before the repair:", "DELAYED.EXE",
-        "echo --- DLYPATCH.EXE DELAYED.EXE:", "DLYPATCH.EXE DELAYED.EXE",
-        "echo --- DELAYED.EXE after the repair:", "DELAYED.EXE"]
+MENU = ["copy z:\\command.com a:\\ > nul", "a:", "kerbel.exe"]
+REPAIR = ["c:", "echo --- DELAYED.EXE before the repair:", "DELAYED.EXE",
+          "echo --- A:\\DLYPATCH.EXE DELAYED.EXE:", "A:\\DLYPATCH.EXE DELAYED.EXE",
+          "echo --- DELAYED.EXE after the repair:", "DELAYED.EXE"]
+
+
+def prepare(build, work):
+    floppy, disk = os.path.join(work, "a"), os.path.join(work, "c")
+    shutil.copytree(os.path.join(build, "dos"), floppy)
+    os.makedirs(disk)
+    shutil.copy(os.path.join(build, "patcher", "DELAYED.EXE"), disk)
+    return [f"mount a {floppy} -t floppy", f"mount c {disk}"], disk
+
+
+def show_menu(mounts, out_dir):
+    with dosbox.Window(mounts, MENU) as w:
+        if not w.wait_title("KERBEL"):
+            print("KERBEL.EXE did not start")
+            return 1
+        first = w.screenshot(os.path.join(out_dir, "kerbel-menu.png"))
+        w.key("Down", "Down")
+        second = w.screenshot(os.path.join(out_dir, "kerbel-item3.png"))
+    print(f"KERBEL.EXE ran in DOSBox; screenshots: {first}, {second}")
+    return 0
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default="build")
     a = ap.parse_args()
-    dos_dir = os.path.abspath(os.path.join(a.build, "dos"))
+    build = os.path.abspath(a.build)
     work = tempfile.mkdtemp(prefix="bootdisk-")
     try:
-        floppy = os.path.join(work, "a")
-        shutil.copytree(dos_dir, floppy)
-        shutil.copy(os.path.join(a.build, "patcher", "DELAYED.EXE"), floppy)
-        mounts = [f"mount a {floppy} -t floppy", f"mount c {floppy}"]
-        kerbel = os.path.exists(os.path.join(floppy, "KERBEL.EXE"))
+        mounts, disk = prepare(build, work)
         if os.environ.get("DISPLAY"):
-            commands = ["a:", "KERBEL.EXE"] if kerbel else DEMO + ["echo --- type EXIT to close DOSBox", "z:\\command.com"]
             session = dosbox.Session()
             try:
-                subprocess.run(["dosbox", "-conf", session.write_config(mounts, commands)])
+                subprocess.run(["dosbox", "-conf", session.write_config(mounts, MENU)])
             finally:
                 session.cleanup()
             return 0
-        out = os.path.join(floppy, "DEMO.TXT")
-        commands = [c + " >> C:\\DEMO.TXT" for c in DEMO[1:]]
-        dosbox.run_headless(mounts, ["c:"] + commands, timeout=60)
-        sys.stdout.write(open(out, "rb").read().decode("cp437").replace("\r\n", "\n"))
-        return 0
+        out_dir = os.path.join(build, "run")
+        os.makedirs(out_dir, exist_ok=True)
+        rc = show_menu(mounts, out_dir)
+        log = os.path.join(disk, "REPAIR.TXT")
+        dosbox.run_headless(mounts, [REPAIR[0]] + [c + " >> C:\\REPAIR.TXT" for c in REPAIR[1:]], timeout=60)
+        sys.stdout.write(open(log, "rb").read().decode("cp437").replace("\r\n", "\n"))
+        return rc
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
