@@ -123,9 +123,22 @@ class Window:
         self.wid = None
 
     def __enter__(self):
+        self._start_xvfb()
+        self._start_dosbox()
+        if not self.wid:
+            log = open(self.log, errors="replace").read()[-2000:]
+            alive = self.running()
+            self.__exit__(None, None, None)
+            raise RuntimeError(f"no DOSBox window on {self.display} "
+                               f"(DOSBox {'running' if alive else 'ended'}); its log:\n{log}")
+        return self
+
+    def _start_xvfb(self):
         r, w = os.pipe()
+        # -noreset: by default the server resets when its last client leaves (the probe
+        # below), and refuses connections while it does.
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                                      "-nolisten", "tcp"], pass_fds=(w,),
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                      start_new_session=True)
         os.close(w)
@@ -136,28 +149,44 @@ class Window:
                 raise RuntimeError("Xvfb did not start")
             display += chunk
         os.close(r)
-        self.env = dict(os.environ, DISPLAY=":" + display.decode().strip(), SDL_AUDIODRIVER="dummy")
-        self.env.pop("SDL_VIDEODRIVER", None)
-        self.proc = subprocess.Popen(["dosbox", "-conf", self.conf], env=self.env,
-                                     cwd=self.session.dir, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        self.display = ":" + display.decode().strip()
+        # Without a display SDL would fall back to drawing in the terminal: insist on X.
+        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11",
+                        SDL_AUDIODRIVER="dummy")
+        # The display number comes before the server always takes connections.
+        deadline = time.time() + 10
+        while self._xdotool("getdisplaygeometry", check=False) == "" and time.time() < deadline:
+            time.sleep(0.05)
+
+    def _start_dosbox(self):
+        self.log = os.path.join(self.session.dir, "dosbox.log")
+        with open(self.log, "wb") as log:
+            self.proc = subprocess.Popen(["dosbox", "-conf", self.conf], env=self.env,
+                                         cwd=self.session.dir, stdout=log,
+                                         stderr=subprocess.STDOUT, start_new_session=True)
+        self.wid = None
         deadline = time.time() + 20
-        while time.time() < deadline and not self.wid:
+        while time.time() < deadline and not self.wid and self.running():
             out = self._xdotool("search", "--name", "DOSBox", check=False)
             if out.strip():
                 self.wid = out.split()[0]
             else:
                 time.sleep(0.1)
-        if not self.wid:
-            self.__exit__(None, None, None)
-            raise RuntimeError("no DOSBox window")
-        return self
 
-    def __exit__(self, *exc):
+    def _stop(self):
         if self.proc:
             _kill(self.proc)
-        if self.xvfb:
-            _kill(self.xvfb)
+            self.proc = None
+        if self.xvfb:  # asked to end, the server removes its lock and socket
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                _kill(self.xvfb)
+            self.xvfb = None
+
+    def __exit__(self, *exc):
+        self._stop()
         self.session.cleanup()
 
     def _xdotool(self, *args, check=True):
