@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/exec/host/exec_twin.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/memfb.h"
+#include "platform/heap.h"
 #include "platform/program.h"
 
 namespace {
@@ -163,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Enter typed before", {kEnter}, {}, 1, {1}},
         KeyCase{"Escape typed before: list without a bar", {kEsc}, {}, 0, {0}},
         KeyCase{"capital P typed before moves the first highlight", {Char('P')}, {kEnter}, 2, {2}},
+        KeyCase{"capital H typed before moves it up to 5", {Char('H')}, {kEnter}, 5, {5}},
         KeyCase{"cursor down typed before: shown on 1 first", {kDown}, {kEnter}, 2, {1, 2}},
         KeyCase{"three cursor downs typed before move by one", {kDown, kDown, kDown}, {kEnter}, 2,
                 {1, 2}},
@@ -260,8 +264,41 @@ TEST_F(Menu, TitlePicture) {
   EXPECT_LE(creditMinX, 17);
   EXPECT_GE(creditMinY, 459 - 8);
   EXPECT_LE(creditMaxY, 459 + 2);
-  // Every seed's region got its fill colour; light green only in the brand line.
-  for (const Seed& s : BrandSeeds) EXPECT_EQ(p[s.y * W + s.x], s.colour) << s.x << "," << s.y;
+  // Every seed's region got its fill colour: the "@" strokes white, then the brand line's
+  // letters light green, and no two seeds in one region (that would leave a letter empty).
+  ASSERT_EQ(sizeof BrandSeeds / sizeof BrandSeeds[0], 15u);
+  for (int i = 0; i < 15; ++i) {
+    const Seed& s = BrandSeeds[i];
+    EXPECT_EQ(s.colour, i < 2 ? 15 : 10) << "seed " << i + 1;
+    EXPECT_EQ(p[s.y * W + s.x], s.colour) << "seed " << i + 1 << " at " << s.x << "," << s.y;
+  }
+  std::vector<int> region(W * H, 0);
+  for (int i = 2; i < 15; ++i) {
+    int start = BrandSeeds[i].y * W + BrandSeeds[i].x;
+    EXPECT_EQ(region[start], 0) << "seeds " << region[start] << " and " << i + 1 << " share a region";
+    if (region[start] != 0 || p[start] != 10) continue;
+    std::vector<int> todo{start};
+    region[start] = i + 1;
+    while (!todo.empty()) {
+      int at = todo.back();
+      todo.pop_back();
+      int x = at % W, y = at / W;
+      for (int n : {x > 0 ? at - 1 : -1, x < W - 1 ? at + 1 : -1, y > 0 ? at - W : -1, y < H - 1 ? at + W : -1})
+        if (n >= 0 && p[n] == 10 && region[n] == 0) region[n] = i + 1, todo.push_back(n);
+    }
+  }
+
+  // The outlines stand where the placement rules put them: "@" at column 80 on baseline
+  // 97, the brand line at column 153 on baseline 58 (top justification, h = 59 font units).
+  std::vector<bool> at = Ink("@", SimplexFont, 9, LeftText, BottomText, 80, 97);
+  std::vector<bool> brand = Ink("vexa - service", SimplexFont, 5, LeftText, BottomText, 153, 58);
+  int atMissing = 0, brandDiff = 0;
+  for (int i = 0; i < W * H; ++i) {
+    atMissing += at[i] && p[i] != 15;
+    if (i / W < 100 && i % W >= 150) brandDiff += brand[i] != (p[i] == 15);
+  }
+  EXPECT_EQ(atMissing, 0) << "outline pixels of the @ sign not white";
+  EXPECT_EQ(brandDiff, 0) << "white pixels of the brand line other than its outlines";
 
   // The credit line: the fixed words around the build's name and address.
   std::string credit = std::string(kCreditWords) + KERBEL_AUTHOR_NAME + ",  e-mail: " + KERBEL_AUTHOR_EMAIL;
@@ -291,7 +328,13 @@ TEST_F(Menu, LaunchStartsFromTheFirstDriveAndThenAFreshMenu) {
   auto note = [&] { barsAtStarts.push_back(Hooks::Bars().size()); };
   ExecTwin::AddProgram("F:\\WIN95\\SETUP.EXE", 0, note);
   ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE", 0, note);
-  ExecTwin::AddProgram("A:\\KERBEL.EXE", 0, note);
+  // The fresh copy ends (Ctrl-Break in its menu) leaving its own picture in graphics,
+  // pixel value 0 shown light blue.
+  ExecTwin::AddProgram("A:\\KERBEL.EXE", 255, [&] {
+    note();
+    for (int x = 0; x < W; ++x) MemSetPixel(x, 300, 7);
+    SetBkColor(9);
+  });
   LaunchTool("WIN95\\setup.exe");
   std::vector<std::string> want = Candidates('Z', 'F', "WIN95\\setup.exe");
   want.push_back("A:\\kerbel.exe");
@@ -300,6 +343,7 @@ TEST_F(Menu, LaunchStartsFromTheFirstDriveAndThenAFreshMenu) {
   EXPECT_EQ(ConsoleTwin::DelayCalls(), 0);
   // When the fresh copy has returned, graphics and title are made anew.
   EXPECT_EQ(MemVideoMode(), 0x12);
+  EXPECT_EQ(MemPalette(0), 0) << "default palette again";
   EXPECT_TRUE(Snapshot() == title_);
 }
 
@@ -369,6 +413,19 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "ERROR - 3 !!!"},
         Failure{"no drive C:", [] {}, "ERROR - 15 !!!"}));
+
+TEST_F(Menu, KeysTypedDuringTheErrorBarWaitForTheMenu) {
+  ExecTwin::SetDrive('C', ExecTwin::Drive::Ready);
+  Hooks::TypeNow({kEnter});
+  ASSERT_EQ(RunSelectionMenu(), 1);
+  Hooks::OnDelay([](u16) { Hooks::TypeNow({Char('P')}); });
+  LaunchTool("PMAGIC80\\pqmagic.exe");
+  EXPECT_EQ(ConsoleTwin::KeysWaiting(), 1);
+  Hooks::Bars().clear();
+  Hooks::TypeLater({kEnter});
+  EXPECT_EQ(RunSelectionMenu(), 2) << "the P typed during the bar moves the first highlight";
+  EXPECT_EQ(Highlights(), (std::vector<int>{2}));
+}
 
 // ---- dispatcher, DOS shell, main cycle ----
 
@@ -479,7 +536,21 @@ TEST(MainCycle, AfterALaunchTheScreenIsMadeAnewForTheMenu) {
   EXPECT_TRUE(seen[4] == seen[0]) << "after the error bar";
 }
 
-TEST(MainCycle, ProgramRunsUntilCtrlBreakAndIgnoresItsParameters) {
+TEST(MainCycle, HeapTooSmallForTheWorkBufferEndsWithCode1AtTheTitle) {
+  // No fallback and no message of the menu's own: the graphics layer ends the program
+  // at the first drawing call after the failed start.
+  EXPECT_EXIT(
+      {
+        ConsoleTwin::Reset();
+        ExecTwin::Reset();
+        Hooks::Reset();
+        GetMem(static_cast<u16>(MaxAvail() - (GraphBufSize - 1)));
+        ProgramMain();
+      },
+      ::testing::ExitedWithCode(1), "^$");
+}
+
+TEST(MainCycle, ProgramRunsUntilCtrlBreak) {
   // The shell comes and goes; the cycle goes on until Ctrl-Break in the menu.
   EXPECT_EXIT(
       {
