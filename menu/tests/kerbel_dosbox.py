@@ -2,11 +2,14 @@
 Each screen the operator sees must equal, pixel by pixel in RGB, the one the same menu
 code draws over the host twins (kerbel_screens).
 
-usage: kerbel_dosbox.py menu|launch|error|shell --kerbel KERBEL.EXE --marker MARKER.EXE
+usage: kerbel_dosbox.py menu|launch|back|error|shell --kerbel KERBEL.EXE --marker MARKER.EXE
                         --screens kerbel_screens --out DIR
 
-  menu    title and menu on item 1; cursor down moves the highlight to item 2
+  menu    started with parameters, which change nothing: title and menu on item 1;
+          cursor down moves the highlight to item 2
   launch  item 3's tool on F: and D:: started from F:, then a fresh menu from A:
+  back    item 3's tool on D: takes A:\KERBEL.EXE away: no fresh copy starts, and the
+          waiting menu makes graphics and title anew over the tool's text screen
   error   item 1's tool on no drive, C: with its folder but not the file: error bar "ERROR - 2 !!!",
           after five seconds the menu again, and it answers the keys
   shell   Escape: blue text screen with its header, the shell from A:; EXIT: the menu;
@@ -92,7 +95,7 @@ BLUE, GREY, WHITE, YELLOW = (0, 0, 0xAA), (0xAA, 0xAA, 0xAA), (0xFF, 0xFF, 0xFF)
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("scenario", choices=["menu", "launch", "error", "shell"])
+    ap.add_argument("scenario", choices=["menu", "launch", "back", "error", "shell"])
     ap.add_argument("--kerbel", required=True)
     ap.add_argument("--marker", required=True)
     ap.add_argument("--screens", required=True)
@@ -110,12 +113,16 @@ def main():
         shutil.copy(args.kerbel, os.path.join(drives["a"], "KERBEL.EXE"))
         os.makedirs(os.path.join(drives["c"], "PMAGIC80"))
         mounts = [f"mount a {drives['a']} -t floppy", f"mount c {drives['c']}"]
-        if args.scenario == "launch":
-            for d in "fd":
+        tool_drives = {"launch": "fd", "back": "d"}.get(args.scenario, "")
+        if args.scenario == "back":
+            open(os.path.join(drives["c"], "TAKEDISK"), "w").close()
+        if tool_drives:
+            for d in tool_drives:
                 os.makedirs(os.path.join(drives[d], "WIN95"))
                 shutil.copy(args.marker, os.path.join(drives[d], "WIN95", "SETUP.EXE"))
                 mounts.append(f"mount {d} {drives[d]}")
-        commands = ["copy z:\\command.com a:\\ > nul", "a:", "kerbel.exe"]
+        run = "kerbel.exe /? C:\\X.EXE 99" if args.scenario == "menu" else "kerbel.exe"
+        commands = ["copy z:\\command.com a:\\ > nul", "a:", run]
         with dosbox.Window(mounts, commands) as w:
             s = Screen(w, args.out, args.scenario)
             check(w.wait_title("KERBEL"), "KERBEL started from A:")
@@ -138,6 +145,16 @@ def main():
                 check("KERBEL" in w.title(), f"window title {w.title()!r}")
                 w.key("Down")
                 s.wait_for(menu2, "the fresh menu answers the keys", timeout=8)
+            elif args.scenario == "back":
+                w.key("Down", "Down", "Return", gap=0.3)
+                gone = os.path.join(drives["a"], "KERBEL.OFF")
+                deadline = time.time() + 15
+                while not os.path.exists(gone) and time.time() < deadline:
+                    time.sleep(0.2)
+                check(os.path.exists(gone), "the tool ran and took A:\\KERBEL.EXE away")
+                s.wait_for(menu1, "no fresh copy: the waiting menu with graphics and title anew")
+                w.key("Down")
+                s.wait_for(menu2, "the waiting menu answers the keys", timeout=8)
             elif args.scenario == "error":
                 w.key("Return")
                 t0 = time.time()

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,9 @@ struct KeyCase {
   int result;
   std::vector<int> highlights;
 };
+
+// Test names show the case, not the bytes of the structure.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 
 class MenuKeys : public Menu, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -363,6 +367,8 @@ struct Failure {
   std::function<void()> setUp;
   const char* line;  // code page 866 = ASCII here
 };
+
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.what; }
 
 class LaunchFails : public Menu, public ::testing::WithParamInterface<Failure> {};
 
