@@ -248,6 +248,26 @@ LoadPalettePackets:
 .done:
         LEAVE_FRAME LoadPalettePackets
 
+; One colour to the DAC: the index BL (then stepped on), three components from DS:SI.
+; %1 = shift applied to components, %2 = 1 for an I/O delay before each component.
+%macro SEND_COLOUR 2
+        mov     dx, DAC_INDEX
+        mov     al, bl
+        out     dx, al
+        inc     bl
+        inc     dx                      ; DAC_DATA
+%rep 3
+        lodsb
+%if %1
+        shr     al, %1
+%endif
+%if %2
+        IO_DELAY
+%endif
+        out     dx, al
+%endrep
+%endmacro
+
 ; Body shared by SetPalettePackets64 and SetPalettePackets256. Sends every packet's
 ; colours to the DAC, the index written anew before each colour; BL is the position,
 ; whose low 8 bits wrap from 255 to 0 by themselves. %1 = shift applied to components.
@@ -269,18 +289,7 @@ LoadPalettePackets:
         dec     cl
         inc     cx                      ; CX = 1 to 256
 %%colour:
-        mov     dx, DAC_INDEX
-        mov     al, bl
-        out     dx, al
-        inc     bl
-        inc     dx                      ; DAC_DATA
-%rep 3
-        lodsb
-%if %1
-        shr     al, %1
-%endif
-        out     dx, al
-%endrep
+        SEND_COLOUR %1, 0
         loop    %%colour
         dec     di
         jnz     %%packet
@@ -315,21 +324,7 @@ SetPalettePackets256:
         mov     cx, [bp+6]
         jcxz    %%done
 %%colour:
-        mov     dx, DAC_INDEX
-        mov     al, bl
-        out     dx, al
-        inc     bl
-        inc     dx                      ; DAC_DATA
-%rep 3
-        lodsb
-%if %1
-        shr     al, %1
-%endif
-%if %2
-        IO_DELAY
-%endif
-        out     dx, al
-%endrep
+        SEND_COLOUR %1, %2
         loop    %%colour
 %%done:
 %endmacro
