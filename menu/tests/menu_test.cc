@@ -38,12 +38,7 @@ using Hooks::kScanUp;
 const int W = 640, H = 480;
 using Picture = std::vector<u8>;
 
-Picture Snapshot() {
-  Picture p(W * H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) p[y * W + x] = MemPixel(x, y);
-  return p;
-}
+Picture Snapshot() { return MemPicture(); }
 
 void SavePng(const char* name) {
   std::string path = std::string(PNG_DIR) + "/" + name;

@@ -48,6 +48,8 @@ void DriverPalette(u8 reg, u8 value) { palette[reg & 15] = value & 63; }
 u8 MemPixel(int x, int y) { return pixels[y][x]; }
 void MemSetPixel(int x, int y, u8 value) { pixels[y][x] = value & 15; }
 u8 MemPalette(int reg) { return palette[reg & 15]; }
+
+std::vector<u8> MemPicture() { return std::vector<u8>(&pixels[0][0], &pixels[0][0] + sizeof pixels); }
 int MemVideoMode() { return videoMode; }
 void MemSetVideoMode(int mode) { videoMode = mode; }
 

@@ -2,10 +2,14 @@
 // and to programs that save what was drawn as a PNG with the real colours.
 #pragma once
 
+#include <vector>
+
 #include "platform/types.h"
 
 // Pixel value 0..15 at (x, y) of the framebuffer.
 u8 MemPixel(int x, int y);
+// Every pixel value, row by row from the top: a picture to compare with another.
+std::vector<u8> MemPicture();
 void MemSetPixel(int x, int y, u8 value);
 // Palette register reg (0..15): a 6-bit colour value.
 u8 MemPalette(int reg);

@@ -23,12 +23,7 @@ const u8 kHatch[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
 
 using Picture = std::vector<u8>;
 
-Picture Snapshot() {
-  Picture p(W * H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) p[y * W + x] = MemPixel(x, y);
-  return p;
-}
+Picture Snapshot() { return MemPicture(); }
 
 // The pixels a fill may paint: the 4-connected component of non-border pixels around
 // the seed, found by a plain search over the whole picture.
