@@ -145,10 +145,7 @@ def main():
             elif args.scenario == "launch":
                 w.key("Down", "Down", "Return", gap=0.3)
                 ran = os.path.join(drives["c"], "RAN.TXT")
-                deadline = time.time() + 15
-                while not os.path.exists(ran) and time.time() < deadline:
-                    time.sleep(0.2)
-                check(os.path.exists(ran), "the tool ran")
+                check(dosbox.wait_for_file(ran, 15), "the tool ran")
                 time.sleep(0.3)
                 where = open(ran, "rb").read().decode("ascii", "replace").strip().upper()
                 check(where == "F:\\WIN95\\SETUP.EXE", f"started from F: before D: ({where!r})")
@@ -162,10 +159,7 @@ def main():
             elif args.scenario == "back":
                 w.key("Down", "Down", "Return", gap=0.3)
                 gone = os.path.join(drives["a"], "KERBEL.OFF")
-                deadline = time.time() + 15
-                while not os.path.exists(gone) and time.time() < deadline:
-                    time.sleep(0.2)
-                check(os.path.exists(gone), "the tool ran and took A:\\KERBEL.EXE away")
+                check(dosbox.wait_for_file(gone, 15), "the tool ran and took A:\\KERBEL.EXE away")
                 s.wait_for(menu1, "no fresh copy: the waiting menu with graphics and title anew")
                 w.key("Down")
                 s.wait_for(menu2, "the waiting menu answers the keys", timeout=8)

@@ -43,6 +43,16 @@ def exit_code_lines(out_name):
     return lines
 
 
+def wait_for_file(path, timeout):
+    """Waits until a DOS program has made the file; False when the time ran out."""
+    deadline = time.time() + timeout
+    while not os.path.exists(path):
+        if time.time() > deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
 class Session:
     """A scratch directory (drive S:) with the batch file, the config and captures."""
 

@@ -35,18 +35,13 @@ def main():
             if not w.wait_title("GRAPHTST"):
                 print("FAIL: GRAPHTST did not start")
                 return 1
-            deadline = time.time() + 30
-            while not os.path.exists(os.path.join(work, "DRAWN.TXT")):
-                if time.time() > deadline:
-                    print("FAIL: the scene was not finished within 30 s")
-                    return 1
-                time.sleep(0.2)
+            if not dosbox.wait_for_file(os.path.join(work, "DRAWN.TXT"), 30):
+                print("FAIL: the scene was not finished within 30 s")
+                return 1
             time.sleep(0.5)
             dos_png = w.screenshot(os.path.join(args.out, "graph_scene_dos.png"))
             w.key("space")
-            deadline = time.time() + 20
-            while not os.path.exists(os.path.join(work, "RC.TXT")) and time.time() < deadline:
-                time.sleep(0.2)
+            dosbox.wait_for_file(os.path.join(work, "RC.TXT"), 20)
             time.sleep(0.3)
         diff = pngrgb.differences(pngrgb.read_rgb(dos_png), pngrgb.read_rgb(twin_png))
         if diff:
