@@ -44,15 +44,23 @@ void CountPackets(const Chunk& c, uint16_t height, Tally* t) {
   }
 }
 
-int ImageFigures(const std::string& dir) {
-  std::string path = dir + "/APACHE.FLI";
-  std::vector<uint8_t> file = framedec::emu::ReadFile(path.c_str());
-  flicdec::Flic flic;
+// Reads and parses one of the sample files; the bytes stay in *file, which the parsed
+// chunks point into.
+bool LoadSample(const std::string& dir, const char* name, std::vector<uint8_t>* file,
+                flicdec::Flic* flic) {
+  std::string path = dir + "/" + name;
+  *file = framedec::emu::ReadFile(path.c_str());
   std::string error;
-  if (!flicdec::ParseFlic(file, &flic, &error)) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-    return 1;
-  }
+  if (flicdec::ParseFlic(*file, flic, &error)) return true;
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+  return false;
+}
+
+int ImageFigures(const std::string& dir) {
+  std::vector<uint8_t> file;
+  flicdec::Flic flic;
+  if (!LoadSample(dir, "APACHE.FLI", &file, &flic)) return 1;
+  std::string error;
   flicdec::ImageDecoder image;
   if (!image.Load(FRAMEDEC_EXE_PATH, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -109,14 +117,10 @@ int TwinFigures(const std::string& dir) {
   std::printf("\nC++ twin (this machine):\n  %-12s %8s %12s %14s %10s\n", "file", "frames",
               "frames/s", "memcpy fr/s", "twin/memcpy");
   for (const char* name : {"APACHE.FLI", "TEST.FLC", "COPY.FLC"}) {
-    std::string path = dir + "/" + name;
-    std::vector<uint8_t> file = framedec::emu::ReadFile(path.c_str());
+    std::vector<uint8_t> file;
     flicdec::Flic flic;
+    if (!LoadSample(dir, name, &file, &flic)) return 1;
     std::string error;
-    if (!flicdec::ParseFlic(file, &flic, &error)) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-      return 1;
-    }
     auto twin = flicdec::MakeTwinDecoder();
     flicdec::Player player(flic, *twin);
     size_t frames = 0;
