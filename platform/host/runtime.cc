@@ -6,22 +6,23 @@
 #include <cstdlib>
 
 #include "platform/program.h"
+#include "platform/stdout.h"
 
 namespace {
 
 int argCount;
 char** argValues;
 
-void WriteBytes(const char* data, size_t count) {
+}  // namespace
+
+void WriteStdout(const char* data, u16 count) {
   while (count > 0) {
     ssize_t n = ::write(1, data, count);
     if (n <= 0) return;
     data += n;
-    count -= static_cast<size_t>(n);
+    count = static_cast<u16>(count - n);
   }
 }
-
-}  // namespace
 
 int ParamCount() { return argCount > 0 ? argCount - 1 : 0; }
 
@@ -35,13 +36,6 @@ ShortString ParamStr(int index) {
   }
   if (index < 0 || index >= argCount) return ShortString();
   return ShortString(argValues[index]);
-}
-
-void Write(const ShortString& s) { WriteBytes(s.Data(), static_cast<size_t>(s.Length())); }
-
-void WriteLn(const ShortString& s) {
-  Write(s);
-  WriteBytes("\r\n", 2);
 }
 
 void Halt(u8 code) {

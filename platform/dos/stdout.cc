@@ -1,0 +1,15 @@
+// Bytes to standard output (handle 1), which DOS may have redirected to a file.
+
+#include "platform/dos/regs.h"
+#include "platform/stdout.h"
+
+void WriteStdout(const char* data, u16 count) {
+  if (count == 0) return;  // a write of 0 bytes would truncate a redirected file
+  Regs r;
+  InitRegs(r);
+  r.ah = 0x40;  // write to handle
+  r.bx = 1;     // standard output
+  r.cx = count;
+  r.dx = static_cast<u16>(reinterpret_cast<u32>(data));
+  DosCall(r);
+}
