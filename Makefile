@@ -9,7 +9,8 @@ JOBS ?= $(shell nproc)
 # Debian packages the build and the tests use.
 PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libbenchmark-dev \
   libpng-dev libfreetype-dev libunicorn-dev fonts-dejavu-core fonts-dejavu-extra \
-  dosbox xvfb xdotool mtools clang libclang-rt-14-dev imagemagick xfonts-base
+  dosbox xvfb xdotool mtools clang libclang-rt-14-dev imagemagick xfonts-base \
+  qemu-system-x86 fp-compiler
 
 .PHONY: all deps build run test bench clean
 
