@@ -233,6 +233,43 @@ TEST_F(Fonts, AtSignStandsWhereTheTitleWantsIt) {
   EXPECT_GE(at.y1 - at.y0, 55);
 }
 
+// The "@" as the title leaves it after its two white fills. The title's seeds (96, 40)
+// and (124, 38) each fill one stroke of the inner letter, its bowl and its stem, and
+// together they leave no part of the letter blue. The letter is an "a": its counter is
+// a blue hole closed off from the blue around the letter, which a bowl standing apart
+// from the stem, or open towards it, does not have.
+TEST_F(Fonts, AtSignInnerLetterIsAnAOfTwoFilledStrokes) {
+  const std::vector<OutlineText> at{{"@", 9, 80, -80, 15}};
+  Bitmap screen = DrawOutlineTexts(simp, at, 1, 15);
+  const std::vector<DrawnGlyph> sign = DrawnGlyphs(simp, at, screen, 15);
+  ASSERT_EQ(1u, sign.size());
+  const struct {
+    int x, y;
+    const char* what;
+  } seeds[] = {{96, 40, "seed 1, the bowl"}, {124, 38, "seed 2, the stem"}};
+  for (const auto& s : seeds) {
+    // White here means an outline pixel, or a region the other seed has filled.
+    ASSERT_EQ(1, screen.At(s.x, s.y)) << s.what << " is not in a region of its own";
+    ASSERT_TRUE(sign[0].inside[size_t(s.y) * screen.w + s.x]) << s.what << " is outside the sign";
+    EXPECT_FALSE(FloodFill4(&screen, s.x, s.y, 15, 15).touchedEdge) << s.what;
+  }
+  for (size_t i = 0; i < screen.px.size(); ++i)
+    if (sign[0].inside[i]) ASSERT_EQ(15, screen.px[i]) << "left blue at pixel " << i;
+  // The blue of the sign's box, with a margin: the background (inside and outside the
+  // open ring) and the counter.
+  std::vector<uint8_t> blue(screen.px.size(), 0);
+  for (int y = 5; y <= 72; ++y)
+    for (int x = 78; x <= 145; ++x) blue[size_t(y) * screen.w + x] = screen.At(x, y) == 1;
+  const std::vector<std::vector<int>> regions = Regions(screen, blue);
+  ASSERT_EQ(2u, regions.size());
+  // The counter lies between the bowl's left stroke and the stem.
+  const std::vector<int>& counter = regions[0].size() < regions[1].size() ? regions[0] : regions[1];
+  for (int i : counter) {
+    EXPECT_GT(i % screen.w, seeds[0].x);
+    EXPECT_LT(i % screen.w, seeds[1].x);
+  }
+}
+
 TEST_F(Fonts, BrandLineFitsTheTopStrip) {
   EXPECT_EQ(58, Extent(simp, 5, LeftText, TopText, 153, -20, "v").y1);
   Box b = Extent(simp, 5, LeftText, TopText, 153, -20, kBrand);
