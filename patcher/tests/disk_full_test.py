@@ -10,10 +10,9 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "dosbox"))
-import cli_test  # noqa: E402
-import dosbox  # noqa: E402
+import cli_test
+import dosbox
+import tmpfs
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
 
@@ -26,25 +25,19 @@ HOST_CASES = [("256k", 180 * 1024), ("1m", 700 * 1024)]
 
 def host(binary):
     binary = os.path.abspath(binary)
-    if os.geteuid() != 0:
-        print("skipped: mounting a tmpfs needs root")
-        return SKIP
     failed = 0
-    for disk, size in HOST_CASES:
-        top = tempfile.mkdtemp(prefix="dlypatch-full-")
-        try:
-            subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={disk}", "tmpfs", top], check=True)
-            try:
+    try:
+        for disk, size in HOST_CASES:
+            with tmpfs.mounted(disk, "dlypatch-full-") as top:
                 data = cli_test.program(size, (size - 30 * 1024,))
                 with open(os.path.join(top, "prog.exe"), "wb") as f:
                     f.write(data)
                 r = subprocess.run([binary, "prog.exe"], cwd=top, capture_output=True, timeout=30)
                 print(f"{size // 1024} KiB on a {disk} disk:")
                 failed += verdict(r.stdout, r.returncode, cli_test.tree(top), {"prog.exe": data})
-            finally:
-                subprocess.run(["umount", top], check=True)
-        finally:
-            os.rmdir(top)
+    except tmpfs.Unavailable as e:
+        print(f"skipped: {e}")
+        return SKIP
     return 1 if failed else 0
 
 

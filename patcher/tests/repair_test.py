@@ -9,8 +9,7 @@ import shutil
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "dosbox"))
-import dosbox  # noqa: E402
+import dosbox
 
 
 def main():
