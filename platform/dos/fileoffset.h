@@ -5,3 +5,4 @@
 #include "platform/types.h"
 
 typedef u32 FileOffset;
+static_assert(sizeof(FileOffset) == 4, "DOS moves its file pointer in 32 bits");
