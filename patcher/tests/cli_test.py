@@ -267,7 +267,7 @@ class OpenWatch:
 
     def __init__(self, path):
         self.path, self.opened = path, threading.Event()
-        self.thread = threading.Thread(target=self._wait)
+        self.thread = threading.Thread(target=self._wait, daemon=True)
         self.thread.start()
 
     def _wait(self):
@@ -278,7 +278,10 @@ class OpenWatch:
         """True when the FIFO was opened before this call."""
         opened = self.opened.wait(0.2)  # a writer just released gets the time to say so
         if not opened:  # release the writer with an open of our own
-            os.close(os.open(self.path, os.O_RDONLY | os.O_NONBLOCK))
+            try:
+                os.close(os.open(self.path, os.O_RDONLY | os.O_NONBLOCK))
+            except OSError:  # the FIFO has gone from its name: the tool moved it
+                return True
         self.thread.join()
         return opened
 
