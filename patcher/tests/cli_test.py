@@ -16,12 +16,10 @@ import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import threading
 
 import dosbox
-
-SKIP = 77  # CTest's SKIP_RETURN_CODE
+import dostest
 
 PATTERN = bytes.fromhex("F7D0F7D2B93700F7F1")
 REPAIRED = bytes.fromhex("F7D0F7D2B83700 9090".replace(" ", ""))
@@ -236,7 +234,7 @@ def tree(root):
     return found
 
 
-def check(case, root, out, rc, failures):
+def check(case, root, out, rc):
     problems = []
     if case.out is not None and out != lines_bytes(case.out):
         problems.append(f"output {out!r}\n   wanted {lines_bytes(case.out)!r}")
@@ -257,8 +255,7 @@ def check(case, root, out, rc, failures):
         got = st and (st.st_uid, st.st_gid, stat.S_IMODE(st.st_mode))
         if got != want:
             problems.append(f"{rel}: owner, group, mode {got}, wanted {want}")
-    if problems:
-        failures.append(f"{case.name}: " + "; ".join(problems))
+    dostest.check(not problems, f"{case.name}: " + "; ".join(problems) if problems else case.name)
 
 
 class OpenWatch:
@@ -306,12 +303,10 @@ def run_tool(command, cwd, case):
     return r.stdout or b"", r.returncode
 
 
-def run_host(binary, credit, as_root, failures):
+def run_host(binary, credit, as_root):
     """The Linux cases: those that need root (as_root) or the others."""
-    chosen = [c for c in cases(False, credit) if c.needs_root() == as_root]
-    for case in chosen:
-        top = tempfile.mkdtemp(prefix="dlypatch-")
-        try:
+    for case in [c for c in cases(False, credit) if c.needs_root() == as_root]:
+        with dostest.scratch("dlypatch-") as top:
             tools, root = os.path.join(top, "TOOLS"), os.path.join(top, "CASES", "C")
             os.makedirs(tools)
             os.makedirs(root)
@@ -327,24 +322,20 @@ def run_host(binary, credit, as_root, failures):
             ran = run_tool([os.path.join(tools, "dlypatch")] + case.args, os.path.join(root, case.cwd), case)
             opened = [rel for rel, w in watches.items() if w.stop()]
             if ran is None:
-                failures.append(f"{case.name}: still running after 30 s")
+                dostest.check(False, f"{case.name}: still running after 30 s")
             elif opened:
-                failures.append(f"{case.name}: the tool opened {opened}")
+                dostest.check(False, f"{case.name}: the tool opened {opened}")
             else:
-                check(case, root, ran[0], ran[1], failures)
-        finally:
-            shutil.rmtree(top)
-    return len(chosen)
+                check(case, root, ran[0], ran[1])
 
 
 def dos_path(p):
     return p.replace("/", "\\")
 
 
-def run_dos(exe, credit, failures):
+def run_dos(exe, credit):
     all_cases = cases(True, credit)
-    top = tempfile.mkdtemp(prefix="dlypatch-dos-")
-    try:
+    with dostest.scratch("dlypatch-dos-") as top:
         os.makedirs(os.path.join(top, "TOOLS"))
         os.makedirs(os.path.join(top, "OUT"))
         shutil.copy(exe, os.path.join(top, "TOOLS", "DLYPATCH.EXE"))
@@ -356,19 +347,13 @@ def run_dos(exe, credit, failures):
             commands.append(dos_path(f"cd \\CASES\\C{i:02d}\\{case.cwd}"))
             commands.append(f"C:\\TOOLS\\DLYPATCH.EXE {' '.join(case.args)} > C:\\OUT\\{i:02d}.TXT".replace("  ", " "))
             commands += dosbox.exit_code_lines(f"C:\\OUT\\{i:02d}.RC")
-        if not dosbox.run_headless([f"mount c {top}"], commands, timeout=120):
-            failures.append("DOSBox did not finish")
-            return len(all_cases)
+        if not dostest.check(dosbox.run_headless([f"mount c {top}"], commands, timeout=120),
+                             "DOSBox finished"):
+            return
         for i, case in enumerate(all_cases):
-            def read(name):
-                p = os.path.join(top, "OUT", name)
-                return open(p, "rb").read() if os.path.exists(p) else None
-            out, rc = read(f"{i:02d}.TXT"), read(f"{i:02d}.RC")
-            rc = int(rc.split()[0]) if rc else -1
-            check(case, os.path.join(top, "CASES", f"C{i:02d}"), out or b"", rc, failures)
-    finally:
-        shutil.rmtree(top)
-    return len(all_cases)
+            out = dostest.written(os.path.join(top, "OUT", f"{i:02d}.TXT"), binary=True)
+            rc = dostest.exit_code(os.path.join(top, "OUT", f"{i:02d}.RC"))
+            check(case, os.path.join(top, "CASES", f"C{i:02d}"), out or b"", -1 if rc is None else rc)
 
 
 def main():
@@ -380,19 +365,12 @@ def main():
     a = ap.parse_args()
     if a.as_root and os.geteuid() != 0:
         print("skipped: these cases give files to other users and make device nodes, which needs root")
-        return SKIP
-    failures = []
-    n = run_host(a.host, a.credit, a.as_root, failures) if a.host else run_dos(a.dos, a.credit, failures)
-    return report(failures, n)
-
-
-def report(failures, cases):
-    """Prints each failure and the tally of the cases run; the exit status."""
-    for f in failures:
-        print("FAIL", f)
-    failed = min(len(failures), cases)
-    print(f"{cases - failed} passed, {failed} failed")
-    return 1 if failures else 0
+        return dostest.SKIP
+    if a.host:
+        run_host(a.host, a.credit, a.as_root)
+    else:
+        run_dos(a.dos, a.credit)
+    return dostest.verdict()
 
 
 if __name__ == "__main__":

@@ -10,9 +10,8 @@ import subprocess
 import sys
 
 import cli_test
+import dostest
 import tmpfs
-
-SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
 
 GIB4 = 1 << 32
 BLOCK = 16384
@@ -68,7 +67,7 @@ def main():
     binary = os.path.abspath(a.host)
     if tmpfs.available_memory() < MEMORY_NEEDED:
         print(f"skipped: a copy of 4 GiB on a tmpfs needs {MEMORY_NEEDED >> 30} GiB of free memory")
-        return SKIP
+        return dostest.SKIP
     try:
         with tmpfs.mounted(DISK, "dlypatch-large-") as top:
             make_source(os.path.join(top, "prog.exe"))
@@ -83,10 +82,12 @@ def main():
                 problems.append(f"files {sorted(os.listdir(top))}")
             else:
                 problems += differences(os.path.join(top, "prog.exe"), os.path.join(top, "prog.BAK"))
+            dostest.check(not problems, "the copy beyond 4 GiB is exact: " + "; ".join(problems)
+                          if problems else "the copy beyond 4 GiB is exact")
     except tmpfs.Unavailable as e:
         print(f"skipped: {e}")
-        return SKIP
-    return cli_test.report(problems, 1)
+        return dostest.SKIP
+    return dostest.verdict()
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@ a fresh directory, unmounted and removed afterwards."""
 import contextlib
 import os
 import subprocess
-import tempfile
+
+import dostest
 
 
 class Unavailable(Exception):
@@ -16,8 +17,7 @@ def mounted(size, prefix):
     """A tmpfs of the given size ("256k", "4160m"), as the path it is mounted on."""
     if os.geteuid() != 0:
         raise Unavailable("mounting a tmpfs needs root")
-    top = tempfile.mkdtemp(prefix=prefix)
-    try:
+    with dostest.scratch(prefix) as top:
         r = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", top],
                            capture_output=True, text=True)
         if r.returncode != 0:
@@ -26,8 +26,6 @@ def mounted(size, prefix):
             yield top
         finally:
             subprocess.run(["umount", top], check=True)
-    finally:
-        os.rmdir(top)
 
 
 def available_memory():
