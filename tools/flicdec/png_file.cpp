@@ -20,7 +20,7 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, size_t w
 bool ContactSheet::Plan(size_t count, size_t width, size_t height, size_t columns,
                         const PictureLimits& limits, std::string* error) {
   width_ = width, height_ = height, columns_ = columns;
-  size_t rows = (count + columns - 1) / columns;  // count and sizes are 16-bit
+  size_t rows = count / columns + (count % columns != 0);
   // Compared before multiplying: the column count comes from the command line.
   bool fits = columns <= (limits.side - kGap) / (width + kGap) &&
               rows <= (limits.side - kGap) / (height + kGap);
