@@ -5,7 +5,7 @@
 #    undefined-behaviour sanitizers, run over the kept corpus as test <name>.fuzz_corpus;
 #  - fuzz-<name> (when clang is there), the libFuzzer engine over a work copy of the
 #    corpus for <NAME>_FUZZ_SECONDS, a cache setting that defaults to SECONDS.
-set(FUZZ_REPLAY_MAIN ${CMAKE_SOURCE_DIR}/framedec/fuzz/replay_main.cpp)
+set(FUZZ_REPLAY_MAIN ${CMAKE_SOURCE_DIR}/framedec/fuzz/replay_main.cc)
 set(FUZZ_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all)
 find_program(CLANGXX_PROGRAM NAMES clang++ clang++-14)
 

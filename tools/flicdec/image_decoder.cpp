@@ -29,11 +29,11 @@ bool ImageDecoder::Load(const char* exe_path, std::string* error) {
 // `around` before the call, so that only a stray byte of that very value goes unseen.
 CallOutcome ImageDecoder::CallPixels(const Chunk& chunk, framedec::Frame frame,
                                      uint16_t width, uint16_t height, uint8_t around) {
-  uint32_t segment = Linear(placement_.frame_segment, 0);
-  uint32_t end = placement_.frame_offset + static_cast<uint32_t>(frame.size);
+  uint32_t segment = Linear(placement_.frameSegment, 0);
+  uint32_t end = placement_.frameOffset + static_cast<uint32_t>(frame.size);
   if (end <= 0x10000) {  // else the call refuses the frame
-    framedec::emu::Machine& machine = calls_.machine();
-    machine.Fill(segment, around, placement_.frame_offset);
+    framedec::emu::Machine& machine = calls_.Cpu();
+    machine.Fill(segment, around, placement_.frameOffset);
     machine.Fill(segment + end, around, 0x10000 - end);
   }
   framedec::Bytes data = ChunkData(chunk);
@@ -50,12 +50,12 @@ bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t wi
   // pattern: a stray byte equal to the first pattern differs from the second.
   std::vector<uint8_t> first(frame.data, frame.data + frame.size);
   CallOutcome out = CallPixels(chunk, {first.data(), first.size()}, width, height, 0x00);
-  if (out.returned && out.stray_write == CallOutcome::kNoStrayWrite) {
+  if (out.returned && out.strayWrite == CallOutcome::kNoStrayWrite) {
     out = CallPixels(chunk, frame, width, height, 0xFF);
   }
   instructions += out.instructions;
-  rep_instructions += out.rep_instructions;
-  rep_iterations += out.rep_iterations;
+  rep_instructions += out.repInstructions;
+  rep_iterations += out.repIterations;
   return Check(out, error);
 }
 
@@ -72,9 +72,9 @@ bool ImageDecoder::Check(const CallOutcome& outcome, std::string* error) {
     *error = "routine image stopped: " + outcome.error;
     return false;
   }
-  if (outcome.stray_write == CallOutcome::kNoStrayWrite) return true;
-  uint32_t segment = Linear(placement_.frame_segment, 0);
-  uint32_t at = outcome.stray_write;
+  if (outcome.strayWrite == CallOutcome::kNoStrayWrite) return true;
+  uint32_t segment = Linear(placement_.frameSegment, 0);
+  uint32_t at = outcome.strayWrite;
   if (at >= segment && at - segment < 0x10000) {
     *error = std::string(framedec::StatusText(framedec::Status::kOutsideTarget)) +
              " (frame segment offset " + Hex(at - segment) + ")";
