@@ -45,11 +45,11 @@ void LaunchTool(const ShortString& relativePath) {
     }
   }
   // Only the last attempt's code is shown: the one on C:.
-  SetColor(14);
-  SetFillStyle(SolidFill, 4);
+  SetColor(Yellow);
+  SetFillStyle(SolidFill, Red);
   Bar(90, 290, 550, 315);
   OutTextXY(320, 300, ShortString("ERROR - ") + Decimal(DosError) + " !!!");
   Crt::Delay(kErrorShownMs);
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, Blue);
   Bar(90, 290, 550, 315);
 }
