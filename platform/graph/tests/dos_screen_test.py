@@ -25,7 +25,7 @@ def main():
     args = ap.parse_args()
 
     twin_png = os.path.join(args.out, "graph_scene_twin.png")
-    subprocess.run([args.twin, twin_png, "test"], check=True)
+    subprocess.run([args.twin, twin_png], check=True)
 
     work = tempfile.mkdtemp(prefix="graphtst-")
     try:

@@ -5,6 +5,7 @@
 #include "platform/dos/farmem.h"
 #include "platform/files.h"
 #include "platform/graph/graph.h"
+#include "platform/graph/tests/graphben_scene.h"
 #include "platform/graph/tests/scene.h"
 #include "platform/program.h"
 
