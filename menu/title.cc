@@ -18,7 +18,7 @@ enum { kBlue = 1, kLightCyan = 11, kWhite = 15 };
 
 }  // namespace
 
-void ShowTitleScreen() {
+void DrawTitleOutlines() {
   SetFillStyle(SolidFill, kBlue);
   Bar(0, 0, GetMaxX(), GetMaxY());
 
@@ -30,7 +30,9 @@ void ShowTitleScreen() {
   SetTextStyle(SimplexFont, HorizDir, 5);
   SetColor(kWhite);
   OutTextXY(153, -20, BrandLine.CStr());
+}
 
+void FillTitleLetters() {
   // The seeds come in runs of one fill colour; the fill style changes between runs.
   int fillColour = -1;
   for (const Seed& seed : BrandSeeds) {
@@ -40,9 +42,17 @@ void ShowTitleScreen() {
     }
     FloodFill(seed.x, seed.y, kWhite);
   }
+}
 
+void DrawCreditLine() {
   SetTextJustify(LeftText, BottomText);
   SetColor(kLightCyan);
   SetTextStyle(SmallFont, HorizDir, 4);
   OutTextXY(15, MaxY - 20, CreditLine.CStr());
+}
+
+void ShowTitleScreen() {
+  DrawTitleOutlines();
+  FillTitleLetters();
+  DrawCreditLine();
 }
