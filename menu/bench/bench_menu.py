@@ -26,14 +26,14 @@ import dosbox
 TICK_MS = 1000 / 18.2065
 LAYER_BUDGET = 18657
 GOAL_SHOWN, GOAL_MOVE = 6, 2
-GROUPS = {
-    "graph.cc.o": "layer", "vga_driver.cc.o": "layer", "strokefont.cc.o": "layer",
-    "spans.cc.o": "layer", "font_images.cc.o": "fonts",
-}
+# Objects of the graphics layer, by the path the map gives them.
+LAYER = re.compile(r"platform/graph/CMakeFiles/graph_dos\.dir/")
+FONTS = "font_images.cc.o"
 
 
 def image_bytes(map_path):
-    """Bytes per group in the loaded sections (.text, .rodata, .data) of a map."""
+    """Bytes of the layer and the fonts in the loaded sections (.text, .rodata, .data)
+    of a map, and per object."""
     sums = {"layer": 0, "fonts": 0}
     detail = {}
     section = None
@@ -46,11 +46,15 @@ def image_bytes(map_path):
         m = re.match(r"^\s+(?:\S+\s+)?0x[0-9a-f]+\s+(0x[0-9a-f]+)\s+(\S+\.o)\s*$", line)
         if not m:
             continue
-        name = os.path.basename(m.group(2))
-        if name in GROUPS:
-            size = int(m.group(1), 16)
-            sums[GROUPS[name]] += size
-            detail[name] = detail.get(name, 0) + size
+        path, size = m.group(2), int(m.group(1), 16)
+        if LAYER.search(path):
+            group, name = "layer", path.split(".dir/")[1]
+        elif os.path.basename(path) == FONTS:
+            group, name = "fonts", FONTS
+        else:
+            continue
+        sums[group] += size
+        detail[name] = detail.get(name, 0) + size
     return sums, detail
 
 

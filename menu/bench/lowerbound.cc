@@ -17,7 +17,7 @@
 #include "menu/selmenu.h"
 #include "menu/title.h"
 #include "platform/console/console.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 
 namespace {
 

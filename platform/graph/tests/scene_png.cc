@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/graph/graph.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 #include "platform/graph/tests/scene.h"
 
 int main(int argc, char** argv) {
