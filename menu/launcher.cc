@@ -27,6 +27,18 @@ ShortString Decimal(u16 n) {
 
 }  // namespace
 
+void ShowErrorBar(u16 code) {
+  SetColor(Yellow);
+  SetFillStyle(SolidFill, Red);
+  Bar(90, 290, 550, 315);
+  OutTextXY(320, 300, ShortString("ERROR - ") + Decimal(code) + " !!!");
+}
+
+void RemoveErrorBar() {
+  SetFillStyle(SolidFill, Blue);
+  Bar(90, 290, 550, 315);
+}
+
 void LaunchTool(const ShortString& relativePath) {
   for (char drive = 'Z'; drive >= 'C'; --drive) {
     ShortString candidate;
@@ -45,11 +57,7 @@ void LaunchTool(const ShortString& relativePath) {
     }
   }
   // Only the last attempt's code is shown: the one on C:.
-  SetColor(Yellow);
-  SetFillStyle(SolidFill, Red);
-  Bar(90, 290, 550, 315);
-  OutTextXY(320, 300, ShortString("ERROR - ") + Decimal(DosError) + " !!!");
+  ShowErrorBar(DosError);
   Crt::Delay(kErrorShownMs);
-  SetFillStyle(SolidFill, Blue);
-  Bar(90, 290, 550, 315);
+  RemoveErrorBar();
 }

@@ -28,7 +28,9 @@ int BarBottom(int item) { return 115 + 30 * item; }
 
 enum : u8 { kEnter = 13, kEscape = 27, kUp = 72, kDown = 80 };
 
-void DrawFrame() {
+}  // namespace
+
+void DrawMenuFrame() {
   SetColor(Yellow);
   SetBkColor(LightBlue);
   SetFillStyle(XHatchFill, LightCyan);
@@ -42,16 +44,28 @@ void DrawFrame() {
   SetTextStyle(SmallFont, HorizDir, 7);
 }
 
-}  // namespace
-
-u8 RunSelectionMenu() {
-  DrawFrame();
-
-  u8 CurrentItem = 1;
+void DrawMenuList(u8 item) {
+  // The menu's four colours: they never change during a call.
   const u8 NormalTextColor = Yellow;
   const u8 NormalFillColor = Blue;
   const u8 HighlightTextColor = Red;
   const u8 HighlightFillColor = LightCyan;
+  SetColor(NormalTextColor);
+  SetFillStyle(SolidFill, NormalFillColor);
+  Bar(90, 120, 550, 265);
+  for (int k = 1; k <= kItems; ++k) OutTextXY(kLabelX, LabelRow(k), MenuItems[k - 1].CStr());
+  if (item >= 1 && item <= kItems) {
+    SetColor(HighlightTextColor);
+    SetFillStyle(SolidFill, HighlightFillColor);
+    Bar(90, BarTop(item), 550, BarBottom(item));
+    OutTextXY(kLabelX, LabelRow(item), MenuItems[item - 1].CStr());
+  }
+}
+
+u8 RunSelectionMenu() {
+  DrawMenuFrame();
+
+  u8 CurrentItem = 1;
   bool RedrawPending = true;
   bool SelectionDone = false;
   u8 LastKey;
@@ -80,16 +94,7 @@ u8 RunSelectionMenu() {
     }
     if (RedrawPending) {
       RedrawPending = false;
-      SetColor(NormalTextColor);
-      SetFillStyle(SolidFill, NormalFillColor);
-      Bar(90, 120, 550, 265);
-      for (int k = 1; k <= kItems; ++k) OutTextXY(kLabelX, LabelRow(k), MenuItems[k - 1].CStr());
-      if (CurrentItem >= 1 && CurrentItem <= kItems) {
-        SetColor(HighlightTextColor);
-        SetFillStyle(SolidFill, HighlightFillColor);
-        Bar(90, BarTop(CurrentItem), 550, BarBottom(CurrentItem));
-        OutTextXY(kLabelX, LabelRow(CurrentItem), MenuItems[CurrentItem - 1].CStr());
-      }
+      DrawMenuList(CurrentItem);
     }
   } while (!SelectionDone);
   return CurrentItem;

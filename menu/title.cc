@@ -16,7 +16,7 @@ constexpr auto CreditLine =
 
 }  // namespace
 
-void ShowTitleScreen() {
+void DrawTitleOutlines() {
   SetFillStyle(SolidFill, Blue);
   Bar(0, 0, GetMaxX(), GetMaxY());
 
@@ -28,7 +28,9 @@ void ShowTitleScreen() {
   SetTextStyle(SimplexFont, HorizDir, 5);
   SetColor(White);
   OutTextXY(153, -20, BrandLine.CStr());
+}
 
+void FillTitleLetters() {
   // The seeds come in runs of one fill colour; the fill style changes between runs.
   int fillColour = -1;
   for (const Seed& seed : BrandSeeds) {
@@ -38,9 +40,17 @@ void ShowTitleScreen() {
     }
     FloodFill(seed.x, seed.y, White);
   }
+}
 
+void DrawCreditLine() {
   SetTextJustify(LeftText, BottomText);
   SetColor(LightCyan);
   SetTextStyle(SmallFont, HorizDir, 4);
   OutTextXY(15, MaxY - 20, CreditLine.CStr());
+}
+
+void ShowTitleScreen() {
+  DrawTitleOutlines();
+  FillTitleLetters();
+  DrawCreditLine();
 }

@@ -24,7 +24,7 @@
 #include "platform/exec/exec.h"
 #include "platform/exec/host/exec_twin.h"
 #include "platform/graph/graph.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 #include "platform/heap.h"
 #include "platform/program.h"
 #include "tests/support/picture.h"

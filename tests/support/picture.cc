@@ -1,7 +1,7 @@
 #include "tests/support/picture.h"
 
 #include "platform/graph/graph.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 
 namespace Pictures {
 

@@ -12,7 +12,7 @@
 #include "font_images.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/line.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 #include "platform/graph/tests/scene.h"
 #include "platform/heap.h"
 #include "tests/support/picture.h"

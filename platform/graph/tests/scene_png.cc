@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/graph/graph.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 #include "platform/graph/tests/scene.h"
 
 int main(int argc, char** argv) {
