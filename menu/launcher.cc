@@ -7,23 +7,12 @@
 #include "platform/console/console.h"
 #include "platform/exec/exec.h"
 #include "platform/graph/graph.h"
+#include "platform/numtext.h"
 
 namespace {
 
 const char OwnPath[] = "A:\\kerbel.exe";
 constexpr u16 kErrorShownMs = 5000;
-
-ShortString Decimal(u16 n) {
-  char digits[5];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  ShortString s;
-  while (count > 0) s.Append(digits[--count]);
-  return s;
-}
 
 }  // namespace
 
@@ -31,7 +20,7 @@ void ShowErrorBar(u16 code) {
   SetColor(Yellow);
   SetFillStyle(SolidFill, Red);
   Bar(90, 290, 550, 315);
-  OutTextXY(320, 300, ShortString("ERROR - ") + Decimal(code) + " !!!");
+  OutTextXY(320, 300, ShortString("ERROR - ") + Dec(code) + " !!!");
 }
 
 void RemoveErrorBar() {

@@ -6,9 +6,9 @@ import argparse
 import os
 import shutil
 import sys
-import tempfile
 
 import dosbox
+from dostest import check, exit_code, scratch, verdict, written
 
 MESSAGE = b"BGI Error: Graphics not initialized (use InitGraph)\r\n"
 
@@ -18,29 +18,18 @@ def main():
     ap.add_argument("--exe", required=True)
     args = ap.parse_args()
 
-    work = tempfile.mkdtemp(prefix="graphoff-")
-    try:
+    with scratch("graphoff-") as work:
         shutil.copy(args.exe, os.path.join(work, "GRAPHTST.EXE"))
         commands = (["c:", "GRAPHTST.EXE NOGRAPH > C:\\OUT.TXT"]
                     + dosbox.exit_code_lines("C:\\RC.TXT"))
-        if not dosbox.run_headless([f"mount c {work}"], commands, timeout=60):
-            print("FAIL: DOSBox did not end: the program waited or hung")
-            return 1
-        out_path, rc_path = os.path.join(work, "OUT.TXT"), os.path.join(work, "RC.TXT")
-        out = open(out_path, "rb").read() if os.path.exists(out_path) else None
-        rc = open(rc_path).read().strip() if os.path.exists(rc_path) else None
-        failed = False
-        if out != MESSAGE:
-            print(f"FAIL: standard output {out!r}, wanted {MESSAGE!r}")
-            failed = True
-        if rc != "1":
-            print(f"FAIL: exit code {rc}, wanted 1")
-            failed = True
-        if not failed:
-            print(f"ok: {MESSAGE!r} and exit code 1")
-        return 1 if failed else 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+        if not check(dosbox.run_headless([f"mount c {work}"], commands, timeout=60),
+                     "DOSBox ended: the program neither waited nor hung"):
+            return verdict()
+        out = written(os.path.join(work, "OUT.TXT"), binary=True)
+        check(out == MESSAGE, f"standard output {out!r}, wanted {MESSAGE!r}")
+        rc = exit_code(os.path.join(work, "RC.TXT"))
+        check(rc == 1, f"exit code {rc}, wanted 1")
+    return verdict()
 
 
 if __name__ == "__main__":
