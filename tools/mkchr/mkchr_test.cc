@@ -13,6 +13,7 @@
 #include "chr_file.h"
 #include "font_images.h"
 #include "line.h"
+#include "menu/cp866.h"
 #include "outline_check.h"
 #include "platform/cp866.h"
 #include "seeds.h"
@@ -284,8 +285,9 @@ TEST_F(Fonts, BrandLineFitsTheTopStrip) {
 TEST_F(Fonts, SmallFontLabelsAndCredit) {
   // Centred on row 130 at size 7: h = 16, baseline 8 rows below.
   EXPECT_EQ(138, Extent(litt, 7, CenterText, CenterText, 320, 130, "H").y1);
-  const std::string run = "\x87\xa0\xaf\xe3\xe1\xe2\xa8\xe2\xec ",
-                    install = "\x93\xe1\xe2\xa0\xad\xae\xa2\xa8\xe2\xec ";
+  static constexpr auto kRun = ToCp866("Запустить ");
+  static constexpr auto kInstall = ToCp866("Установить ");
+  const std::string run = kRun.CStr(), install = kInstall.CStr();
   for (const std::string& label :
        {run + "Partition Magic 8.0", run + "Volcov Commander", install + "Windows 95",
         install + "Windows Millennium Edition"}) {
@@ -305,9 +307,8 @@ TEST_F(Fonts, SmallFontLabelsAndCredit) {
       EXPECT_EQ(centred.segments[i].x1, left.segments[i].x1);
   }
   // The credit line at size 4 from column 15, baseline on row 459.
-  const std::string credit =
-      "\x8f\xe0\xae\xa3\xe0\xa0\xac\xac\xe3 \xad\xa0\xaf\xa8\xe1\xa0\xab: "
-      "A. Author,  e-mail: author@example.org";
+  static constexpr auto kWrittenBy = ToCp866("Программу написал: ");
+  const std::string credit = std::string(kWrittenBy.CStr()) + "A. Author,  e-mail: author@example.org";
   Box c = Extent(litt, 4, LeftText, BottomText, 15, 459, credit);
   EXPECT_GE(c.x0, 15);
   EXPECT_LT(c.x1, 640);
@@ -396,7 +397,8 @@ TEST_F(Fonts, SeedsOfOneWordSpillOnAnother) {
 TEST_F(Fonts, SeedsForAnotherBrandWord) {
   std::vector<SeedPoint> seeds;
   std::string error;
-  std::vector<OutlineText> texts = TitleTexts("\x8c\xa8\xe0 - Okno");  // "Мир - Okno"
+  static constexpr auto kOtherBrand = ToCp866("Мир - Okno");
+  std::vector<OutlineText> texts = TitleTexts(kOtherBrand.CStr());
   ASSERT_TRUE(MakeSeeds(simp, texts, &seeds, &error)) << error;
   EXPECT_EQ(2u + 3 + 1 + 4, seeds.size());
   EXPECT_EQ("", FillTitle(simp, texts, seeds));
