@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -268,6 +269,26 @@ TEST_F(Fonts, AtSignInnerLetterIsAnAOfTwoFilledStrokes) {
   for (int i : counter) {
     EXPECT_GT(i % screen.w, seeds[0].x);
     EXPECT_LT(i % screen.w, seeds[1].x);
+  }
+}
+
+// The ring of the "@" is a round line: past the bend where it leaves the stem's foot,
+// it turns the same way at every corner, and by no more than a corner of a 12-gon, so
+// no corner stands out at size 9.
+TEST_F(Fonts, AtSignRingTurnsEvenly) {
+  const Polygon* ring = nullptr;
+  const std::vector<Polygon> parts = ChainSegments(GlyphSegments(simp, '@', 1, 1, 0, 0));
+  for (const Polygon& p : parts)
+    if (!p.closed && (!ring || p.xs.size() > ring->xs.size())) ring = &p;
+  ASSERT_NE(nullptr, ring);
+  ASSERT_GE(ring->xs.size(), 12u);
+  for (size_t i = 2; i + 1 < ring->xs.size(); ++i) {
+    const double ax = ring->xs[i] - ring->xs[i - 1], ay = ring->ys[i] - ring->ys[i - 1];
+    const double bx = ring->xs[i + 1] - ring->xs[i], by = ring->ys[i + 1] - ring->ys[i];
+    const double turn = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180 / 3.14159265358979;
+    // Screen rows grow downwards: the ring runs counter-clockwise, so it turns right.
+    EXPECT_LT(turn, 0) << "corner " << i << " at (" << ring->xs[i] << "," << ring->ys[i] << ")";
+    EXPECT_GE(turn, -30) << "corner " << i << " at (" << ring->xs[i] << "," << ring->ys[i] << ")";
   }
 }
 
