@@ -9,16 +9,9 @@ import subprocess
 import sys
 import tempfile
 
+from dostest import check, verdict
+
 flicdec, flic_dir = sys.argv[1], sys.argv[2]
-failures = 0
-checks = 0
-
-
-def check(ok, what):
-    global failures, checks
-    print(("ok   " if ok else "FAIL ") + what)
-    failures += not ok
-    checks += 1
 
 
 def png_size(path):
@@ -151,5 +144,4 @@ with tempfile.TemporaryDirectory() as tmp:
             left = os.listdir(out) + ([sheet] if os.path.exists(sheet) else [])
             check(not left, f"{name}: nothing written, found {left}")
 
-print(f"{checks - failures} checks passed, {failures} failed")
-sys.exit(1 if failures else 0)
+sys.exit(verdict())
