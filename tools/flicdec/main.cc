@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<uint8_t> file = framedec::emu::ReadFile(o.input.c_str());
+  std::vector<u8> file = framedec::emu::ReadFile(o.input.c_str());
   if (file.empty()) return Fail(o.input, "cannot read the file (or it is empty)");
 
   std::unique_ptr<flicdec::ChunkDecoder> decoder;
@@ -51,6 +51,6 @@ int main(int argc, char** argv) {
   }
   std::printf("%s: %zu frames of %ux%u decoded%s, %zu chunks of other kinds skipped\n",
               o.input.c_str(), done.frames, done.width, done.height,
-              o.image ? " by the routine image" : "", done.skipped_chunks);
+              o.image ? " by the routine image" : "", done.skippedChunks);
   return 0;
 }
