@@ -110,6 +110,8 @@ with scratch("flicdec-") as tmp:
         ("two_inputs", ["--out", "OUT", test, test], 2, "one input file", True),
         ("columns_too_wide_for_png", ["--sheet", "SHEET", "--columns", "100000", test], 1,
          "too large", True),
+        ("columns_largest_64_bit", ["--sheet", "SHEET", "--columns", str(2**64 - 1), test], 1,
+         "too large", True),
         ("sheet_too_many_pixels", ["--sheet", "SHEET", "--columns", "3000", test], 1,
          "too large", True),
         ("header_65535_square", ["--out", "OUT", fixture("huge.fli")], 1,
