@@ -5,8 +5,10 @@
 // --image runs the 16-bit routine image in the CPU emulator instead of the C++ twin
 // (frames of at most 64 KB). Without --sheet, one PNG per frame goes to DIR (default
 // "."), named frame_0001.png and on; the ring frame back to the first is decoded but not
-// written. Exit status 0 when every frame was written, 1 for a file that cannot be
-// decoded or written, 2 for a faulty command line.
+// written. Frames may have at most 16,777,216 pixels, a sheet at most 1,000,000 pixels
+// a side and 67,108,864 in all; both are checked before anything is decoded. Exit
+// status 0 when every frame was written, 1 for a file that cannot be decoded or
+// written, 2 for a faulty command line.
 #include <cstdio>
 #include <memory>
 #include <string>
