@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "brand_seeds.h"
 #include "credit.h"
 #include "menu/kerbel.h"
@@ -22,9 +24,10 @@
 #include "platform/exec/exec.h"
 #include "platform/exec/host/exec_twin.h"
 #include "platform/graph/graph.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 #include "platform/heap.h"
 #include "platform/program.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -35,10 +38,12 @@ using Hooks::kScanDown;
 using Hooks::kScanF1;
 using Hooks::kScanUp;
 
-const int W = 640, H = 480;
-using Picture = std::vector<u8>;
+using Pictures::Ink;
+using Pictures::InkDifferences;
+using Pictures::Picture;
+using Pictures::Snapshot;
 
-Picture Snapshot() { return MemPicture(); }
+const int W = Pictures::Width, H = Pictures::Height;
 
 void SavePng(const char* name) {
   std::string path = std::string(PNG_DIR) + "/" + name;
@@ -60,32 +65,7 @@ const char kShellLine2[] =
     " \x87\xA0\xAF\xE3\xE9\xA5\xAD \xE4\xA0\xA9\xAB A:\\COMMAND.COM , \xA4\xAB\xEF "
     "\xA2\xAE\xA7\xA2\xE0\xA0\xE2\xA0 \xA2 \xAC\xA5\xAD\xEE \xA2\xA2\xA5\xA4\xA8\xE2\xA5 EXIT";
 
-// The pixels that text alone lights, drawn in colour 15 on an empty screen (a fresh
-// graphics start, so the picture under test must be taken before).
-std::vector<bool> Ink(const char* text, int font, int size, int hjust, int vjust, int x, int y) {
-  StartGraphics();
-  SetFillStyle(SolidFill, 0);
-  Bar(0, 0, W - 1, H - 1);
-  SetColor(15);
-  SetTextStyle(font, HorizDir, size);
-  SetTextJustify(hjust, vjust);
-  OutTextXY(x, y, text);
-  std::vector<bool> ink(W * H);
-  for (int i = 0; i < W * H; ++i) ink[i] = MemPixel(i % W, i / W) == 15;
-  return ink;
-}
-
-// Compares the pixels of colour c inside a box with an expected ink set.
-int InkDifferences(const Picture& p, const std::vector<bool>& ink, u8 c, int x1, int y1, int x2,
-                   int y2) {
-  int bad = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) bad += (p[y * W + x] == c) != ink[y * W + x];
-  return bad;
-}
-
-const u8 kHatch[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
-u8 HatchPixel(int x, int y) { return (kHatch[y & 7] & (0x80 >> (x & 7))) ? 11 : 0; }
+u8 HatchPixel(int x, int y) { return Pictures::PatternPixel(x, y, XHatchFill, LightCyan); }
 
 // The item highlighted at each repaint of the list, read from the bars drawn: the list
 // area starts a repaint, a highlight bar names its item; 0 for a repaint without one.
@@ -100,16 +80,22 @@ std::vector<int> Highlights() {
   return h;
 }
 
+// The program up to its selection menu: twins and hooks reset, the console and the
+// graphics as the start-up leaves them, then graphics started and the title drawn.
+void StartToTheTitle() {
+  ConsoleTwin::Reset();
+  ExecTwin::Reset();
+  Hooks::Reset();
+  Crt::ConsoleInit();
+  RegisterLinkedGraphics();
+  StartGraphics();
+  ShowTitleScreen();
+}
+
 class Menu : public ::testing::Test {
  protected:
   void SetUp() override {
-    ConsoleTwin::Reset();
-    ExecTwin::Reset();
-    Hooks::Reset();
-    Crt::ConsoleInit();
-    RegisterLinkedGraphics();
-    StartGraphics();
-    ShowTitleScreen();
+    StartToTheTitle();
     title_ = Snapshot();
     Hooks::Bars().clear();
   }
@@ -225,6 +211,66 @@ TEST_F(Menu, SecondCallDrawsAsTheFirst) {
   EXPECT_TRUE(Snapshot() == first);
 }
 
+// The frame over the title as the menu draws it, looked at just before the list goes
+// on: a band of cross-hatch, light cyan on light blue pixels of value 0, four pixels
+// wide around a solid blue panel; the rest of the title as it was.
+TEST_F(Menu, FrameLeavesAHatchedBand) {
+  Picture frame;
+  int status = 1, background = -1;
+  Hooks::OnBar([&](const Hooks::BarCall& b) {
+    if (b == Hooks::BarCall{90, 120, 550, 265} && frame.empty()) {
+      frame = Snapshot();
+      status = GraphResult();
+      background = MemPalette(0);
+    }
+  });
+  Hooks::TypeLater({kEnter});
+  ASSERT_EQ(RunSelectionMenu(), 1);
+  ASSERT_FALSE(frame.empty()) << "no list drawn";
+  EXPECT_EQ(background, 57);
+  int errors = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      u8 want = title_[y * W + x];
+      if (x >= 80 && x <= 560 && y >= 100 && y <= 280) {
+        bool outline = x == 80 || x == 560 || y == 100 || y == 280;
+        bool panel = x >= 85 && x <= 555 && y >= 105 && y <= 275;
+        want = outline || panel ? Blue : HatchPixel(x, y);
+      }
+      errors += frame[y * W + x] != want;
+    }
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(status, grOk);
+  SavePng("menu_frame.png");
+}
+
+// The frame drawn by a second call over the list of the first, whose yellow labels
+// cut its region into many runs: outside the panel it comes out as the first left it.
+TEST_F(Menu, FrameAgainOverTheList) {
+  Hooks::TypeLater({kDown, kEnter});
+  ASSERT_EQ(RunSelectionMenu(), 2);
+  Picture first = Snapshot();
+  Picture second;
+  int status = 1;
+  Hooks::OnBar([&](const Hooks::BarCall& b) {
+    if (b == Hooks::BarCall{90, 120, 550, 265} && second.empty()) {
+      second = Snapshot();
+      status = GraphResult();
+    }
+  });
+  Hooks::TypeLater({kEnter});
+  RunSelectionMenu();
+  ASSERT_FALSE(second.empty()) << "no list drawn";
+  int errors = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      bool panel = x >= 85 && x <= 555 && y >= 105 && y <= 275;
+      if (!panel) errors += first[y * W + x] != second[y * W + x];
+    }
+  EXPECT_EQ(errors, 0);
+  std::printf("second frame fill: status %d\n", status);
+}
+
 // ---- title screen ----
 
 TEST_F(Menu, TitlePicture) {
@@ -303,6 +349,51 @@ TEST_F(Menu, TitlePicture) {
   std::string credit = std::string(kCreditWords) + KERBEL_AUTHOR_NAME + ",  e-mail: " + KERBEL_AUTHOR_EMAIL;
   std::vector<bool> ink = Ink(credit.c_str(), SmallFont, 4, LeftText, BottomText, 15, 459);
   EXPECT_EQ(InkDifferences(p, ink, 11, 0, 400, W - 1, H - 1), 0);
+}
+
+// The title looked at around each of its fills: the outlines before the first (the
+// "@" within its box), then each seed's fill paints exactly the region it lies in, and
+// the open background outside every glyph outline is still blue after the last.
+TEST_F(Menu, TitleSeedsFillOnlyTheirLetters) {
+  std::vector<Picture> before, after;
+  std::vector<Hooks::FillCall> fills;
+  Hooks::OnFill([&](const Hooks::FillCall& f, bool done) {
+    (done ? after : before).push_back(Snapshot());
+    if (!done) fills.push_back(f);
+    if (!done && fills.size() == 1) SavePng("title_outlines.png");
+  });
+  StartGraphics();
+  ShowTitleScreen();
+  Hooks::OnFill(nullptr);
+  const size_t seeds = sizeof BrandSeeds / sizeof BrandSeeds[0];
+  ASSERT_EQ(fills.size(), seeds);
+  ASSERT_EQ(after.size(), seeds);
+
+  const Picture& outlines = before[0];
+  Pictures::Box at = Pictures::BoundingBox(
+      outlines, [](int x, int y, u8 v) { return x < 150 && y < 100 && v != Blue; });
+  EXPECT_GE(at.x1, 78);
+  EXPECT_LE(at.x2, 146);
+  EXPECT_GE(at.y1, 4);
+  EXPECT_LE(at.y2, 73);
+
+  Pictures::Mask background = Pictures::Region(outlines, 0, 479, White);
+  for (size_t i = 0; i < seeds; ++i) {
+    const Seed& s = BrandSeeds[i];
+    SCOPED_TRACE(testing::Message() << "seed " << s.x << ", " << s.y);
+    EXPECT_EQ(fills[i].x, s.x);
+    EXPECT_EQ(fills[i].y, s.y);
+    EXPECT_EQ(fills[i].border, White);
+    ASSERT_NE(White, before[i][s.y * W + s.x]) << "seed on an outline";
+    ASSERT_FALSE(background[s.y * W + s.x]) << "seed in the open background";
+    Pictures::Mask region = Pictures::Region(before[i], s.x, s.y, White);
+    EXPECT_EQ(Pictures::FillErrors(before[i], after[i], region, SolidFill, s.colour), 0);
+  }
+  int leaked = 0;
+  for (int i = 0; i < W * H; ++i) leaked += background[i] && after.back()[i] != Blue;
+  EXPECT_EQ(leaked, 0);
+  EXPECT_EQ(GraphResult(), grOk);
+  SavePng("title_filled.png");
 }
 
 // ---- launcher ----
@@ -445,6 +536,30 @@ ShellScreen Look() {
 std::string Row(const std::string& text, int row) { return text.substr(row * 81, 80); }
 std::string Padded(const char* s) { return std::string(s) + std::string(80 - std::string(s).size(), ' '); }
 
+// Each choice hands its own tool path to the launcher, as typed: with the tool on no
+// drive every candidate from Z: to C: is tried, then Escape starts the shell.
+TEST(Dispatcher, EachChoiceStartsItsToolPath) {
+  const struct {
+    int choice;
+    const char* path;
+  } cases[] = {
+      {1, "PMAGIC80\\pqmagic.exe"}, {2, "vc\\vc.exe"},           {3, "WIN95\\setup.exe"},
+      {4, "Win98\\setupcor.exe"},   {5, "WinME\\setupcor.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "choice " << c.choice);
+    StartToTheTitle();
+    std::vector<Key> keys(c.choice - 1, kDown);
+    keys.push_back(kEnter);
+    keys.push_back(kEsc);
+    Hooks::TypeLater(keys);
+    RunDispatcher();
+    std::vector<std::string> want = Candidates('Z', 'C', c.path);
+    want.push_back("A:\\command.com");
+    EXPECT_EQ(Paths(), want);
+  }
+}
+
 TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
   ConsoleTwin::Reset(3, 0xCA);  // the blink bit is dropped at start: attribute 4Ah
   ExecTwin::Reset();
@@ -549,6 +664,22 @@ TEST(MainCycle, HeapTooSmallForTheWorkBufferEndsWithCode1AtTheTitle) {
         ProgramMain();
       },
       ::testing::ExitedWithCode(1), "^$");
+}
+
+// The operator's view of the same failure: the graphics layer's one line on standard
+// output (sent to the death test's stderr here) and exit code 1, nothing else.
+TEST(MainCycle, HeapTooSmallShowsTheGraphicsLayersMessage) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        ConsoleTwin::Reset();
+        ExecTwin::Reset();
+        Hooks::Reset();
+        GetMem(static_cast<u16>(MaxAvail() - (GraphBufSize - 1)));
+        ProgramMain();
+      },
+      ::testing::ExitedWithCode(1),
+      "^BGI Error: Graphics not initialized \\(use InitGraph\\)\r\n$");
 }
 
 TEST(MainCycle, ProgramRunsUntilCtrlBreak) {
