@@ -409,11 +409,11 @@ TEST_P(PlacementTest, TextStandsOnItsBaseline) {
 }
 
 const Placement kPlacements[] = {
-    {"AtSign", true, 9, LeftText, TopText, 80, -80, "@", 80, 97},
-    {"BrandLine", true, 5, LeftText, TopText, 153, -20, "vexa - service", 153, 58},
-    {"CreditLine", false, 4, LeftText, BottomText, 15, 459, "e-mail: x@y", 15, 459},
-    {"MenuLabel", false, 7, CenterText, CenterText, 320, 130, "Windows 95", kCentred, 138},
-    {"ErrorLine", false, 7, CenterText, CenterText, 320, 300, "ERROR - 3 !!!", kCentred, 308},
+    {"TopFromAboveTheScreen9", true, 9, LeftText, TopText, 80, -80, "@", 80, 97},
+    {"TopFromAboveTheScreen5", true, 5, LeftText, TopText, 153, -20, "vexa - service", 153, 58},
+    {"LeftBottomSmall4", false, 4, LeftText, BottomText, 15, 459, "e-mail: x@y", 15, 459},
+    {"CentredSmall7", false, 7, CenterText, CenterText, 320, 130, "Windows 95", kCentred, 138},
+    {"CentredSmall7Signs", false, 7, CenterText, CenterText, 320, 300, "ERROR - 3 !!!", kCentred, 308},
     {"ClippedLeft", true, 9, LeftText, BottomText, -30, 200, "Wa", -30, 200},
     {"ClippedBottom", false, 10, LeftText, BottomText, 600, 485, "gjy", 600, 485},
 };
