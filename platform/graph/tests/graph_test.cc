@@ -249,13 +249,13 @@ TEST_F(GraphTest, BackgroundColourIsAPaletteRegister) {
   Bar(0, 0, 639, 479);
   Picture before = Snapshot();
   EXPECT_EQ(0, MemPalette(0));
-  const int looks[][2] = {{9, 57}, {6, 20}, {14, 62}, {3, 3}, {0, 0}};
+  const int looks[][2] = {{LightBlue, 57}, {Brown, 20}, {Yellow, 62}, {Cyan, 3}, {Black, 0}};
   for (const auto& l : looks) {
     SetBkColor(l[0]);
     EXPECT_EQ(l[1], MemPalette(0)) << "colour " << l[0];
   }
   EXPECT_EQ(before, Snapshot());
-  for (int r = 1; r < 16; ++r) EXPECT_EQ(r == 6 ? 20 : r < 8 ? r : r + 48, MemPalette(r));
+  for (int r = 1; r < 16; ++r) EXPECT_EQ(r == Brown ? 20 : r < DarkGrey ? r : r + 48, MemPalette(r));
 }
 
 TEST_F(GraphTest, InitGraphResetsEverySetting) {
@@ -273,10 +273,10 @@ TEST_F(GraphTest, InitGraphResetsEverySetting) {
   EXPECT_EQ(free - GraphBufSize, MaxAvail());
   EXPECT_EQ(0, MemPalette(0));
   EXPECT_EQ(0, MemPixel(5, 5));
-  Bar(0, 0, 9, 0);  // solid in 15
-  Rectangle(0, 2, 9, 4);  // colour 15
+  Bar(0, 0, 9, 0);  // solid in white
+  Rectangle(0, 2, 9, 4);  // in white
   int errors = 0;
-  for (int x = 0; x < 10; ++x) errors += (MemPixel(x, 0) != 15) + (MemPixel(x, 2) != 15);
+  for (int x = 0; x < 10; ++x) errors += (MemPixel(x, 0) != White) + (MemPixel(x, 2) != White);
   EXPECT_EQ(0, errors);
   // Font 0 draws nothing here; a stroked font keeps size and justification reset:
   // left, top, size 1 (factor 3/5).
@@ -290,7 +290,7 @@ TEST_F(GraphTest, InitGraphResetsEverySetting) {
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
       if (MemPixel(x, y) != blank[y * W + x]) {
-        EXPECT_EQ(15, MemPixel(x, y));
+        EXPECT_EQ(White, MemPixel(x, y));
         top = std::min(top, y);
         left = std::min(left, x);
       }
