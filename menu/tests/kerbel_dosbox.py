@@ -50,9 +50,10 @@ class Screen:
     def wait_for(self, want_png, what, timeout=15, second_page_fault=False):
         """Takes screenshots until one equals want_png; returns its path.
 
-        second_page_fault: for the copy started after a tool, DOSBox now and then shows
+        second_page_fault: for a menu that draws graphics and title anew after a tool
+        (the fresh copy, or the waiting one when there is none), DOSBox now and then shows
         a few white outline pixels of the title's rows 51 to 53 (the start of the second
-        4 KB of video memory) in the blue they were before; no other copy and no other
+        4 KB of video memory) in the blue they were before; no other screen and no other
         rows show it, and the host rendering of the same code has them. Up to 8 such
         pixels are let pass and reported; any other difference fails."""
         want = pngrgb.read_rgb(want_png)
@@ -161,9 +162,11 @@ def main():
                 w.key("Down", "Down", "Return", gap=0.3)
                 gone = os.path.join(drives["a"], "KERBEL.OFF")
                 check(dosbox.wait_for_file(gone, 15), "the tool ran and took A:\\KERBEL.EXE away")
-                s.wait_for(menu1, "no fresh copy: the waiting menu with graphics and title anew")
+                s.wait_for(menu1, "no fresh copy: the waiting menu with graphics and title anew",
+                           second_page_fault=True)
                 w.key("Down")
-                s.wait_for(menu2, "the waiting menu answers the keys", timeout=8)
+                s.wait_for(menu2, "the waiting menu answers the keys", timeout=8,
+                           second_page_fault=True)
             elif args.scenario == "error":
                 w.key("Return")
                 t0 = time.time()

@@ -5,24 +5,22 @@
 namespace flicdec {
 namespace {
 
-framedec::Bytes Data(const Chunk& chunk) { return framedec::Bytes{chunk.data, chunk.size}; }
-
 class TwinDecoder : public ChunkDecoder {
  public:
   bool Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t width, uint16_t height,
               std::string* error) override {
     framedec::Result r;
     switch (chunk.kind) {
-      case kByteRun: r = framedec::DecodeByteRun(Data(chunk), frame, width, height); break;
-      case kByteDelta: r = framedec::DecodeByteDelta(Data(chunk), frame, width); break;
-      default: r = framedec::DecodeWordDelta(Data(chunk), frame, width); break;
+      case kByteRun: r = framedec::DecodeByteRun(ChunkData(chunk), frame, width, height); break;
+      case kByteDelta: r = framedec::DecodeByteDelta(ChunkData(chunk), frame, width); break;
+      default: r = framedec::DecodeWordDelta(ChunkData(chunk), frame, width); break;
     }
     return Report(r, error);
   }
 
   bool Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) override {
-    return Report(chunk.kind == kColour64 ? framedec::SetPalettePackets64(Data(chunk), dac)
-                                          : framedec::SetPalettePackets256(Data(chunk), dac),
+    return Report(chunk.kind == kColour64 ? framedec::SetPalettePackets64(ChunkData(chunk), dac)
+                                          : framedec::SetPalettePackets256(ChunkData(chunk), dac),
                   error);
   }
 
@@ -38,40 +36,6 @@ class TwinDecoder : public ChunkDecoder {
 }  // namespace
 
 std::unique_ptr<ChunkDecoder> MakeTwinDecoder() { return std::make_unique<TwinDecoder>(); }
-
-bool ImageDecoder::Load(const char* exe_path, std::string* error) {
-  return calls_.Load(exe_path, 0x1000, 0x0000, error);
-}
-
-bool ImageDecoder::Check(const framedec::emu::CallOutcome& outcome, std::string* error) {
-  ++calls;
-  if (outcome.returned) return true;
-  *error = "routine image stopped: " + outcome.error;
-  return false;
-}
-
-bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t width,
-                          uint16_t height, std::string* error) {
-  framedec::emu::CallOutcome out;
-  framedec::Bytes data = Data(chunk);
-  switch (chunk.kind) {
-    case kByteRun: out = calls_.DecodeByteRun(data, frame, width, height); break;
-    case kByteDelta: out = calls_.DecodeByteDelta(data, frame, width); break;
-    default: out = calls_.DecodeWordDelta(data, frame, width); break;
-  }
-  instructions += out.instructions;
-  rep_instructions += out.repInstructions;
-  rep_iterations += out.repIterations;
-  return Check(out, error);
-}
-
-bool ImageDecoder::Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) {
-  framedec::emu::CallOutcome out = chunk.kind == kColour64
-                                       ? calls_.SetPalettePackets64(Data(chunk))
-                                       : calls_.SetPalettePackets256(Data(chunk));
-  for (const framedec::PortWrite& w : out.ports) dac.Port(w.port, w.value);
-  return Check(out, error);
-}
 
 Player::Player(const Flic& flic, ChunkDecoder& decoder)
     : flic_(flic), decoder_(decoder), pixels_(size_t{flic.width} * flic.height) {}

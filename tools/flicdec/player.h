@@ -1,6 +1,6 @@
 // Plays a parsed FLIC animation into a frame buffer and a DAC model, one frame at a
-// time, with the chunks decoded either by the C++ twin or by the routine image running
-// in the CPU emulator.
+// time, with the chunks decoded by a ChunkDecoder: the C++ twin here, the routine image
+// in the CPU emulator in image_decoder.h.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "framedec/emu/image_calls.h"
 #include "framedec/framedec.h"
 #include "framedec/host_dac.h"
 #include "tools/flicdec/flic_file.h"
 
 namespace flicdec {
+
+// The bytes behind a chunk's header, as the decoders take them.
+inline framedec::Bytes ChunkData(const Chunk& chunk) {
+  return framedec::Bytes{chunk.data, chunk.size};
+}
 
 class ChunkDecoder {
  public:
@@ -26,25 +30,6 @@ class ChunkDecoder {
 };
 
 std::unique_ptr<ChunkDecoder> MakeTwinDecoder();
-
-// The image in the emulator; also adds up what it executed.
-class ImageDecoder : public ChunkDecoder {
- public:
-  bool Load(const char* exe_path, std::string* error);
-  bool Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t width, uint16_t height,
-              std::string* error) override;
-  bool Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) override;
-
-  // Pixel routines only: instructions other than rep, rep instructions, their elements.
-  uint64_t instructions = 0;
-  uint64_t rep_instructions = 0;
-  uint64_t rep_iterations = 0;
-  uint64_t calls = 0;
-
- private:
-  bool Check(const framedec::emu::CallOutcome& outcome, std::string* error);
-  framedec::emu::ImageCalls calls_;
-};
 
 class Player {
  public:

@@ -9,29 +9,47 @@ namespace flicdec {
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, size_t width,
               size_t height, std::string* error) {
+  errno = 0;
   if (WriteRgbPng(path.c_str(), static_cast<int>(width), static_cast<int>(height), rgb.data()))
     return true;
-  *error = "cannot write " + path + ": " + std::strerror(errno);
+  *error = "cannot write " + path;
+  if (errno != 0) *error += std::string(": ") + std::strerror(errno);
   return false;
 }
 
-std::vector<uint8_t> ContactSheet(const std::vector<std::vector<uint8_t>>& pictures,
-                                  size_t width, size_t height, size_t columns,
-                                  size_t* sheet_width, size_t* sheet_height) {
-  constexpr size_t kGap = 2;
-  size_t rows = (pictures.size() + columns - 1) / columns;
-  *sheet_width = columns * (width + kGap) + kGap;
-  *sheet_height = rows * (height + kGap) + kGap;
-  std::vector<uint8_t> sheet(*sheet_width * *sheet_height * 3, 0x80);
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    size_t x0 = kGap + (i % columns) * (width + kGap);
-    size_t y0 = kGap + (i / columns) * (height + kGap);
-    for (size_t y = 0; y < height; ++y) {
-      std::memcpy(&sheet[3 * ((y0 + y) * *sheet_width + x0)], &pictures[i][3 * width * y],
-                  3 * width);
-    }
+bool ContactSheet::Plan(size_t count, size_t width, size_t height, size_t columns,
+                        const PictureLimits& limits, std::string* error) {
+  width_ = width, height_ = height, columns_ = columns;
+  size_t rows = count / columns + (count % columns != 0);
+  // Compared before multiplying: the column count comes from the command line.
+  bool fits = columns <= (limits.side - kGap) / (width + kGap) &&
+              rows <= (limits.side - kGap) / (height + kGap);
+  if (fits) {
+    sheet_width_ = columns * (width + kGap) + kGap;
+    sheet_height_ = rows * (height + kGap) + kGap;
+    fits = sheet_width_ <= limits.sheet_pixels / sheet_height_;
   }
-  return sheet;
+  if (!fits) {
+    *error = "a contact sheet of " + std::to_string(count) + " frames of " +
+             std::to_string(width) + "x" + std::to_string(height) + " in " +
+             std::to_string(columns) + " columns is too large (at most " +
+             std::to_string(limits.side) + " pixels a side and " +
+             std::to_string(limits.sheet_pixels) +
+             " in all): give fewer --columns, or --out for a picture per frame";
+    sheet_width_ = sheet_height_ = 0;
+    return false;
+  }
+  rgb_.assign(sheet_width_ * sheet_height_ * 3, 0x80);
+  return true;
+}
+
+void ContactSheet::Place(size_t index, const std::vector<uint8_t>& picture) {
+  size_t x0 = kGap + (index % columns_) * (width_ + kGap);
+  size_t y0 = kGap + (index / columns_) * (height_ + kGap);
+  for (size_t y = 0; y < height_; ++y) {
+    std::memcpy(&rgb_[3 * ((y0 + y) * sheet_width_ + x0)], &picture[3 * width_ * y],
+                3 * width_);
+  }
 }
 
 }  // namespace flicdec

@@ -6,6 +6,7 @@
 
 #include "framedec/emu/image_calls.h"
 #include "tools/flicdec/flic_file.h"
+#include "tools/flicdec/image_decoder.h"
 #include "tools/flicdec/player.h"
 
 namespace flicdec {
