@@ -94,14 +94,16 @@ TEST_F(GraphTest, UnknownPatternKeepsTheFillStyle) {
 }
 
 TEST_F(GraphTest, RectangleIsAOnePixelOutline) {
-  SetColor(14);
-  Rectangle(80, 100, 560, 280);
+  // Corners inside bytes of the plane, given the other way round in both axes.
+  const int x1 = 83, y1 = 101, x2 = 557, y2 = 283;
+  SetColor(Yellow);
+  Rectangle(x2, y2, x1, y1);
   int errors = 0;
-  for (int y = 90; y < 290; ++y)
-    for (int x = 70; x < 570; ++x) {
-      bool edge = ((x == 80 || x == 560) && y >= 100 && y <= 280) ||
-                  ((y == 100 || y == 280) && x >= 80 && x <= 560);
-      errors += MemPixel(x, y) != (edge ? 14 : 0);
+  for (int y = y1 - 10; y < y2 + 10; ++y)
+    for (int x = x1 - 10; x < x2 + 10; ++x) {
+      bool edge = ((x == x1 || x == x2) && y >= y1 && y <= y2) ||
+                  ((y == y1 || y == y2) && x >= x1 && x <= x2);
+      errors += MemPixel(x, y) != (edge ? Yellow : Black);
     }
   EXPECT_EQ(0, errors);
   Rectangle(-10, -10, 700, 500);  // clipped away entirely, no crash
