@@ -179,15 +179,15 @@ TEST_F(Menu, PictureOfFrameListAndHighlight) {
       if (!inFrame) {
         bad += v != title_[y * W + x];  // the title around the frame stays
       } else if (x == 80 || x == 560 || y == 100 || y == 280) {
-        bad += v != 1;  // the outline repainted blue
+        bad += v != Blue;  // the outline repainted blue
       } else if (x < 85 || x > 555 || y < 105 || y > 275) {
         bad += v != HatchPixel(x, y);  // the 4-pixel cross-hatched band
       } else if (x < 90 || x > 550 || y < 120 || y > 265) {
-        bad += v != 1;  // the panel around the list
+        bad += v != Blue;  // the panel around the list
       } else if (y >= 150 && y <= 175) {
-        bad += v != 11 && v != 4;  // item 2's bar: red label on light cyan
+        bad += v != LightCyan && v != Red;  // item 2's bar: red label on light cyan
       } else {
-        bad += v != 1 && v != 14;  // yellow labels on blue
+        bad += v != Blue && v != Yellow;  // yellow labels on blue
       }
     }
   EXPECT_EQ(bad, 0);
@@ -196,7 +196,7 @@ TEST_F(Menu, PictureOfFrameListAndHighlight) {
   for (int k = 1; k <= 5; ++k) {
     std::vector<bool> ink = Ink(kLabels[k - 1], SmallFont, 7, CenterText, CenterText, 320, 100 + 30 * k);
     int top = k == 1 ? 106 : 90 + 30 * k - 4, bottom = 90 + 30 * k + 29;
-    EXPECT_EQ(InkDifferences(p, ink, k == 2 ? 4 : 14, 86, top, 554, bottom), 0) << "item " << k;
+    EXPECT_EQ(InkDifferences(p, ink, k == 2 ? Red : Yellow, 86, top, 554, bottom), 0) << "item " << k;
   }
 }
 
@@ -283,14 +283,14 @@ TEST_F(Menu, TitlePicture) {
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       u8 v = p[y * W + x];
-      if (v == 1) continue;
-      if (y < 100 && x < 150 && v == 15) {
+      if (v == Blue) continue;
+      if (y < 100 && x < 150 && v == White) {
         atMinX = std::min(atMinX, x), atMaxX = std::max(atMaxX, x);
         atMinY = std::min(atMinY, y), atMaxY = std::max(atMaxY, y);
-      } else if (y < 100 && x >= 150 && (v == 15 || v == 10)) {
+      } else if (y < 100 && x >= 150 && (v == White || v == LightGreen)) {
         brandMinX = std::min(brandMinX, x), brandMaxX = std::max(brandMaxX, x);
         brandMaxY = std::max(brandMaxY, y);
-      } else if (v == 11) {
+      } else if (v == LightCyan) {
         creditMinX = std::min(creditMinX, x);
         creditMinY = std::min(creditMinY, y), creditMaxY = std::max(creditMaxY, y);
       } else {
@@ -314,14 +314,14 @@ TEST_F(Menu, TitlePicture) {
   ASSERT_EQ(sizeof BrandSeeds / sizeof BrandSeeds[0], 15u);
   for (int i = 0; i < 15; ++i) {
     const Seed& s = BrandSeeds[i];
-    EXPECT_EQ(s.colour, i < 2 ? 15 : 10) << "seed " << i + 1;
+    EXPECT_EQ(s.colour, i < 2 ? White : LightGreen) << "seed " << i + 1;
     EXPECT_EQ(p[s.y * W + s.x], s.colour) << "seed " << i + 1 << " at " << s.x << "," << s.y;
   }
   std::vector<int> region(W * H, 0);
   for (int i = 2; i < 15; ++i) {
     int start = BrandSeeds[i].y * W + BrandSeeds[i].x;
     EXPECT_EQ(region[start], 0) << "seeds " << region[start] << " and " << i + 1 << " share a region";
-    if (region[start] != 0 || p[start] != 10) continue;
+    if (region[start] != 0 || p[start] != LightGreen) continue;
     std::vector<int> todo{start};
     region[start] = i + 1;
     while (!todo.empty()) {
@@ -329,7 +329,7 @@ TEST_F(Menu, TitlePicture) {
       todo.pop_back();
       int x = at % W, y = at / W;
       for (int n : {x > 0 ? at - 1 : -1, x < W - 1 ? at + 1 : -1, y > 0 ? at - W : -1, y < H - 1 ? at + W : -1})
-        if (n >= 0 && p[n] == 10 && region[n] == 0) region[n] = i + 1, todo.push_back(n);
+        if (n >= 0 && p[n] == LightGreen && region[n] == 0) region[n] = i + 1, todo.push_back(n);
     }
   }
 
@@ -339,8 +339,8 @@ TEST_F(Menu, TitlePicture) {
   std::vector<bool> brand = Ink("vexa - service", SimplexFont, 5, LeftText, BottomText, 153, 58);
   int atMissing = 0, brandDiff = 0;
   for (int i = 0; i < W * H; ++i) {
-    atMissing += at[i] && p[i] != 15;
-    if (i / W < 100 && i % W >= 150) brandDiff += brand[i] != (p[i] == 15);
+    atMissing += at[i] && p[i] != White;
+    if (i / W < 100 && i % W >= 150) brandDiff += brand[i] != (p[i] == White);
   }
   EXPECT_EQ(atMissing, 0) << "outline pixels of the @ sign not white";
   EXPECT_EQ(brandDiff, 0) << "white pixels of the brand line other than its outlines";
@@ -348,7 +348,7 @@ TEST_F(Menu, TitlePicture) {
   // The credit line: the fixed words around the build's name and address.
   std::string credit = std::string(kCreditWords) + KERBEL_AUTHOR_NAME + ",  e-mail: " + KERBEL_AUTHOR_EMAIL;
   std::vector<bool> ink = Ink(credit.c_str(), SmallFont, 4, LeftText, BottomText, 15, 459);
-  EXPECT_EQ(InkDifferences(p, ink, 11, 0, 400, W - 1, H - 1), 0);
+  EXPECT_EQ(InkDifferences(p, ink, LightCyan, 0, 400, W - 1, H - 1), 0);
 }
 
 // The title looked at around each of its fills: the outlines before the first (the
@@ -422,7 +422,7 @@ TEST_F(Menu, LaunchStartsFromTheFirstDriveAndThenAFreshMenu) {
   // pixel value 0 shown light blue.
   ExecTwin::AddProgram("A:\\KERBEL.EXE", 255, [&] {
     note();
-    for (int x = 0; x < W; ++x) MemSetPixel(x, 300, 7);
+    for (int x = 0; x < W; ++x) MemSetPixel(x, 300, LightGrey);
     SetBkColor(9);
   });
   LaunchTool("WIN95\\setup.exe");
@@ -482,11 +482,11 @@ TEST_P(LaunchFails, ErrorBarWithTheCodeOfCForFiveSeconds) {
     for (int x = 0; x < W; ++x) {
       bool inBar = x >= 90 && x <= 550 && y >= 290 && y <= 315;
       u8 v = during[y * W + x];
-      bad += inBar ? (v != 4 && v != 14) : v != menu[y * W + x];
+      bad += inBar ? (v != Red && v != Yellow) : v != menu[y * W + x];
     }
   EXPECT_EQ(bad, 0);
   std::vector<bool> ink = Ink(f.line, SmallFont, 7, CenterText, CenterText, 320, 300);
-  EXPECT_EQ(InkDifferences(during, ink, 14, 90, 290, 550, 315), 0) << f.what << ": " << f.line;
+  EXPECT_EQ(InkDifferences(during, ink, Yellow, 90, 290, 550, 315), 0) << f.what << ": " << f.line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -623,7 +623,7 @@ TEST(MainCycle, AfterALaunchTheScreenIsMadeAnewForTheMenu) {
   // The tool leaves text mode and a scrawl; the fresh copy of the menu cannot start.
   ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE", 0, [&] {
     modeDuringTool = MemVideoMode();
-    for (int x = 0; x < W; ++x) MemSetPixel(x, 200, 7);
+    for (int x = 0; x < W; ++x) MemSetPixel(x, 200, LightGrey);
     MemSetVideoMode(3);
   });
   std::vector<Picture> seen;

@@ -94,14 +94,16 @@ TEST_F(GraphTest, UnknownPatternKeepsTheFillStyle) {
 }
 
 TEST_F(GraphTest, RectangleIsAOnePixelOutline) {
-  SetColor(14);
-  Rectangle(80, 100, 560, 280);
+  // Corners inside bytes of the plane, given the other way round in both axes.
+  const int x1 = 83, y1 = 101, x2 = 557, y2 = 283;
+  SetColor(Yellow);
+  Rectangle(x2, y2, x1, y1);
   int errors = 0;
-  for (int y = 90; y < 290; ++y)
-    for (int x = 70; x < 570; ++x) {
-      bool edge = ((x == 80 || x == 560) && y >= 100 && y <= 280) ||
-                  ((y == 100 || y == 280) && x >= 80 && x <= 560);
-      errors += MemPixel(x, y) != (edge ? 14 : 0);
+  for (int y = y1 - 10; y < y2 + 10; ++y)
+    for (int x = x1 - 10; x < x2 + 10; ++x) {
+      bool edge = ((x == x1 || x == x2) && y >= y1 && y <= y2) ||
+                  ((y == y1 || y == y2) && x >= x1 && x <= x2);
+      errors += MemPixel(x, y) != (edge ? Yellow : Black);
     }
   EXPECT_EQ(0, errors);
   Rectangle(-10, -10, 700, 500);  // clipped away entirely, no crash
@@ -249,13 +251,13 @@ TEST_F(GraphTest, BackgroundColourIsAPaletteRegister) {
   Bar(0, 0, 639, 479);
   Picture before = Snapshot();
   EXPECT_EQ(0, MemPalette(0));
-  const int looks[][2] = {{9, 57}, {6, 20}, {14, 62}, {3, 3}, {0, 0}};
+  const int looks[][2] = {{LightBlue, 57}, {Brown, 20}, {Yellow, 62}, {Cyan, 3}, {Black, 0}};
   for (const auto& l : looks) {
     SetBkColor(l[0]);
     EXPECT_EQ(l[1], MemPalette(0)) << "colour " << l[0];
   }
   EXPECT_EQ(before, Snapshot());
-  for (int r = 1; r < 16; ++r) EXPECT_EQ(r == 6 ? 20 : r < 8 ? r : r + 48, MemPalette(r));
+  for (int r = 1; r < 16; ++r) EXPECT_EQ(r == Brown ? 20 : r < DarkGrey ? r : r + 48, MemPalette(r));
 }
 
 TEST_F(GraphTest, InitGraphResetsEverySetting) {
@@ -273,10 +275,10 @@ TEST_F(GraphTest, InitGraphResetsEverySetting) {
   EXPECT_EQ(free - GraphBufSize, MaxAvail());
   EXPECT_EQ(0, MemPalette(0));
   EXPECT_EQ(0, MemPixel(5, 5));
-  Bar(0, 0, 9, 0);  // solid in 15
-  Rectangle(0, 2, 9, 4);  // colour 15
+  Bar(0, 0, 9, 0);  // solid in white
+  Rectangle(0, 2, 9, 4);  // in white
   int errors = 0;
-  for (int x = 0; x < 10; ++x) errors += (MemPixel(x, 0) != 15) + (MemPixel(x, 2) != 15);
+  for (int x = 0; x < 10; ++x) errors += (MemPixel(x, 0) != White) + (MemPixel(x, 2) != White);
   EXPECT_EQ(0, errors);
   // Font 0 draws nothing here; a stroked font keeps size and justification reset:
   // left, top, size 1 (factor 3/5).
@@ -290,7 +292,7 @@ TEST_F(GraphTest, InitGraphResetsEverySetting) {
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
       if (MemPixel(x, y) != blank[y * W + x]) {
-        EXPECT_EQ(15, MemPixel(x, y));
+        EXPECT_EQ(White, MemPixel(x, y));
         top = std::min(top, y);
         left = std::min(left, x);
       }
@@ -409,11 +411,11 @@ TEST_P(PlacementTest, TextStandsOnItsBaseline) {
 }
 
 const Placement kPlacements[] = {
-    {"AtSign", true, 9, LeftText, TopText, 80, -80, "@", 80, 97},
-    {"BrandLine", true, 5, LeftText, TopText, 153, -20, "vexa - service", 153, 58},
-    {"CreditLine", false, 4, LeftText, BottomText, 15, 459, "e-mail: x@y", 15, 459},
-    {"MenuLabel", false, 7, CenterText, CenterText, 320, 130, "Windows 95", kCentred, 138},
-    {"ErrorLine", false, 7, CenterText, CenterText, 320, 300, "ERROR - 3 !!!", kCentred, 308},
+    {"TopFromAboveTheScreen9", true, 9, LeftText, TopText, 80, -80, "@", 80, 97},
+    {"TopFromAboveTheScreen5", true, 5, LeftText, TopText, 153, -20, "vexa - service", 153, 58},
+    {"LeftBottomSmall4", false, 4, LeftText, BottomText, 15, 459, "e-mail: x@y", 15, 459},
+    {"CentredSmall7", false, 7, CenterText, CenterText, 320, 130, "Windows 95", kCentred, 138},
+    {"CentredSmall7Signs", false, 7, CenterText, CenterText, 320, 300, "ERROR - 3 !!!", kCentred, 308},
     {"ClippedLeft", true, 9, LeftText, BottomText, -30, 200, "Wa", -30, 200},
     {"ClippedBottom", false, 10, LeftText, BottomText, 600, 485, "gjy", 600, 485},
 };

@@ -7,7 +7,8 @@ import resource
 import struct
 import subprocess
 import sys
-import tempfile
+
+from dostest import check, scratch, verdict
 
 from dostest import check, verdict
 
@@ -65,7 +66,7 @@ def run(args):
                           preexec_fn=limit_memory)
 
 
-with tempfile.TemporaryDirectory() as tmp:
+with scratch("flicdec-") as tmp:
     sheet = os.path.join(tmp, "sheet.png")
     r = run(["--sheet", sheet, "--columns", "8", sample("TEST.FLC")])
     check(r.returncode == 0, "TEST.FLC to a contact sheet: " + r.stderr.strip())
@@ -110,6 +111,8 @@ with tempfile.TemporaryDirectory() as tmp:
         ("no_input", ["--out", "OUT"], 2, "no input file", True),
         ("two_inputs", ["--out", "OUT", test, test], 2, "one input file", True),
         ("columns_too_wide_for_png", ["--sheet", "SHEET", "--columns", "100000", test], 1,
+         "too large", True),
+        ("columns_largest_64_bit", ["--sheet", "SHEET", "--columns", str(2**64 - 1), test], 1,
          "too large", True),
         ("sheet_too_many_pixels", ["--sheet", "SHEET", "--columns", "3000", test], 1,
          "too large", True),
