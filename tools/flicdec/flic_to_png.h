@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,19 @@
 namespace flicdec {
 
 struct Limits {
-  size_t frame_pixels = size_t{1} << 24;  // 4096 x 4096, 48 MiB as RGB
+  size_t framePixels = size_t{1} << 24;  // 4096 x 4096, 48 MiB as RGB
   PictureLimits pictures;
 };
 
 struct Summary {
   size_t frames = 0;  // pictures written, the ring frame not counted
-  uint16_t width = 0, height = 0;
-  size_t skipped_chunks = 0;
+  u16 width = 0, height = 0;
+  size_t skippedChunks = 0;
 };
 
-// Writes to options.sheet, or else frame_0001.png and on in options.out_dir. False with
+// Writes to options.sheet, or else frame_0001.png and on in options.outDir. False with
 // a message naming the frame or file at fault.
-bool FlicToPng(const std::vector<uint8_t>& file, const Options& options,
+bool FlicToPng(const std::vector<u8>& file, const Options& options,
                ChunkDecoder& decoder, const Limits& limits, Summary* summary,
                std::string* error);
 

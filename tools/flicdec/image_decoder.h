@@ -14,20 +14,20 @@ namespace flicdec {
 class ImageDecoder : public ChunkDecoder {
  public:
   ImageDecoder();
-  bool Load(const char* exe_path, std::string* error);
-  bool Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t width, uint16_t height,
+  bool Load(const char* exePath, std::string* error);
+  bool Pixels(const Chunk& chunk, framedec::Frame frame, u16 width, u16 height,
               std::string* error) override;
   bool Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) override;
 
   // Pixel routines only: instructions other than rep, rep instructions, their elements.
   uint64_t instructions = 0;
-  uint64_t rep_instructions = 0;
-  uint64_t rep_iterations = 0;
+  uint64_t repInstructions = 0;
+  uint64_t repIterations = 0;
   uint64_t calls = 0;
 
  private:
   framedec::emu::CallOutcome CallPixels(const Chunk& chunk, framedec::Frame frame,
-                                        uint16_t width, uint16_t height, uint8_t around);
+                                        u16 width, u16 height, u8 around);
   bool Check(const framedec::emu::CallOutcome& outcome, std::string* error);
 
   framedec::emu::Placement placement_;

@@ -10,7 +10,7 @@ namespace flicdec {
 
 struct Options {
   bool image = false;         // decode with the routine image in the CPU emulator
-  std::string out_dir = ".";  // where the frame pictures go without --sheet
+  std::string outDir = ".";  // where the frame pictures go without --sheet
   std::string sheet;          // one contact sheet instead of a picture per frame
   size_t columns = 8;         // frames in a row of the sheet
   std::string input;

@@ -3,7 +3,6 @@
 // in the CPU emulator in image_decoder.h.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +22,8 @@ class ChunkDecoder {
  public:
   virtual ~ChunkDecoder() = default;
   // Decodes one BYTE_RUN, DELTA_FLI or DELTA_FLC chunk into the frame.
-  virtual bool Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t width,
-                      uint16_t height, std::string* error) = 0;
+  virtual bool Pixels(const Chunk& chunk, framedec::Frame frame, u16 width,
+                      u16 height, std::string* error) = 0;
   // Sends one COLOR_64 or COLOR_256 chunk to the DAC.
   virtual bool Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) = 0;
 };
@@ -38,16 +37,16 @@ class Player {
   // Applies frame `index` (0-based, the ring frame included) to the current picture.
   bool Decode(size_t index, std::string* error);
 
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
-  const framedec::HostDac& dac() const { return dac_; }
+  const std::vector<u8>& Pixels() const { return pixels_; }
+  const framedec::HostDac& Dac() const { return dac_; }
   // The picture as 8-bit RGB triplets, through the DAC's 6-bit components.
-  std::vector<uint8_t> Rgb() const;
-  size_t skipped_chunks() const { return skipped_; }
+  std::vector<u8> Rgb() const;
+  size_t SkippedChunks() const { return skipped_; }
 
  private:
   const Flic& flic_;
   ChunkDecoder& decoder_;
-  std::vector<uint8_t> pixels_;
+  std::vector<u8> pixels_;
   framedec::HostDac dac_;
   size_t skipped_ = 0;
 };

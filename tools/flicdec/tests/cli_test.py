@@ -7,18 +7,10 @@ import resource
 import struct
 import subprocess
 import sys
-import tempfile
+
+from dostest import check, scratch, verdict
 
 flicdec, flic_dir = sys.argv[1], sys.argv[2]
-failures = 0
-checks = 0
-
-
-def check(ok, what):
-    global failures, checks
-    print(("ok   " if ok else "FAIL ") + what)
-    failures += not ok
-    checks += 1
 
 
 def png_size(path):
@@ -72,7 +64,7 @@ def run(args):
                           preexec_fn=limit_memory)
 
 
-with tempfile.TemporaryDirectory() as tmp:
+with scratch("flicdec-") as tmp:
     sheet = os.path.join(tmp, "sheet.png")
     r = run(["--sheet", sheet, "--columns", "8", sample("TEST.FLC")])
     check(r.returncode == 0, "TEST.FLC to a contact sheet: " + r.stderr.strip())
@@ -118,6 +110,8 @@ with tempfile.TemporaryDirectory() as tmp:
         ("two_inputs", ["--out", "OUT", test, test], 2, "one input file", True),
         ("columns_too_wide_for_png", ["--sheet", "SHEET", "--columns", "100000", test], 1,
          "too large", True),
+        ("columns_largest_64_bit", ["--sheet", "SHEET", "--columns", str(2**64 - 1), test], 1,
+         "too large", True),
         ("sheet_too_many_pixels", ["--sheet", "SHEET", "--columns", "3000", test], 1,
          "too large", True),
         ("header_65535_square", ["--out", "OUT", fixture("huge.fli")], 1,
@@ -151,5 +145,4 @@ with tempfile.TemporaryDirectory() as tmp:
             left = os.listdir(out) + ([sheet] if os.path.exists(sheet) else [])
             check(not left, f"{name}: nothing written, found {left}")
 
-print(f"{checks - failures} checks passed, {failures} failed")
-sys.exit(1 if failures else 0)
+sys.exit(verdict())

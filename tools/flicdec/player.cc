@@ -7,7 +7,7 @@ namespace {
 
 class TwinDecoder : public ChunkDecoder {
  public:
-  bool Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t width, uint16_t height,
+  bool Pixels(const Chunk& chunk, framedec::Frame frame, u16 width, u16 height,
               std::string* error) override {
     framedec::Result r;
     switch (chunk.kind) {
@@ -78,11 +78,11 @@ bool Player::Decode(size_t index, std::string* error) {
   return true;
 }
 
-std::vector<uint8_t> Player::Rgb() const {
-  std::vector<uint8_t> rgb(pixels_.size() * 3);
+std::vector<u8> Player::Rgb() const {
+  std::vector<u8> rgb(pixels_.size() * 3);
   for (size_t i = 0; i < pixels_.size(); ++i) {
-    const uint8_t* c = dac_.Entry(pixels_[i]);
-    for (int k = 0; k < 3; ++k) rgb[3 * i + k] = static_cast<uint8_t>(c[k] << 2 | c[k] >> 4);
+    const u8* c = dac_.Entry(pixels_[i]);
+    for (int k = 0; k < 3; ++k) rgb[3 * i + k] = static_cast<u8>(c[k] << 2 | c[k] >> 4);
   }
   return rgb;
 }

@@ -25,44 +25,44 @@ void Require(bool condition) {
 
 // A directory of this process for the pictures, removed at the end. Its name is kept
 // in static storage that outlives the exit handlers.
-char output_dir[] = "/tmp/flicdec-fuzz-XXXXXX";
+char outputDir[] = "/tmp/flicdec-fuzz-XXXXXX";
 
 const std::string OutputDir() {
   static bool made = [] {
-    Require(mkdtemp(output_dir) != nullptr);
-    std::atexit([] { std::filesystem::remove_all(output_dir); });
+    Require(mkdtemp(outputDir) != nullptr);
+    std::atexit([] { std::filesystem::remove_all(outputDir); });
     return true;
   }();
   Require(made);
-  return output_dir;
+  return outputDir;
 }
 
 // Width and height from a PNG file's header; {0, 0} when it is none.
-std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
-  uint8_t head[24] = {};
+std::pair<u32, u32> PngSize(const std::string& path) {
+  u8 head[24] = {};
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     size_t got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
     if (got != sizeof head) return {0, 0};
   }
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static const u8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   for (int i = 0; i < 8; ++i) {
     if (head[i] != kSignature[i]) return {0, 0};
   }
   auto word = [&](int at) {
-    return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 |
-           uint32_t{head[at + 2]} << 8 | head[at + 3];
+    return u32{head[at]} << 24 | u32{head[at + 1]} << 16 |
+           u32{head[at + 2]} << 8 | head[at + 3];
   };
   return {word(16), word(20)};
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   constexpr size_t kHead = 3;
   if (size < kHead) return 0;
   flicdec::Options options;
-  options.out_dir = OutputDir();
+  options.outDir = OutputDir();
   const std::string sheet = OutputDir() + "/sheet.png";
   const std::string first = OutputDir() + "/frame_0001.png";
   if (data[0] & 1) options.sheet = sheet;
@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::remove(first);
 
   flicdec::Limits limits;
-  limits.frame_pixels = size_t{1} << 17;
+  limits.framePixels = size_t{1} << 17;
   limits.pictures.side = 4096;
-  limits.pictures.sheet_pixels = size_t{1} << 20;
+  limits.pictures.sheetPixels = size_t{1} << 20;
 
-  std::vector<uint8_t> file(data + kHead, data + size);
+  std::vector<u8> file(data + kHead, data + size);
   auto twin = flicdec::MakeTwinDecoder();
   flicdec::Summary done;
   std::string error;
@@ -85,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // What was reported written is there, with the sizes promised.
-  Require(done.width * size_t{done.height} <= limits.frame_pixels);
+  Require(done.width * size_t{done.height} <= limits.framePixels);
   if (!options.sheet.empty()) {
     auto [w, h] = PngSize(sheet);
     size_t rows = (done.frames + options.columns - 1) / options.columns;
     Require(w == options.columns * (done.width + 2u) + 2 && h == rows * (done.height + 2u) + 2);
-    Require(size_t{w} * h <= limits.pictures.sheet_pixels);
+    Require(size_t{w} * h <= limits.pictures.sheetPixels);
   } else if (done.frames != 0) {
-    Require(PngSize(first) == std::make_pair(uint32_t{done.width}, uint32_t{done.height}));
+    Require(PngSize(first) == std::make_pair(u32{done.width}, u32{done.height}));
   }
   return 0;
 }

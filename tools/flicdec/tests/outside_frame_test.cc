@@ -15,17 +15,17 @@ constexpr int kV = -1;  // stands for the pixel value under test in a chunk
 
 struct Case {
   const char* name;
-  uint16_t kind;
-  uint16_t width, height;
+  u16 kind;
+  u16 width, height;
   std::vector<int> chunk;
   bool outside;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::vector<uint8_t> Bytes(const std::vector<int>& chunk, uint8_t value) {
-  std::vector<uint8_t> bytes;
-  for (int b : chunk) bytes.push_back(b == kV ? value : static_cast<uint8_t>(b));
+std::vector<u8> Bytes(const std::vector<int>& chunk, u8 value) {
+  std::vector<u8> bytes;
+  for (int b : chunk) bytes.push_back(b == kV ? value : static_cast<u8>(b));
   return bytes;
 }
 
@@ -40,26 +40,26 @@ TEST_P(OutsideFrameTest, TwinAndImageAgreeForEveryPixelValue) {
   const size_t size = size_t{c.width} * c.height;
   for (int v = 0; v < 256; ++v) {
     SCOPED_TRACE("pixel value " + std::to_string(v));
-    std::vector<uint8_t> bytes = Bytes(c.chunk, static_cast<uint8_t>(v));
+    std::vector<u8> bytes = Bytes(c.chunk, static_cast<u8>(v));
     Chunk chunk{c.kind, bytes.data(), bytes.size()};
-    const std::vector<uint8_t> before(size, static_cast<uint8_t>(v ^ 0x80));
-    std::vector<uint8_t> by_twin = before, by_image = before;
-    std::string twin_error, image_error;
-    bool twin_ok = twin->Pixels(chunk, {by_twin.data(), size}, c.width, c.height, &twin_error);
-    bool image_ok =
-        image.Pixels(chunk, {by_image.data(), size}, c.width, c.height, &image_error);
+    const std::vector<u8> before(size, static_cast<u8>(v ^ 0x80));
+    std::vector<u8> byTwin = before, byImage = before;
+    std::string twinError, imageError;
+    bool twinOk = twin->Pixels(chunk, {byTwin.data(), size}, c.width, c.height, &twinError);
+    bool imageOk =
+        image.Pixels(chunk, {byImage.data(), size}, c.width, c.height, &imageError);
     if (c.outside) {
-      EXPECT_FALSE(twin_ok);
-      EXPECT_NE(twin_error.find("packet writes outside the frame"), std::string::npos)
-          << twin_error;
-      EXPECT_FALSE(image_ok);
-      EXPECT_NE(image_error.find("packet writes outside the frame"), std::string::npos)
-          << image_error;
+      EXPECT_FALSE(twinOk);
+      EXPECT_NE(twinError.find("packet writes outside the frame"), std::string::npos)
+          << twinError;
+      EXPECT_FALSE(imageOk);
+      EXPECT_NE(imageError.find("packet writes outside the frame"), std::string::npos)
+          << imageError;
     } else {
-      EXPECT_TRUE(twin_ok) << twin_error;
-      EXPECT_TRUE(image_ok) << image_error;
-      EXPECT_EQ(by_image, by_twin);
-      EXPECT_NE(by_twin, before) << "nothing written";
+      EXPECT_TRUE(twinOk) << twinError;
+      EXPECT_TRUE(imageOk) << imageError;
+      EXPECT_EQ(byImage, byTwin);
+      EXPECT_NE(byTwin, before) << "nothing written";
     }
     if (HasFailure()) return;
   }

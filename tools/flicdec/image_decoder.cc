@@ -9,7 +9,7 @@ namespace {
 using framedec::emu::CallOutcome;
 using framedec::emu::Linear;
 
-std::string Hex(uint32_t value) {
+std::string Hex(u32 value) {
   char text[16];
   std::snprintf(text, sizeof text, "%Xh", value);
   return text;
@@ -19,8 +19,8 @@ std::string Hex(uint32_t value) {
 
 ImageDecoder::ImageDecoder() : calls_(placement_) {}
 
-bool ImageDecoder::Load(const char* exe_path, std::string* error) {
-  return calls_.Load(exe_path, 0x1000, 0x0000, error);
+bool ImageDecoder::Load(const char* exePath, std::string* error) {
+  return calls_.Load(exePath, 0x1000, 0x0000, error);
 }
 
 // The pixel routines write where the chunk says, positions taken modulo 65536 within
@@ -28,9 +28,9 @@ bool ImageDecoder::Load(const char* exe_path, std::string* error) {
 // machine sees a write only as a changed byte: the rest of the segment is filled with
 // `around` before the call, so that only a stray byte of that very value goes unseen.
 CallOutcome ImageDecoder::CallPixels(const Chunk& chunk, framedec::Frame frame,
-                                     uint16_t width, uint16_t height, uint8_t around) {
-  uint32_t segment = Linear(placement_.frameSegment, 0);
-  uint32_t end = placement_.frameOffset + static_cast<uint32_t>(frame.size);
+                                     u16 width, u16 height, u8 around) {
+  u32 segment = Linear(placement_.frameSegment, 0);
+  u32 end = placement_.frameOffset + static_cast<u32>(frame.size);
   if (end <= 0x10000) {  // else the call refuses the frame
     framedec::emu::Machine& machine = calls_.Cpu();
     machine.Fill(segment, around, placement_.frameOffset);
@@ -44,18 +44,18 @@ CallOutcome ImageDecoder::CallPixels(const Chunk& chunk, framedec::Frame frame,
   }
 }
 
-bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t width,
-                          uint16_t height, std::string* error) {
+bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, u16 width,
+                          u16 height, std::string* error) {
   // A call that changed nothing around the frame runs once more over the inverse
   // pattern: a stray byte equal to the first pattern differs from the second.
-  std::vector<uint8_t> first(frame.data, frame.data + frame.size);
+  std::vector<u8> first(frame.data, frame.data + frame.size);
   CallOutcome out = CallPixels(chunk, {first.data(), first.size()}, width, height, 0x00);
   if (out.returned && out.strayWrite == CallOutcome::kNoStrayWrite) {
     out = CallPixels(chunk, frame, width, height, 0xFF);
   }
   instructions += out.instructions;
-  rep_instructions += out.repInstructions;
-  rep_iterations += out.repIterations;
+  repInstructions += out.repInstructions;
+  repIterations += out.repIterations;
   return Check(out, error);
 }
 
@@ -73,8 +73,8 @@ bool ImageDecoder::Check(const CallOutcome& outcome, std::string* error) {
     return false;
   }
   if (outcome.strayWrite == CallOutcome::kNoStrayWrite) return true;
-  uint32_t segment = Linear(placement_.frameSegment, 0);
-  uint32_t at = outcome.strayWrite;
+  u32 segment = Linear(placement_.frameSegment, 0);
+  u32 at = outcome.strayWrite;
   if (at >= segment && at - segment < 0x10000) {
     *error = std::string(framedec::StatusText(framedec::Status::kOutsideTarget)) +
              " (frame segment offset " + Hex(at - segment) + ")";

@@ -5,8 +5,10 @@
 // --image runs the 16-bit routine image in the CPU emulator instead of the C++ twin
 // (frames of at most 64 KB). Without --sheet, one PNG per frame goes to DIR (default
 // "."), named frame_0001.png and on; the ring frame back to the first is decoded but not
-// written. Exit status 0 when every frame was written, 1 for a file that cannot be
-// decoded or written, 2 for a faulty command line.
+// written. Frames may have at most 16,777,216 pixels, a sheet at most 1,000,000 pixels
+// a side and 67,108,864 in all; both are checked before anything is decoded. Exit
+// status 0 when every frame was written, 1 for a file that cannot be decoded or
+// written, 2 for a faulty command line.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<uint8_t> file = framedec::emu::ReadFile(o.input.c_str());
+  std::vector<u8> file = framedec::emu::ReadFile(o.input.c_str());
   if (file.empty()) return Fail(o.input, "cannot read the file (or it is empty)");
 
   std::unique_ptr<flicdec::ChunkDecoder> decoder;
@@ -51,6 +53,6 @@ int main(int argc, char** argv) {
   }
   std::printf("%s: %zu frames of %ux%u decoded%s, %zu chunks of other kinds skipped\n",
               o.input.c_str(), done.frames, done.width, done.height,
-              o.image ? " by the routine image" : "", done.skipped_chunks);
+              o.image ? " by the routine image" : "", done.skippedChunks);
   return 0;
 }

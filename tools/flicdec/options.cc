@@ -38,7 +38,7 @@ bool ParseOptions(int argc, const char* const* argv, Options* o, std::string* er
       }
       std::string value = argv[++i];
       if (a == "--out") {
-        o->out_dir = value;
+        o->outDir = value;
       } else if (a == "--sheet") {
         o->sheet = value;
       } else if (!ParseCount(value, &o->columns) || o->columns == 0) {
