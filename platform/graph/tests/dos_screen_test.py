@@ -1,6 +1,6 @@
 """GRAPHTST.EXE on a DOS machine against its host twin: the screen of the real VGA must
-equal the twin's PNG pixel by pixel; after a key the program leaves graphics and ends
-with exit code 0.
+equal the twin's PNG pixel by pixel, every step of the scene must have worked
+(GraphResult); after a key the program leaves graphics and ends with exit code 0.
 
   --machine dosbox  in DOSBox, compared in RGB
   --machine pc      on a real DOS kernel in the PC emulator (standard VGA), compared in the
@@ -19,7 +19,7 @@ import time
 import dosbox
 import pc
 import pngrgb
-from dostest import check, exit_code, scratch, verdict
+from dostest import check, exit_code, scratch, verdict, written
 
 MESSAGE = b"BGI Error: Graphics not initialized (use InitGraph)\r\n"
 
@@ -35,6 +35,8 @@ def on_dosbox(args, twin_png):
                          "the scene was finished within 30 s"):
                 return
             time.sleep(0.5)
+            status = written(os.path.join(work, "DRAWN.TXT"))
+            check(status == "ok", f"every step of the scene worked (GraphResult: {status!r})")
             dos_png = w.screenshot(os.path.join(args.out, "graph_scene_dos.png"))
             w.key("space")
             dosbox.wait_for_file(os.path.join(work, "RC.TXT"), 20)
@@ -71,6 +73,8 @@ def on_pc(args, twin_png):
             rc = m.wait_rc("nograph")
             check(rc == 1, f"GRAPHTST NOGRAPH ended with exit code {rc}, wanted 1")
             check(m.wait_stopped(), "the PC switched off")
+            status = m.read_file("c", "DRAWN.TXT")
+            check(status == b"ok", f"every step of the scene worked (GraphResult: {status!r})")
             out = m.read_file("c", "OUT.TXT")
             check(out == MESSAGE, f"standard output {out!r}, wanted {MESSAGE!r}")
     except pc.Failed as e:

@@ -43,6 +43,14 @@ class GraphTest : public ::testing::Test {
   void TearDown() override { CloseGraph(); }
 };
 
+// The scene that GRAPHTST shows on DOS: every fill in it fits the work buffer, so what
+// the DOS screen is compared with is the whole picture, not one cut short.
+TEST_F(GraphTest, TestSceneDrawsWithoutAFailure) {
+  GraphResult();
+  DrawTestScene();
+  EXPECT_EQ(grOk, GraphResult());
+}
+
 TEST_F(GraphTest, BarPaintsItsEdgesAndNothingBeyond) {
   struct Case { int x1, y1, x2, y2, cx1, cy1, cx2, cy2; } cases[] = {
       {10, 20, 30, 25, 10, 20, 30, 25},     // in place
