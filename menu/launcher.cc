@@ -31,7 +31,9 @@ void ShowErrorBar(u16 code) {
   SetColor(14);
   SetFillStyle(SolidFill, 4);
   Bar(90, 290, 550, 315);
-  OutTextXY(320, 300, ShortString("ERROR - ") + Decimal(code) + " !!!");
+  ShortString line("ERROR - ");
+  line.Append(Decimal(code)).Append(" !!!");
+  OutTextXY(320, 300, line);
 }
 
 void RemoveErrorBar() {

@@ -2,7 +2,8 @@
 // pixels, 80 bytes of 8 pixels a row (bit 7 the leftmost pixel of a byte). The VGA
 // driver (mode 12h, DOS, in dos/) and the memory framebuffer (host, in host/) implement
 // it; graph.cc holds all the logic above it and always passes coordinates already on the
-// screen. Each call does its work in one go, with the hardware set up once for it.
+// screen. Each call does its work in one go, with the hardware set up once for it
+// (for a fill's searches, once for the whole fill).
 #pragma once
 
 #include "platform/types.h"
@@ -26,10 +27,15 @@ struct Run {
 // Paints the pixels of count runs in one colour.
 void DriverRuns(const Run* runs, int count, u8 colour);
 
+// The border searches of a flood fill: DriverFindBegin sets the hardware up to look
+// for pixels of one colour, DriverFind searches, DriverFindEnd puts the hardware back.
+// Spans may be painted between them.
+void DriverFindBegin(u8 colour);
 // From column x (0..639) of row y on, in direction step (1 or -1): the first column
-// whose pixel has the colour (wanted true) or has not (wanted false); -1 or 640 when the
-// row ends first.
-int DriverFind(int y, int x, int step, u8 colour, bool wanted);
+// whose pixel has that colour (wanted true) or has not (wanted false); -1 or 640 when
+// the row ends first.
+int DriverFind(int y, int x, int step, bool wanted);
+void DriverFindEnd();
 
 // Sets palette register reg (0..15) to the 6-bit colour value.
 void DriverPalette(u8 reg, u8 value);

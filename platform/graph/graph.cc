@@ -46,10 +46,10 @@ bool ClipBox(int& x1, int& y1, int& x2, int& y2) {
   if (x1 > x2) { int t = x1; x1 = x2; x2 = t; }
   if (y1 > y2) { int t = y1; y1 = y2; y2 = t; }
   if (x2 < 0 || y2 < 0 || x1 >= kScreenWidth || y1 >= kScreenHeight) return false;
-  x1 = Clamp(x1, 0, kScreenWidth - 1);
-  x2 = Clamp(x2, 0, kScreenWidth - 1);
-  y1 = Clamp(y1, 0, kScreenHeight - 1);
-  y2 = Clamp(y2, 0, kScreenHeight - 1);
+  if (x1 < 0) x1 = 0;
+  if (y1 < 0) y1 = 0;
+  if (x2 >= kScreenWidth) x2 = kScreenWidth - 1;
+  if (y2 >= kScreenHeight) y2 = kScreenHeight - 1;
   return true;
 }
 
@@ -76,14 +76,15 @@ class RunSink : public LineSink {
   void Plot(int x, int y) {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
     Run& r = open_;
-    if (r.length != 0) {
-      int n = r.length;
-      if (n == 1 && y == r.y && x == r.x + 1) { r.length = 2; return; }
-      if (n == 1 && x == r.x && y == r.y + 1) { r.length = -2; return; }
-      if (n > 0 && y == r.y && x == r.x + n) { ++r.length; return; }
-      if (n < 0 && x == r.x && y == r.y - n) { --r.length; return; }
-      // The pixel that ends one line often starts the next.
-      if (n > 0 ? (y == r.y && x == r.x + n - 1) : (x == r.x && y == r.y - n - 1)) return;
+    int n = r.length;
+    if (n > 0 && y == r.y && x == r.x + n) {  // one further to the right
+      ++r.length;
+      return;
+    }
+    int down = n < 0 ? -n : 1;  // pixels of a vertical (or single) run
+    if ((n == 1 || n < 0) && x == r.x && y == r.y + down) {  // one further down
+      r.length = i16(-down - 1);
+      return;
     }
     Add(x, y, 1);
   }
@@ -214,9 +215,8 @@ namespace {
 // pending row bit 29 for the direction it came from (set: from the row above).
 class Fill {
  public:
-  explicit Fill(u8 border)
-      : border_(border),
-        done_(reinterpret_cast<u32*>(g.buffer)),
+  Fill()
+      : done_(reinterpret_cast<u32*>(g.buffer)),
         doneCount_(0),
         stack_(reinterpret_cast<u32*>(g.buffer + GraphBufSize)),
         top_(0) {}
@@ -235,17 +235,20 @@ class Fill {
       int y = Row(e), a = X1(e), b = X2(e);
       bool down = e & (1ul << 29);
       int dir = down ? 1 : -1;
-      for (int x = Find(y, a, 1, false); x <= b; x = Find(y, x, 1, false)) {
-        int l = Find(y, x, -1, true) + 1, r = Find(y, x, 1, true) - 1;
-        x = r + 1;
+      int x = Find(y, a, 1, false);
+      while (x <= b) {
+        // Left of x lies a border pixel, unless x is where the scan began.
+        int l = x > a ? x : Find(y, x, -1, true) + 1, r = Find(y, x, 1, true) - 1;
         // Runs of one row never overlap, so only the last record starting at or
         // before r can hold l..r.
         int i = UpperBound(Key(y, r, 1023));
-        if (i > 0 && Row(done_[i - 1]) == y && X2(done_[i - 1]) >= l) continue;
-        if (!Take(i, y, l, r) || !Push(y + dir, l, r, down)) return false;
-        // The row it came from was scanned only over a..b.
-        if (l < a && !Push(y - dir, l, a - 1, !down)) return false;
-        if (r > b && !Push(y - dir, b + 1, r, !down)) return false;
+        if (i == 0 || Row(done_[i - 1]) != y || X2(done_[i - 1]) < l) {
+          if (!Take(i, y, l, r) || !Push(y + dir, l, r, down)) return false;
+          // The row it came from was scanned only over a..b.
+          if (l < a && !Push(y - dir, l, a - 1, !down)) return false;
+          if (r > b && !Push(y - dir, b + 1, r, !down)) return false;
+        }
+        x = r < b ? Find(y, r + 1, 1, false) : kScreenWidth;
       }
     }
     return true;
@@ -262,7 +265,7 @@ class Fill {
 
   // From x on in direction step, the first border pixel of row y (border true) or
   // the first other pixel (false); -1 or 640 at the row's ends.
-  int Find(int y, int x, int step, bool border) { return DriverFind(y, x, step, border_, border); }
+  int Find(int y, int x, int step, bool border) { return DriverFind(y, x, step, border); }
 
   // Index of the first recorded run whose key is above k.
   int UpperBound(u32 k) const {
@@ -278,15 +281,9 @@ class Fill {
   bool Take(int i, int y, int l, int r) {
     u32* at = done_ + i;
     u32* end = done_ + doneCount_;
-    bool prev = i > 0 && Row(at[-1]) == y && Find(y, X2(at[-1]) + 1, 1, false) >= l;
-    bool next = at < end && Row(*at) == y && Find(y, r + 1, 1, false) >= X1(*at);
-    if (prev && next) {  // the run closes the gap between two records
-      at[-1] = (at[-1] & ~1023u) | (*at & 1023);
-      for (u32* p = at; p < end - 1; ++p) p[0] = p[1];
-      --doneCount_;
-    } else if (prev) {
+    if (i > 0 && Row(at[-1]) == y && Find(y, X2(at[-1]) + 1, 1, false) >= l) {
       at[-1] = (at[-1] & ~1023u) | u32(r);
-    } else if (next) {
+    } else if (at < end && Row(*at) == y && Find(y, r + 1, 1, false) >= X1(*at)) {
       *at = Key(y, l, X2(*at));
     } else {
       if (Full()) return false;
@@ -306,7 +303,6 @@ class Fill {
     return true;
   }
 
-  u8 border_;
   u32* done_;
   int doneCount_;
   u32* stack_;  // one past the end; entry i (1-based from the end) is stack_[-i]
@@ -318,8 +314,10 @@ class Fill {
 void FloodFill(int x, int y, int border) {
   RequireGraphics();
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-  Fill fill(u8(border & 15));
+  Fill fill;
+  DriverFindBegin(u8(border & 15));
   if (!fill.Seed(x, y) || !fill.Run()) Fail(grNoFloodMem);
+  DriverFindEnd();
 }
 
 void SetTextStyle(int font, int direction, int size) {

@@ -128,16 +128,24 @@ void DriverRuns(const Run* runs, int count, u8 colour) {
   EndColour();
 }
 
-int DriverFind(int y, int x, int step, u8 colour, bool wanted) {
+// Writes are the same in read mode 1; only what a read returns changes.
+void DriverFindBegin(u8 colour) {
   Gc(kMode, 0x08);  // read mode 1: a set bit for each pixel of the colour
   Gc(kColorCompare, colour);
   Gc(kColorDontCare, 0x0F);
+}
+
+void DriverFindEnd() {
+  Gc(kMode, 0);
+  Gc(kColorCompare, 0);
+}
+
+int DriverFind(int y, int x, int step, bool wanted) {
   SetFs(kVideoSegment);
   u8 flip = wanted ? 0 : 0xFF;  // the byte value that holds no pixel sought
   int xb = x >> 3;
   u32 off = u32(y * kRowBytes + xb);
   u8 bits = u8((ReadFs(off) ^ flip) & (step > 0 ? 0xFF >> (x & 7) : 0xFF << (7 - (x & 7))));
-  int found;
   if (!bits) {
     // The bytes after it up to the row's end, compared with flip in one repeated scan
     // (backwards for step -1); it stops one byte past the first that differs.
@@ -153,19 +161,12 @@ int DriverFind(int y, int x, int step, u8 colour, bool wanted) {
           : "a"(flip), [step] "rm"(step)
           : "memory");
     }
-    if (none) {
-      found = step > 0 ? kScreenWidth : -1;
-      goto done;
-    }
+    if (none) return step > 0 ? kScreenWidth : -1;
     off = at - step;
     xb = int(off - u32(y * kRowBytes));
     bits = u8(ReadFs(off) ^ flip);
   }
-  found = step > 0 ? xb * 8 + __builtin_clz(bits) - 24 : xb * 8 + 7 - __builtin_ctz(bits);
-done:
-  Gc(kMode, 0);
-  Gc(kColorCompare, 0);
-  return found;
+  return step > 0 ? xb * 8 + __builtin_clz(bits) - 24 : xb * 8 + 7 - __builtin_ctz(bits);
 }
 
 void DriverPalette(u8 reg, u8 value) { Video10(0x1000, u16(value) << 8 | reg); }

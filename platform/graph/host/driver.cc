@@ -15,6 +15,8 @@ u8 palette[16];
 int videoMode = 3;
 int savedMode = 3;
 
+u8 findColour;  // the colour DriverFind looks for
+
 const u8 kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 }  // namespace
@@ -43,9 +45,12 @@ void DriverRuns(const Run* runs, int count, u8 colour) {
   }
 }
 
-int DriverFind(int y, int x, int step, u8 colour, bool wanted) {
+void DriverFindBegin(u8 colour) { findColour = colour; }
+void DriverFindEnd() {}
+
+int DriverFind(int y, int x, int step, bool wanted) {
   for (; x >= 0 && x < kScreenWidth; x += step)
-    if ((pixels[y][x] == colour) == wanted) break;
+    if ((pixels[y][x] == findColour) == wanted) break;
   return x;
 }
 
