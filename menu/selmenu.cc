@@ -31,14 +31,14 @@ enum : u8 { kEnter = 13, kEscape = 27, kUp = 72, kDown = 80 };
 }  // namespace
 
 void DrawMenuFrame() {
-  SetColor(14);
-  SetBkColor(9);
-  SetFillStyle(XHatchFill, 11);
+  SetColor(Yellow);
+  SetBkColor(LightBlue);
+  SetFillStyle(XHatchFill, LightCyan);
   Rectangle(80, 100, 560, 280);
-  FloodFill(201, 121, 14);  // the whole inside, whatever was drawn there
-  SetColor(1);               // the outline in the screen's blue: not seen
+  FloodFill(201, 121, Yellow);  // the whole inside, whatever was drawn there
+  SetColor(Blue);            // the outline in the screen's blue: not seen
   Rectangle(80, 100, 560, 280);
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, Blue);
   Bar(85, 105, 555, 275);  // leaves a 4-pixel cross-hatched band around the panel
   SetTextJustify(CenterText, CenterText);
   SetTextStyle(SmallFont, HorizDir, 7);
@@ -46,10 +46,10 @@ void DrawMenuFrame() {
 
 void DrawMenuList(u8 item) {
   // The menu's four colours: they never change during a call.
-  const u8 NormalTextColor = 14;
-  const u8 NormalFillColor = 1;
-  const u8 HighlightTextColor = 4;
-  const u8 HighlightFillColor = 11;
+  const u8 NormalTextColor = Yellow;
+  const u8 NormalFillColor = Blue;
+  const u8 HighlightTextColor = Red;
+  const u8 HighlightFillColor = LightCyan;
   SetColor(NormalTextColor);
   SetFillStyle(SolidFill, NormalFillColor);
   Bar(90, 120, 550, 265);

@@ -14,21 +14,19 @@ constexpr auto BrandLine = ToCp866("vexa - service");
 constexpr auto CreditLine =
     ToCp866("Программу написал: " KERBEL_AUTHOR_NAME ",  e-mail: " KERBEL_AUTHOR_EMAIL);
 
-enum { kBlue = 1, kLightCyan = 11, kWhite = 15 };
-
 }  // namespace
 
 void DrawTitleOutlines() {
-  SetFillStyle(SolidFill, kBlue);
+  SetFillStyle(SolidFill, Blue);
   Bar(0, 0, GetMaxX(), GetMaxY());
 
   // Top justification from the fresh graphics start: the negative y values put the
   // baselines on rows 97 and 58, where the seeds were made for.
   SetTextStyle(SimplexFont, HorizDir, 9);
-  SetColor(kWhite);
+  SetColor(White);
   OutTextXY(80, -80, "@");
   SetTextStyle(SimplexFont, HorizDir, 5);
-  SetColor(kWhite);
+  SetColor(White);
   OutTextXY(153, -20, BrandLine.CStr());
 }
 
@@ -40,13 +38,13 @@ void FillTitleLetters() {
       fillColour = seed.colour;
       SetFillStyle(SolidFill, fillColour);
     }
-    FloodFill(seed.x, seed.y, kWhite);
+    FloodFill(seed.x, seed.y, White);
   }
 }
 
 void DrawCreditLine() {
   SetTextJustify(LeftText, BottomText);
-  SetColor(kLightCyan);
+  SetColor(LightCyan);
   SetTextStyle(SmallFont, HorizDir, 4);
   OutTextXY(15, MaxY - 20, CreditLine.CStr());
 }

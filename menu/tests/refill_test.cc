@@ -33,9 +33,9 @@ int BandErrors() {
   return bad;
 }
 
-class FrameAfterFailedLaunch : public ::testing::TestWithParam<int> {};
+class FrameAfterErrorBar : public ::testing::TestWithParam<int> {};
 
-TEST_P(FrameAfterFailedLaunch, BandWholeAndFillWithinItsBuffer) {
+TEST_P(FrameAfterErrorBar, BandWholeAndFillWithinItsBuffer) {
   const int choice = GetParam();
   ConsoleTwin::Reset();
   ExecTwin::Reset();  // no drive holds any tool: every launch fails
@@ -68,7 +68,7 @@ TEST_P(FrameAfterFailedLaunch, BandWholeAndFillWithinItsBuffer) {
   EXPECT_EQ(againBand, 0) << "choice " << choice;
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, FrameAfterFailedLaunch, ::testing::Range(1, 6),
+INSTANTIATE_TEST_SUITE_P(Choices, FrameAfterErrorBar, ::testing::Range(1, 6),
                          [](const ::testing::TestParamInfo<int>& i) {
                            return "Choice" + std::to_string(i.param);
                          });
