@@ -15,6 +15,9 @@ bool DriverEnter();
 // Returns to the video mode noted by DriverEnter.
 void DriverLeave();
 
+// The drawing calls have C linkage: the DOS driver writes them in assembly.
+extern "C" {
+
 // Paints row y from x1 to x2 (x1 <= x2): pixels whose bit in pattern is set (bit 7 for
 // columns divisible by 8) get colour, the others pixel value 0.
 void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern);
@@ -36,6 +39,8 @@ void DriverFindBegin(u8 colour);
 // the row ends first.
 int DriverFind(int y, int x, int step, bool wanted);
 void DriverFindEnd();
+
+}  // extern "C"
 
 // Sets palette register reg (0..15) to the 6-bit colour value.
 void DriverPalette(u8 reg, u8 value);
