@@ -160,6 +160,12 @@ void DrawHoles() {
   for (int i = 0; i < 16; ++i) MemSetPixel(120 + 3 * i, 270, u8(i == 14 ? 0 : i));
 }
 
+// Teeth one pixel wide between walls one pixel wide, open at the top: every row of the
+// region is 320 runs that only single border pixels separate.
+void DrawThinComb() {
+  for (int x = 1; x < W; x += 2) Line(x, 1, x, H - 1, 15);
+}
+
 // The same on colour 5 with edges of pixel value 0, which the clear bits of a pattern
 // paint as well.
 void DrawDiamondOnFive() {
@@ -172,9 +178,15 @@ void DrawDiamondOnFive() {
 }
 
 void DrawComb() {
-  // Wall columns every other pixel, open at the top: far more runs than the buffer
-  // can record.
-  for (int x = 1; x < W; x += 2) Line(x, 1, x, H - 1, 15);
+  // Teeth open at the top, one column wide, between walls that each hold a closed
+  // column of their own (the fill records the runs on either side of such a wall
+  // apart): far more runs than the buffer can record.
+  for (int x = 1; x + 2 < W; x += 4) {
+    Line(x, 1, x, H - 1, 15);
+    Line(x + 2, 1, x + 2, H - 1, 15);
+    Line(x, 1, x + 2, 1, 15);
+    Line(x, H - 1, x + 2, H - 1, 15);
+  }
 }
 
 void DrawOnlyBorder() {
@@ -207,6 +219,7 @@ const FillCase kFillCases[] = {
     {"BorderZeroHatched", DrawDiamondOnFive, 110, 100, 0, XHatchFill, 15},
     {"SeedOnBorder", DrawOnlyBorder, 20, 10, 15, SolidFill, 2},
     {"WholeScreen", DrawOnlyBorder, 300, 300, 15, XHatchFill, 9},
+    {"ThinWallTeeth", DrawThinComb, 0, 0, 15, XHatchFill, 12},
 };
 INSTANTIATE_TEST_SUITE_P(Fill, FillTest, ::testing::ValuesIn(kFillCases),
                          [](const ::testing::TestParamInfo<FillCase>& i) {
