@@ -13,7 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/console/host/console_twin.h"
 #include "platform/exec/host/exec_twin.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 
 namespace {
 
