@@ -5,7 +5,7 @@
   taken over, the new disk keeps the parameter block of its own size (the boot code
   reads the geometry from there).
 - make_hard_disk(): a partition table with one FAT16 partition (16 heads, 63 sectors).
-- read_file(), list_dir(): files back from an image once no machine uses it.
+- read_file(), list_dir(), copy_out(): files back from an image once no machine uses it.
 
 Files are given as a dict: DOS path ("TOOLS\\VC.EXE") -> bytes, or a host path (str).
 Names are written in capitals, 8.3, without long-name entries, as DOS writes them.
@@ -74,6 +74,13 @@ def read_file(image, dos_path, offset=0):
         return _mtools("mtype", "-i", target, _dos(dos_path), capture=True)
     except RuntimeError:
         return None
+
+
+def copy_out(image, dos_dir, host_dir, offset=0):
+    """Copies a directory of the image with everything below it into host_dir."""
+    target = f"{image}@@{offset}" if offset else image
+    os.makedirs(host_dir, exist_ok=True)
+    _mtools("mcopy", "-s", "-n", "-i", target, _dos(dos_dir) + "/*", host_dir)
 
 
 def list_dir(image, dos_dir="", offset=0):

@@ -154,7 +154,9 @@ def _build_com(name):
         os.remove(out.name)
 
 
-def _batch(lines):
+def batch_file(lines):
+    """The bytes of a batch file with these lines (CR LF). FreeCOM reads a long batch
+    file more slowly the further it gets: give a long run as several CALLed ones."""
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
 
 
@@ -229,11 +231,11 @@ class Machine:
             # bench's first line.
             shutil.copy(self.boot_image, self.images["a"])
             own = diskimage.read_file(self.images["a"], "AUTOEXEC.BAT") or b""
-            bench["AUTOEXEC.BAT"] = _batch([first]) + own
+            bench["AUTOEXEC.BAT"] = batch_file([first]) + own
             diskimage.put_files(self.images["a"], bench, self.dir)
         else:
-            files = {"CONFIG.SYS": _batch(self.config_sys),
-                     "AUTOEXEC.BAT": _batch([first] + self.autoexec), **bench}
+            files = {"CONFIG.SYS": batch_file(self.config_sys),
+                     "AUTOEXEC.BAT": batch_file([first] + self.autoexec), **bench}
             files.update(self.files)
             diskimage.make_floppy(self.images["a"], files, self.dos, size_kb=self.floppy_kb,
                                   workdir=self.dir)
@@ -555,6 +557,12 @@ class Machine:
         """The bytes of a file on drive a, b or c after the machine stopped (None: absent)."""
         image, offset = self._image(drive)
         return diskimage.read_file(image, dos_path, offset)
+
+    def copy_out(self, drive, dos_dir, host_dir):
+        """Copies a directory of drive a, b or c, all below it, into host_dir after the
+        machine stopped."""
+        image, offset = self._image(drive)
+        diskimage.copy_out(image, dos_dir, host_dir, offset)
 
     def list_dir(self, drive, dos_dir=""):
         """The names in a directory of drive a, b or c after the machine stopped."""
