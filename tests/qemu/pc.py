@@ -289,7 +289,7 @@ class Machine:
                 time.sleep(0.2)
             else:
                 why = "no AUTOEXEC.BAT within the time; screen:\n" + "\n".join(self.text()).rstrip()
-            print(f"pc: boot {self.boots} failed ({why.splitlines()[0]}), booting again")
+            print(f"pc: boot {self.boots} failed ({why.splitlines()[0]})")
         raise BootFailed(f"{self.boots} boots failed; last: {why}")
 
     def _connect(self):

@@ -5,7 +5,11 @@ program wrote comes back from the hard disk image.
 usage: pc_smoke_test.py MARKER.EXE
 
 MARKER.EXE writes its own path into C:\\RAN.TXT and ends with 0, or with 1 when it could
-not write the file: without a hard disk there is no drive C: to write to."""
+not write the file: without a hard disk there is no drive C: to write to.
+
+A floppy whose CONFIG.SYS names a shell that is not there shows the screen of a kernel
+that could not read its shell: the bench must recognise it, boot again, and give up
+after its tries with the screen in the reason."""
 
 import sys
 
@@ -38,6 +42,16 @@ def main():
                 print(f"ok: {what}: exit code {rc}, C:\\RAN.TXT {got!r}")
         except pc.Failed as e:
             print(f"FAIL: {what}: {e}")
+            failed += 1
+    try:
+        with pc.Machine({}, config_sys=["SHELL=A:\\NOSHELL.COM /P"], boot_tries=2) as m:
+            print(f"FAIL: booted without a shell ({m.told()})")
+            failed += 1
+    except pc.BootFailed as e:
+        if "could not load the shell" in str(e) and str(e).startswith("2 boots failed"):
+            print(f"ok: a boot without the shell is recognised and retried: {str(e).splitlines()[0]}")
+        else:
+            print(f"FAIL: boot without the shell: {e}")
             failed += 1
     return 1 if failed else 0
 
