@@ -24,8 +24,10 @@ Environment: DOS_IMAGE names the DOS system floppy image (default: the shared Fr
 PC_KEEP=1 keeps the machine's directory (images, screens, QEMU log) for a look afterwards.
 """
 
+import ctypes
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -154,6 +156,13 @@ def _build_com(name):
         os.remove(out.name)
 
 
+def _die_with_parent():
+    """In the child before QEMU starts: the kernel ends it when the test process dies
+    (killed at a time-out, say), so that no machine outlives its test."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
 def batch_file(lines):
     """The bytes of a batch file with these lines (CR LF). FreeCOM reads a long batch
     file more slowly the further it gets: give a long run as several CALLed ones."""
@@ -272,7 +281,8 @@ class Machine:
             t0 = time.time()
             with open(self.qemu_log, "wb") as log:
                 self.proc = subprocess.Popen(self._command(), stdout=log, stderr=subprocess.STDOUT,
-                                             stdin=subprocess.DEVNULL, start_new_session=True)
+                                             stdin=subprocess.DEVNULL, start_new_session=True,
+                                             preexec_fn=_die_with_parent)
             self._connect()
             deadline = t0 + self.boot_timeout
             while time.time() < deadline:
