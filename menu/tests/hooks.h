@@ -1,6 +1,7 @@
 // Test hooks around the menu's calls into the platform, put in by the linker (--wrap):
 // an operator who types each key only when the program has found the keyboard empty,
-// a log of the bars drawn, and a picture of the screen at every Delay.
+// a log of the bars drawn, and a look at the screen at every bar, around every fill and
+// at every Delay.
 #pragma once
 
 #include <functional>
@@ -38,11 +39,19 @@ struct BarCall {
   }
 };
 std::vector<BarCall>& Bars();
+// Called at every Bar before it is drawn (e.g. to look at the screen just before).
+void OnBar(std::function<void(const BarCall&)> hook);
+
+struct FillCall {
+  int x, y, border;
+};
+// Called at every FloodFill twice: before it paints (done false) and after (done true).
+void OnFill(std::function<void(const FillCall&, bool done)> hook);
 
 // Called at every Crt::Delay before it waits (e.g. to look at the screen then).
 void OnDelay(std::function<void(u16 ms)> hook);
 
-// Clears keys, bars and the delay hook.
+// Clears keys, bars and every hook.
 void Reset();
 
 }  // namespace Hooks

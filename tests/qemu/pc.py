@@ -123,7 +123,7 @@ def _build_com(name):
     out = tempfile.NamedTemporaryFile(suffix=".com", delete=False)
     out.close()
     try:
-        subprocess.run(["nasm", "-w+orphan-labels", "-f", "bin", "-o", out.name,
+        subprocess.run(["nasm", "-w+all", "-w+error", "-f", "bin", "-o", out.name,
                         os.path.join(HERE, name + ".asm")], check=True)
         with open(out.name, "rb") as f:
             return f.read()
@@ -447,6 +447,21 @@ class Machine:
             return self.wait_for(shown, f"text {text!r} on the screen", timeout)
         except Failed as e:
             raise Failed(f"{e}; the screen:\n" + "\n".join(self.text() if self.running() else []))
+
+    def wait_steady(self, what, timeout=30, size=None, unlike=None, settle=0.5):
+        """Waits until two screens settle seconds apart are equal (and of the given
+        (width, height), and other than the screen unlike); returns that screen."""
+        last = [None]
+
+        def steady():
+            shot = self.screen()
+            before, last[0] = last[0], shot
+            if size and shot[:2] != tuple(size):
+                return None
+            if unlike is not None and shot == unlike:
+                return None
+            return shot if shot == before else None
+        return self.wait_for(steady, what, timeout, every=settle)
 
     def wait_screen(self, want, what, timeout=30, dest=None):
         """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel;
