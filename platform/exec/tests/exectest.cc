@@ -17,7 +17,7 @@
 #include "platform/exec/exec.h"
 #include "platform/program.h"
 
-extern "C" u8 __stack_top[];
+extern "C" u8 __heap_end[];
 
 namespace {
 
@@ -40,7 +40,7 @@ int ProgramMain() {
   ShortString what = ParamStr(1);
   if (what == "/MEM") {
     u16 block = ReadFar16(PspSegment, 2) - PspSegment;
-    u16 budget = static_cast<u16>((reinterpret_cast<u32>(__stack_top) + 15) / 16);
+    u16 budget = static_cast<u16>((reinterpret_cast<u32>(__heap_end) + 15) / 16);
     WriteLn(ShortString("mem ") + Dec(block) + " " + Dec(budget) + " " + Dec(LargestFreeBlock()));
     return 0;
   }
