@@ -55,6 +55,9 @@ int ProgramMain() {
   ShortString tail;
   for (int i = 2; i <= ParamCount(); ++i) tail.Append(' ').Append(ParamStr(i));
   Exec(what, tail);
+  // A break that the started program met was its own: were one noted for us, this check
+  // would end us with 255 instead of the report.
+  Crt::KeyPressed();
   u16 status = DosError;
   WriteLn(ShortString("exec ") + what + " " + Dec(status) + " " + Dec(status == 0 ? DosExitCode() : 0));
   return 0;
