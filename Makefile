@@ -29,7 +29,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	python3 tools/run_dosbox.py --build $(BUILD)
+	PYTHONPATH=tests/dosbox python3 tools/run_dosbox.py --build $(BUILD)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

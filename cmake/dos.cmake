@@ -15,7 +15,6 @@ set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/dos.ld)
 # Applies the DOS compile flags to a target's C++ sources (NASM sources keep theirs).
 function(dos_compile_options target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>)
-  target_compile_definitions(${target} PRIVATE DOS_BUILD=1)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 

@@ -9,21 +9,21 @@ class ChunkReader {
  public:
   explicit ChunkReader(Bytes chunk) : chunk_(chunk) {}
 
-  bool Byte(uint8_t* out) {
+  bool Byte(u8* out) {
     if (pos_ >= chunk_.size) return false;
     *out = chunk_.data[pos_++];
     return true;
   }
 
-  bool Word(uint16_t* out) {
+  bool Word(u16* out) {
     if (chunk_.size - pos_ < 2) return false;
-    *out = static_cast<uint16_t>(chunk_.data[pos_] | chunk_.data[pos_ + 1] << 8);
+    *out = static_cast<u16>(chunk_.data[pos_] | chunk_.data[pos_ + 1] << 8);
     pos_ += 2;
     return true;
   }
 
   // The next `count` bytes, in place.
-  bool Take(size_t count, const uint8_t** out) {
+  bool Take(size_t count, const u8** out) {
     if (chunk_.size - pos_ < count) return false;
     *out = chunk_.data + pos_;
     pos_ += count;

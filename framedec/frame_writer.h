@@ -14,15 +14,15 @@ class FrameWriter {
   explicit FrameWriter(Frame frame) : frame_(frame), segment_(frame.size <= 0x10000) {}
 
   size_t Add(size_t pos, size_t by) const { return Wrap(pos + by); }
-  size_t Product(uint32_t count, uint16_t stride) const {
+  size_t Product(u32 count, u16 stride) const {
     return Wrap(static_cast<size_t>(count) * stride);
   }
 
   // Each writes `count` units at `*pos` and moves `*pos` behind them; false, with
   // nothing written, when any byte would fall outside the frame.
-  bool Copy(size_t* pos, const uint8_t* bytes, size_t count);
-  bool Fill(size_t* pos, uint8_t value, size_t count);
-  bool FillWords(size_t* pos, uint8_t low, uint8_t high, size_t count);
+  bool Copy(size_t* pos, const u8* bytes, size_t count);
+  bool Fill(size_t* pos, u8 value, size_t count);
+  bool FillWords(size_t* pos, u8 low, u8 high, size_t count);
 
  private:
   size_t Wrap(size_t pos) const { return segment_ ? pos & 0xFFFF : pos; }

@@ -11,11 +11,11 @@
 #pragma once
 
 #include <stddef.h>
-#include <stdint.h>
+#include "platform/types.h"
 
 namespace framedec {
 
-enum class Status : uint8_t {
+enum class Status : u8 {
   kOk,
   kChunkTooShort,   // the chunk ends before its last field
   kOutsideTarget,   // a packet would write outside the frame or palette buffer
@@ -30,29 +30,29 @@ struct Result {
 };
 
 struct Bytes {
-  const uint8_t* data;
+  const u8* data;
   size_t size;
 };
 
 // The frame: line y starts stride * y bytes after data[0].
 struct Frame {
-  uint8_t* data;
+  u8* data;
   size_t size;
 };
 
 constexpr size_t kPaletteBytes = 768;
 
 // Pixel chunks. A line count of 0 (in the chunk, or `lines`) decodes nothing.
-Result DecodeByteDelta(Bytes source, Frame dest, uint16_t stride);
-Result DecodeByteRun(Bytes source, Frame dest, uint16_t stride, uint16_t lines);
-Result DecodeWordDelta(Bytes source, Frame dest, uint16_t stride);
+Result DecodeByteDelta(Bytes source, Frame dest, u16 stride);
+Result DecodeByteRun(Bytes source, Frame dest, u16 stride, u16 lines);
+Result DecodeWordDelta(Bytes source, Frame dest, u16 stride);
 
 // The VGA colour registers as the palette operations drive them.
 class Dac {
  public:
-  virtual void WriteIndex(uint8_t index) = 0;  // port 3C8h
-  virtual void WriteData(uint8_t value) = 0;   // port 3C9h
-  virtual void Pause() {}                      // the short I/O delay before some writes
+  virtual void WriteIndex(u8 index) = 0;  // port 3C8h
+  virtual void WriteData(u8 value) = 0;   // port 3C9h
+  virtual void Pause() {}                 // the short I/O delay before some writes
 
  protected:
   ~Dac() = default;
@@ -60,13 +60,13 @@ class Dac {
 
 // Palette chunks (COLOR_64 and COLOR_256 share the layout). A packet count of 0 does
 // nothing. `palette` holds kPaletteBytes bytes.
-Result LoadPalettePackets(Bytes source, uint8_t* palette);
+Result LoadPalettePackets(Bytes source, u8* palette);
 Result SetPalettePackets64(Bytes source, Dac& dac);
 Result SetPalettePackets256(Bytes source, Dac& dac);
 
 // `colours` must hold 3 * count bytes, else nothing is sent and kChunkTooShort returned.
-Status SetColourRange64(Bytes colours, uint16_t first, uint16_t count, Dac& dac);
-Status SetColourRange256(Bytes colours, uint16_t first, uint16_t count, Dac& dac);
-void SetColourZeroGrey(uint16_t level, Dac& dac);
+Status SetColourRange64(Bytes colours, u16 first, u16 count, Dac& dac);
+Status SetColourRange256(Bytes colours, u16 first, u16 count, Dac& dac);
+void SetColourZeroGrey(u16 level, Dac& dac);
 
 }  // namespace framedec

@@ -7,8 +7,8 @@
 namespace framedec {
 
 struct PortWrite {
-  uint16_t port;
-  uint8_t value;
+  u16 port;
+  u8 value;
 };
 
 inline bool operator==(const PortWrite& a, const PortWrite& b) {
@@ -17,30 +17,30 @@ inline bool operator==(const PortWrite& a, const PortWrite& b) {
 
 class HostDac final : public Dac {
  public:
-  static constexpr uint16_t kIndexPort = 0x3C8;
-  static constexpr uint16_t kDataPort = 0x3C9;
+  static constexpr u16 kIndexPort = 0x3C8;
+  static constexpr u16 kDataPort = 0x3C9;
 
   HostDac() = default;
   // Records up to `capacity` writes into `log`; further writes are counted only.
   HostDac(PortWrite* log, size_t capacity) : log_(log), capacity_(capacity) {}
 
-  void WriteIndex(uint8_t index) override;
-  void WriteData(uint8_t value) override;
+  void WriteIndex(u8 index) override;
+  void WriteData(u8 value) override;
 
   // Sets entries and index as a port write would, so emulated port traffic can be
   // replayed into the same model.
-  void Port(uint16_t port, uint8_t value);
+  void Port(u16 port, u8 value);
 
-  const uint8_t* Entry(uint8_t index) const { return entries_[index]; }
+  const u8* Entry(u8 index) const { return entries_[index]; }
   size_t Writes() const { return writes_; }
   bool LogOverflowed() const { return writes_ > capacity_; }
 
  private:
-  void Record(uint16_t port, uint8_t value);
+  void Record(u16 port, u8 value);
 
-  uint8_t entries_[256][3] = {};
-  uint8_t index_ = 0;
-  uint8_t component_ = 0;
+  u8 entries_[256][3] = {};
+  u8 index_ = 0;
+  u8 component_ = 0;
   PortWrite* log_ = nullptr;
   size_t capacity_ = 0;
   size_t writes_ = 0;

@@ -3,19 +3,17 @@
 // only the bytes the fonts and the text screen expect.
 #pragma once
 
+#include "platform/cp866.h"
+
 namespace cp866 {
 
 // Not constexpr on purpose: reaching it while converting a literal stops the compile.
 int CharacterWithoutCp866Code(int codePoint);
 
-// The code page 866 byte of a Unicode code point: ASCII as it is, the Russian letters.
+// The code page 866 byte of a Unicode code point.
 constexpr int ByteOf(int cp) {
-  if (cp < 0x80) return cp;
-  if (cp >= 0x410 && cp <= 0x43F) return cp - 0x410 + 0x80;  // А..Я, а..п
-  if (cp >= 0x440 && cp <= 0x44F) return cp - 0x440 + 0xE0;  // р..я
-  if (cp == 0x401) return 0xF0;                              // Ё
-  if (cp == 0x451) return 0xF1;                              // ё
-  return CharacterWithoutCp866Code(cp);
+  const int byte = FromUnicode(static_cast<u32>(cp));
+  return byte >= 0 ? byte : CharacterWithoutCp866Code(cp);
 }
 
 }  // namespace cp866

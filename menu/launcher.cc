@@ -7,23 +7,12 @@
 #include "platform/console/console.h"
 #include "platform/exec/exec.h"
 #include "platform/graph/graph.h"
+#include "platform/numtext.h"
 
 namespace {
 
 const char OwnPath[] = "A:\\kerbel.exe";
 constexpr u16 kErrorShownMs = 5000;
-
-ShortString Decimal(u16 n) {
-  char digits[5];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  ShortString s;
-  while (count > 0) s.Append(digits[--count]);
-  return s;
-}
 
 }  // namespace
 
@@ -48,7 +37,7 @@ void LaunchTool(const ShortString& relativePath) {
   SetColor(14);
   SetFillStyle(SolidFill, 4);
   Bar(90, 290, 550, 315);
-  OutTextXY(320, 300, ShortString("ERROR - ") + Decimal(DosError) + " !!!");
+  OutTextXY(320, 300, ShortString("ERROR - ") + Dec(DosError) + " !!!");
   Crt::Delay(kErrorShownMs);
   SetFillStyle(SolidFill, 1);
   Bar(90, 290, 550, 315);

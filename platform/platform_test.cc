@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <string>
 
+#include "platform/cp866.h"
+#include "platform/numtext.h"
 #include "platform/paths.h"
 #include "platform/shortstr.h"
 
@@ -17,6 +21,68 @@ TEST(ShortString, JoinsAreCutAt255) {
   EXPECT_EQ(b.CStr()[255], '\0');
   b.Append("more");
   EXPECT_EQ(b.Length(), 255);
+}
+
+// The C library's own conversion is the reference for every byte of the table.
+TEST(CodePage866, EveryByteAsTheCLibraryDecodesIt) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP866");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  for (int byte = 0; byte < 256; ++byte) {
+    char in = static_cast<char>(byte);
+    unsigned char out[4] = {};
+    char* inp = &in;
+    char* outp = reinterpret_cast<char*>(out);
+    size_t inLeft = 1, outLeft = sizeof out;
+    ASSERT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1)) << byte;
+    const u32 want = out[0] | out[1] << 8 | out[2] << 16 | static_cast<u32>(out[3]) << 24;
+    EXPECT_EQ(cp866::ToUnicode(static_cast<u8>(byte)), want) << "byte " << byte;
+  }
+  iconv_close(cd);
+}
+
+TEST(CodePage866, EncodesWhatItDecodesAndRefusesTheRest) {
+  for (int byte = 0; byte < 256; ++byte)
+    EXPECT_EQ(cp866::FromUnicode(cp866::ToUnicode(static_cast<u8>(byte))), byte) << byte;
+  const u32 without[] = {
+      0x0080,   // a C1 control: the upper half holds letters instead
+      0x00C4,   // Latin capital A with diaeresis, of the Western code pages
+      0x0402,   // Cyrillic capital DJE: not a Russian or Ukrainian letter here
+      0x20AC,   // the euro sign
+      0x10410,  // far beyond the basic plane, with the low bits of capital A
+  };
+  for (u32 cp : without) EXPECT_EQ(cp866::FromUnicode(cp), -1) << cp;
+}
+
+TEST(NumText, DecimalHasNoLeadingZerosAndCoversAllOf32Bits) {
+  const struct {
+    u32 value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},                   // the one number that is all zero digits
+      {7, "7"},
+      {10, "10"},                 // a zero digit at the end
+      {150, "150"},               // the critical-error codes start here
+      {65535, "65535"},           // the largest 16-bit value
+      {65536, "65536"},           // one past it: the high half counts
+      {1000000007, "1000000007"},  // zeros in the middle
+      {4294967295u, "4294967295"},  // all ten digits
+  };
+  for (const auto& c : cases) EXPECT_EQ(Str(Dec(c.value)), c.text) << c.value;
+}
+
+TEST(NumText, HexHasTheWidthAskedFor) {
+  const struct {
+    u32 value;
+    int width;
+    const char* text;
+  } cases[] = {
+      {0, 4, "0000"},
+      {0xAB, 2, "AB"},
+      {0xAB, 4, "00AB"},           // padded
+      {0x12345, 4, "2345"},        // cut to the low digits
+      {0xDEADBEEF, 8, "DEADBEEF"},  // all eight digits, capitals
+  };
+  for (const auto& c : cases) EXPECT_EQ(Str(Hex(c.value, c.width)), c.text) << c.value;
 }
 
 TEST(FSplit, SplitsAtLastSeparatorAndFirstDotAfterIt) {

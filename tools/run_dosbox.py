@@ -16,8 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "dosbox"))
-import dosbox  # noqa: E402
+import dosbox  # the DOSBox harness of the tests; make run puts tests/dosbox on PYTHONPATH
 
 MENU = ["copy z:\\command.com a:\\ > nul", "a:", "kerbel.exe"]
 REPAIR = ["c:", "echo --- DELAYED.EXE before the repair:", "DELAYED.EXE",

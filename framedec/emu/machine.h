@@ -19,35 +19,35 @@ struct uc_struct;
 
 namespace framedec::emu {
 
-constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
-  return uint32_t{segment} * 16 + offset;
+constexpr u32 Linear(u16 segment, u16 offset) {
+  return u32{segment} * 16 + offset;
 }
 
 struct CallOutcome {
-  bool returned = false;        // came back to the stub behind the far call
-  std::string error;            // emulator error when it did not
-  uint16_t sp_before = 0;       // SP before the arguments were pushed
-  uint16_t sp_after = 0;
-  uint16_t ds_before = 0;
-  uint16_t ds_after = 0;
-  bool direction_after = false; // DF after the return
-  bool caller_stack_kept = false; // the 64 bytes above the caller's SP are unchanged
-  bool interrupts_kept = false;   // IF after the return as the caller set it
+  bool returned = false;            // came back to the stub behind the far call
+  std::string error;                // emulator error when it did not
+  u16 spBefore = 0;                 // SP before the arguments were pushed
+  u16 spAfter = 0;
+  u16 dsBefore = 0;
+  u16 dsAfter = 0;
+  bool directionAfter = false;      // DF after the return
+  bool callerStackKept = false;     // the 64 bytes above the caller's SP are unchanged
+  bool interruptsKept = false;      // IF after the return as the caller set it
   // First byte of memory that changed outside the frame, palette or routine's own stack
   // frame, or kNoStrayWrite.
-  static constexpr uint32_t kNoStrayWrite = ~uint32_t{0};
-  uint32_t stray_write = kNoStrayWrite;
-  std::vector<PortWrite> ports; // OUT instructions, in order
-  std::vector<uint64_t> port_stamps; // `instructions` at each OUT, that OUT included
-  uint64_t instructions = 0;      // executed in the image, rep instructions excepted
-  uint64_t rep_instructions = 0;  // rep instructions started
-  uint64_t rep_iterations = 0;    // elements they moved
+  static constexpr u32 kNoStrayWrite = ~u32{0};
+  u32 strayWrite = kNoStrayWrite;
+  std::vector<PortWrite> ports;     // OUT instructions, in order
+  std::vector<uint64_t> portStamps; // `instructions` at each OUT, that OUT included
+  uint64_t instructions = 0;        // executed in the image, rep instructions excepted
+  uint64_t repInstructions = 0;     // rep instructions started
+  uint64_t repIterations = 0;       // elements they moved
 };
 
 class Machine {
  public:
-  static constexpr uint32_t kMemoryEnd = 0x110000;
-  static constexpr uint32_t kPage = 0x1000;
+  static constexpr u32 kMemoryEnd = 0x110000;
+  static constexpr u32 kPage = 0x1000;
 
   Machine();
   ~Machine();
@@ -55,50 +55,50 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Places the code image of an MZ file (the bytes behind its header) at segment:offset.
-  bool LoadImage(const std::vector<uint8_t>& exe, uint16_t segment, uint16_t offset,
+  bool LoadImage(const std::vector<u8>& exe, u16 segment, u16 offset,
                  std::string* error);
 
-  void Write(uint32_t linear, const void* bytes, size_t size);
-  void Read(uint32_t linear, void* bytes, size_t size);
-  std::vector<uint8_t> Read(uint32_t linear, size_t size);
-  void Fill(uint32_t linear, uint8_t value, size_t size);
+  void Write(u32 linear, const void* bytes, size_t size);
+  void Read(u32 linear, void* bytes, size_t size);
+  std::vector<u8> Read(u32 linear, size_t size);
+  void Fill(u32 linear, u8 value, size_t size);
   // Removes whole pages [linear, linear + size) from the address space.
-  bool Unmap(uint32_t linear, uint32_t size);
+  bool Unmap(u32 linear, u32 size);
 
-  void SetStack(uint16_t segment, uint16_t pointer) { ss_ = segment, sp_ = pointer; }
-  void SetCallerSegments(uint16_t ds, uint16_t es) { ds_ = ds, es_ = es; }
+  void SetStack(u16 segment, u16 pointer) { ss_ = segment, sp_ = pointer; }
+  void SetCallerSegments(u16 ds, u16 es) { ds_ = ds, es_ = es; }
   void SetDirectionOnEntry(bool set) { direction_ = set; }
   void SetInterruptsOnEntry(bool enabled) { interrupts_ = enabled; }
   // The one block (frame or palette) that the next calls may write, besides the stack
   // below the caller's SP; every other change of memory is reported as a stray write.
-  void AllowWrites(uint32_t linear, uint32_t size) { allowed_ = linear, allowed_size_ = size; }
+  void AllowWrites(u32 linear, u32 size) { allowed_ = linear, allowedSize_ = size; }
 
   // Calls routine `place` (1 to 9) with the argument words in push order (a far
   // pointer as segment word, then offset word).
-  CallOutcome Call(int place, std::initializer_list<uint16_t> words);
-  CallOutcome Call(int place, const std::vector<uint16_t>& words);
+  CallOutcome Call(int place, std::initializer_list<u16> words);
+  CallOutcome Call(int place, const std::vector<u16>& words);
 
   // Called from the emulator's hooks.
   void OnCode(uint64_t address);
-  void OnOut(uint32_t port, uint32_t value);
+  void OnOut(u32 port, u32 value);
 
  private:
   uc_struct* uc_ = nullptr;
-  uint16_t image_segment_ = 0;
-  uint16_t image_offset_ = 0;
-  uint32_t image_linear_ = 0;
-  uint32_t image_size_ = 0;
-  std::vector<int8_t> rep_at_;  // per image byte: -1 unknown, 0 no, 1 a rep instruction
-  uint16_t ss_ = 0x7000, sp_ = 0xFF00, ds_ = 0x1234, es_ = 0x4321;
+  u16 imageSegment_ = 0;
+  u16 imageOffset_ = 0;
+  u32 imageLinear_ = 0;
+  u32 imageSize_ = 0;
+  std::vector<i8> repAt_;  // per image byte: -1 unknown, 0 no, 1 a rep instruction
+  u16 ss_ = 0x7000, sp_ = 0xFF00, ds_ = 0x1234, es_ = 0x4321;
   bool direction_ = true;
   bool interrupts_ = true;
-  uint32_t allowed_ = 0, allowed_size_ = 0;
-  std::vector<std::pair<uint32_t, uint32_t>> unmapped_;  // [start, end)
+  u32 allowed_ = 0, allowedSize_ = 0;
+  std::vector<std::pair<u32, u32>> unmapped_;  // [start, end)
   CallOutcome* current_ = nullptr;
-  uint64_t last_address_ = ~uint64_t{0};
+  uint64_t lastAddress_ = ~uint64_t{0};
 
   // All mapped memory, unmapped pages left as zeros.
-  std::vector<uint8_t> Snapshot();
+  std::vector<u8> Snapshot();
 };
 
 

@@ -1,7 +1,6 @@
 // Chunks with known results, run through both the twin and the image.
 #pragma once
 
-#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,7 +9,7 @@
 
 namespace framedec::testing {
 
-using ByteVec = std::vector<uint8_t>;
+using ByteVec = std::vector<u8>;
 
 enum Routine {
   kByteDelta = 1, kByteRun, kWordDelta, kLoadPackets, kPackets64, kPackets256,
@@ -26,9 +25,9 @@ struct PixelCase {
   const char* name;
   Routine routine;
   ByteVec chunk;
-  uint16_t stride;
-  uint16_t lines;        // DecodeByteRun only
-  size_t frame_size;
+  u16 stride;
+  u16 lines;        // DecodeByteRun only
+  size_t frameSize;
   std::vector<Patch> writes;  // every other byte of the frame keeps its value
   size_t consumed;
 };
@@ -37,7 +36,7 @@ struct ColourCase {
   const char* name;
   Routine routine;
   ByteVec chunk;          // chunk data or colour array
-  uint16_t first, count;  // colour ranges; `first` is the level for kZeroGrey
+  u16 first, count;       // colour ranges; `first` is the level for kZeroGrey
   std::vector<PortWrite> ports;  // DAC routines
   std::vector<Patch> writes;     // LoadPalettePackets
   size_t consumed;

@@ -21,15 +21,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, "..", "..")
-sys.path.insert(0, os.path.join(ROOT, "tests", "dosbox"))
-sys.path.insert(0, os.path.join(ROOT, "platform", "graph", "tests"))
-import dosbox  # noqa: E402
-import pngrgb  # noqa: E402
+import dosbox
+import pngrgb
+from dostest import scratch
 
 
 class Failed(Exception):
@@ -117,8 +113,7 @@ def main():
     subprocess.run([args.screens, args.out], check=True)
     menu1, menu2, error2 = (os.path.join(args.out, n) for n in ("menu1.png", "menu2.png", "error2.png"))
 
-    work = tempfile.mkdtemp(prefix="kerbel-")
-    try:
+    with scratch("kerbel-") as work:
         drives = {d: os.path.join(work, d) for d in "acdf"}
         for d in drives.values():
             os.makedirs(d)
@@ -193,12 +188,11 @@ def main():
                     s.wait_for(menu1, f"after EXIT ({visit}): title and menu on item 1")
                     check("KERBEL" in w.title(), f"window title {w.title()!r}")
         return 0
-    except Failed as e:
-        print("FAIL:", e)
-        return 1
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except Failed as e:
+        print("FAIL:", e)
+        sys.exit(1)

@@ -12,10 +12,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "dosbox"))
-import dosbox  # noqa: E402
+import dosbox
+import dostest
 
 PATTERN = bytes.fromhex("F7D0F7D2B93700F7F1")
 REPAIRED = bytes.fromhex("F7D0F7D2B83700 9090".replace(" ", ""))
@@ -136,7 +135,7 @@ def tree(root):
     return found
 
 
-def check(case, root, out, rc, failures):
+def check(case, root, out, rc):
     problems = []
     if out != lines_bytes(case.out):
         problems.append(f"output {out!r}\n   wanted {lines_bytes(case.out)!r}")
@@ -152,14 +151,12 @@ def check(case, root, out, rc, failures):
     extra = set(have) - {r for r, w in case.after.items() if w is not None}
     if extra:
         problems.append(f"unexpected files {sorted(extra)}")
-    if problems:
-        failures.append(f"{case.name}: " + "; ".join(problems))
+    dostest.check(not problems, f"{case.name}: " + "; ".join(problems) if problems else case.name)
 
 
-def run_host(binary, credit, failures):
+def run_host(binary, credit):
     for case in cases(False, credit):
-        top = tempfile.mkdtemp(prefix="dlypatch-")
-        try:
+        with dostest.scratch("dlypatch-") as top:
             tools, root = os.path.join(top, "TOOLS"), os.path.join(top, "CASES", "C")
             os.makedirs(tools)
             os.makedirs(root)
@@ -167,20 +164,16 @@ def run_host(binary, credit, failures):
             place(root, case.files)
             r = subprocess.run([os.path.join(tools, "dlypatch")] + case.args,
                                cwd=os.path.join(root, case.cwd), capture_output=True, timeout=30)
-            check(case, root, r.stdout, r.returncode, failures)
-        finally:
-            shutil.rmtree(top)
-    return len(cases(False, credit))
+            check(case, root, r.stdout, r.returncode)
 
 
 def dos_path(p):
     return p.replace("/", "\\")
 
 
-def run_dos(exe, credit, failures):
+def run_dos(exe, credit):
     all_cases = cases(True, credit)
-    top = tempfile.mkdtemp(prefix="dlypatch-dos-")
-    try:
+    with dostest.scratch("dlypatch-dos-") as top:
         os.makedirs(os.path.join(top, "TOOLS"))
         os.makedirs(os.path.join(top, "OUT"))
         shutil.copy(exe, os.path.join(top, "TOOLS", "DLYPATCH.EXE"))
@@ -192,19 +185,13 @@ def run_dos(exe, credit, failures):
             commands.append(dos_path(f"cd \\CASES\\C{i:02d}\\{case.cwd}"))
             commands.append(f"C:\\TOOLS\\DLYPATCH.EXE {' '.join(case.args)} > C:\\OUT\\{i:02d}.TXT".replace("  ", " "))
             commands += dosbox.exit_code_lines(f"C:\\OUT\\{i:02d}.RC")
-        if not dosbox.run_headless([f"mount c {top}"], commands, timeout=120):
-            failures.append("DOSBox did not finish")
-            return len(all_cases)
+        if not dostest.check(dosbox.run_headless([f"mount c {top}"], commands, timeout=120),
+                             "DOSBox finished"):
+            return
         for i, case in enumerate(all_cases):
-            def read(name):
-                p = os.path.join(top, "OUT", name)
-                return open(p, "rb").read() if os.path.exists(p) else None
-            out, rc = read(f"{i:02d}.TXT"), read(f"{i:02d}.RC")
-            rc = int(rc.split()[0]) if rc else -1
-            check(case, os.path.join(top, "CASES", f"C{i:02d}"), out or b"", rc, failures)
-    finally:
-        shutil.rmtree(top)
-    return len(all_cases)
+            out = dostest.written(os.path.join(top, "OUT", f"{i:02d}.TXT"), binary=True)
+            rc = dostest.exit_code(os.path.join(top, "OUT", f"{i:02d}.RC"))
+            check(case, os.path.join(top, "CASES", f"C{i:02d}"), out or b"", -1 if rc is None else rc)
 
 
 def main():
@@ -213,12 +200,11 @@ def main():
     ap.add_argument("--dos", help="DLYPATCH.EXE, run in DOSBox")
     ap.add_argument("--credit", required=True, help="the credit line the build was given")
     a = ap.parse_args()
-    failures = []
-    n = run_host(a.host, a.credit, failures) if a.host else run_dos(a.dos, a.credit, failures)
-    for f in failures:
-        print("FAIL", f)
-    print(f"{n - len(failures)} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    if a.host:
+        run_host(a.host, a.credit)
+    else:
+        run_dos(a.dos, a.credit)
+    return dostest.verdict()
 
 
 if __name__ == "__main__":

@@ -10,12 +10,9 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "dosbox"))
-import cli_test  # noqa: E402
-import dosbox  # noqa: E402
-
-SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
+import cli_test
+import dosbox
+import dostest
 
 EXPECTED = [cli_test.BACKUP, cli_test.LOOKING, cli_test.NOT_FOUND]
 
@@ -28,8 +25,7 @@ def host(binary):
     binary = os.path.abspath(binary)
     if os.geteuid() != 0:
         print("skipped: mounting a tmpfs needs root")
-        return SKIP
-    failed = 0
+        return dostest.SKIP
     for disk, size in HOST_CASES:
         top = tempfile.mkdtemp(prefix="dlypatch-full-")
         try:
@@ -39,18 +35,17 @@ def host(binary):
                 with open(os.path.join(top, "prog.exe"), "wb") as f:
                     f.write(data)
                 r = subprocess.run([binary, "prog.exe"], cwd=top, capture_output=True, timeout=30)
-                print(f"{size // 1024} KiB on a {disk} disk:")
-                failed += verdict(r.stdout, r.returncode, cli_test.tree(top), {"prog.exe": data})
+                check_disk(f"{size // 1024} KiB on a {disk} disk", r.stdout, r.returncode,
+                           cli_test.tree(top), {"prog.exe": data})
             finally:
                 subprocess.run(["umount", top], check=True)
         finally:
             os.rmdir(top)
-    return 1 if failed else 0
+    return dostest.verdict()
 
 
 def dos(exe):
-    top = tempfile.mkdtemp(prefix="dlypatch-full-dos-")
-    try:
+    with dostest.scratch("dlypatch-full-dos-") as top:
         img = os.path.join(top, "FLOPPY.IMG")
         prog = os.path.join(top, "PROG.EXE")
         data = cli_test.program(200 * 1024, (190 * 1024,))
@@ -63,20 +58,20 @@ def dos(exe):
         os.makedirs(c)
         shutil.copy(exe, os.path.join(c, "DLYPATCH.EXE"))
         cmds = ["c:", "a:", "C:\\DLYPATCH.EXE PROG.EXE > C:\\OUT.TXT"] + dosbox.exit_code_lines("C:\\RC.TXT")
-        if not dosbox.run_headless([f"mount c {c}", f"imgmount a {img} -t floppy"], cmds, timeout=60):
-            print("FAIL DOSBox did not finish")
-            return 1
+        if not dostest.check(dosbox.run_headless([f"mount c {c}", f"imgmount a {img} -t floppy"],
+                                                 cmds, timeout=60), "DOSBox finished"):
+            return dostest.verdict()
         out_dir = os.path.join(top, "after")
         os.makedirs(out_dir)
         subprocess.run(["mcopy", "-n", "-i", img, "::*", out_dir], check=True, capture_output=True)
-        out = open(os.path.join(c, "OUT.TXT"), "rb").read()
-        rc = int(open(os.path.join(c, "RC.TXT")).read().split()[0])
-        return verdict(out, rc, cli_test.tree(out_dir), {"PROG.EXE": data})
-    finally:
-        shutil.rmtree(top)
+        out = dostest.written(os.path.join(c, "OUT.TXT"), binary=True)
+        rc = dostest.exit_code(os.path.join(c, "RC.TXT"))
+        check_disk("200 KiB on a 360 KiB floppy", out, rc, cli_test.tree(out_dir), {"PROG.EXE": data})
+    return dostest.verdict()
 
 
-def verdict(out, rc, files, wanted):
+def check_disk(what, out, rc, files, wanted):
+    """One check: the repair failed as it should, and the disk is as it was."""
     problems = []
     if out != cli_test.lines_bytes(EXPECTED):
         problems.append(f"output {out!r}")
@@ -86,10 +81,7 @@ def verdict(out, rc, files, wanted):
         problems.append(f"files {sorted(files)}, wanted {sorted(wanted)}")
     elif any(files[n] != wanted[n] for n in wanted):
         problems.append("the original's content changed")
-    for p in problems:
-        print("FAIL", p)
-    print(f"{0 if problems else 1} passed, {1 if problems else 0} failed")
-    return 1 if problems else 0
+    dostest.check(not problems, what + (": " + "; ".join(problems) if problems else ""))
 
 
 if __name__ == "__main__":

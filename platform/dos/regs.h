@@ -2,6 +2,8 @@
 // with a register block in and a register block out. No call site holds inline assembly.
 #pragma once
 
+#include <stddef.h>
+
 #include "platform/types.h"
 
 struct Regs {
@@ -18,7 +20,22 @@ struct Regs {
   bool Carry() const { return eflags & 1; }
   bool Zero() const { return eflags & 0x40; }
 };
-static_assert(sizeof(Regs) == 36, "IntCall relies on this layout");
+// intcall.asm loads and stores the block by these offsets (its header lists them).
+static_assert(offsetof(Regs, eax) == 0 && offsetof(Regs, ax) == 0, "IntCall: eax at 0");
+static_assert(offsetof(Regs, al) == 0 && offsetof(Regs, ah) == 1, "IntCall: al, ah in eax");
+static_assert(offsetof(Regs, ebx) == 4 && offsetof(Regs, bl) == 4 && offsetof(Regs, bh) == 5,
+              "IntCall: ebx at 4");
+static_assert(offsetof(Regs, ecx) == 8 && offsetof(Regs, cl) == 8 && offsetof(Regs, ch) == 9,
+              "IntCall: ecx at 8");
+static_assert(offsetof(Regs, edx) == 12 && offsetof(Regs, dl) == 12 && offsetof(Regs, dh) == 13,
+              "IntCall: edx at 12");
+static_assert(offsetof(Regs, esi) == 16 && offsetof(Regs, si) == 16, "IntCall: esi at 16");
+static_assert(offsetof(Regs, edi) == 20 && offsetof(Regs, di) == 20, "IntCall: edi at 20");
+static_assert(offsetof(Regs, ebp) == 24 && offsetof(Regs, bp) == 24, "IntCall: ebp at 24");
+static_assert(offsetof(Regs, ds) == 28, "IntCall: ds at 28");
+static_assert(offsetof(Regs, es) == 30, "IntCall: es at 30");
+static_assert(offsetof(Regs, eflags) == 32, "IntCall: eflags at 32");
+static_assert(sizeof(Regs) == 36, "IntCall copies the block as 9 doublewords");
 
 // All zero, DS = ES = our segment, interrupts on and the carry flag set, so a service
 // that silently does nothing reads as a failure.

@@ -31,16 +31,22 @@ pcspeaker=false
 """
 
 
+def errorlevel_lines(command):
+    """Batch lines of which exactly one runs command.format(n=N), N the last program's
+    exit code (0..255)."""
+    lines = ["if not errorlevel 1 " + command.format(n=0)]
+    for n in range(1, 255):
+        lines.append(f"if errorlevel {n} if not errorlevel {n + 1} " + command.format(n=n))
+    lines.append("if errorlevel 255 " + command.format(n=255))
+    return lines
+
+
 def exit_code_lines(out_name):
     """Batch lines that write the last program's exit code (0..255) into out_name.
 
     DOSBox opens a line's redirection before it evaluates the IF, so no line here
     redirects: the one whose condition holds calls S:\\SETRC.BAT, which does."""
-    lines = [f"if not errorlevel 1 call s:\\setrc.bat 0 {out_name}"]
-    for n in range(1, 255):
-        lines.append(f"if errorlevel {n} if not errorlevel {n + 1} call s:\\setrc.bat {n} {out_name}")
-    lines.append(f"if errorlevel 255 call s:\\setrc.bat 255 {out_name}")
-    return lines
+    return errorlevel_lines("call s:\\setrc.bat {n} " + out_name)
 
 
 def wait_for_file(path, timeout):

@@ -60,8 +60,8 @@ bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, uint16_t wi
     default: out = calls_.DecodeWordDelta(data, frame, width); break;
   }
   instructions += out.instructions;
-  rep_instructions += out.rep_instructions;
-  rep_iterations += out.rep_iterations;
+  rep_instructions += out.repInstructions;
+  rep_iterations += out.repIterations;
   return Check(out, error);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "chr_file.h"
+#include "menu/cp866.h"
 #include "seeds.h"
 
 using namespace mkchr;
@@ -95,13 +96,12 @@ int main(int argc, char** argv) {
   }
   for (const SeedPoint& s : seeds) FloodFill4(&title, s.x, s.y, 15, uint8_t(s.colour));
   for (const SeedPoint& s : seeds) title.At(s.x, s.y) = 12;  // mark the seeds
-  // Code page 866 texts: "Программу написал: ", "Запустить ", "Установить ".
-  const std::string credit =
-      "\x8f\xe0\xae\xa3\xe0\xa0\xac\xac\xe3 \xad\xa0\xaf\xa8\xe1\xa0\xab: "
-      "A. Author,  e-mail: author@example.org";
+  static constexpr auto kWrittenBy = ToCp866("Программу написал: ");
+  static constexpr auto kRun = ToCp866("Запустить ");
+  static constexpr auto kInstall = ToCp866("Установить ");
+  const std::string credit = std::string(kWrittenBy.CStr()) + "A. Author,  e-mail: author@example.org";
   Text(litt, 4, LeftText, BottomText, 15, 459, credit, &title, 11);
-  const std::string run = "\x87\xa0\xaf\xe3\xe1\xe2\xa8\xe2\xec ",
-                    install = "\x93\xe1\xe2\xa0\xad\xae\xa2\xa8\xe2\xec ";
+  const std::string run = kRun.CStr(), install = kInstall.CStr();
   const std::string labels[5] = {run + "Partition Magic 8.0", run + "Volcov Commander",
                                  install + "Windows 95", install + "Windows 98",
                                  install + "Windows Millennium Edition"};

@@ -11,10 +11,10 @@
 
 #include "brand_seeds.h"
 #include "chr_file.h"
-#include "cp866.h"
 #include "font_images.h"
 #include "line.h"
 #include "outline_check.h"
+#include "platform/cp866.h"
 #include "seeds.h"
 #include "small_font.h"
 
@@ -130,7 +130,7 @@ TEST_F(Fonts, EveryGlyphEndsWithAMoveToItsAdvance) {
     // share their shapes.
     std::set<std::string> latin, cyrillic;
     for (int c = 'A'; c < f->first + f->count; ++c) {
-      long u = Cp866ToUnicode((unsigned char)c);
+      long u = cp866::ToUnicode((unsigned char)c);
       if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
         EXPECT_TRUE(latin.insert(Strokes(*f, (unsigned char)c)).second) << "code " << c;
       if (u >= 0x410 && u <= 0x451)
@@ -141,7 +141,7 @@ TEST_F(Fonts, EveryGlyphEndsWithAMoveToItsAdvance) {
 
 TEST_F(Fonts, OutlineGlyphsAreClosedAndFillable) {
   for (int c = simp.first; c < simp.first + simp.count; ++c) {
-    long u = Cp866ToUnicode((unsigned char)c);
+    long u = cp866::ToUnicode((unsigned char)c);
     bool box = u >= 0x2500 && u <= 0x25FF;  // line shapes, not outlines
     if (!box && c != '@') {
       for (const Polygon& p : ChainSegments(GlyphSegments(simp, (unsigned char)c, 1, 1, 0, 0)))
@@ -185,7 +185,7 @@ TEST_F(Fonts, SmallFontRedrawsItsBitmapAtFactorOne) {
   ASSERT_EQ(0, FT_Select_Size(face, 0));
   ASSERT_EQ(0, FT_Select_Charmap(face, FT_ENCODING_UNICODE));
   for (int c = litt.first; c < litt.first + litt.count; ++c) {
-    long u = c == 127 ? 0x2302 : Cp866ToUnicode((unsigned char)c);
+    long u = c == 127 ? 0x2302 : cp866::ToUnicode((unsigned char)c);
     if (u >= 0x2580 && u <= 0x2593) continue;  // shades and blocks are drawn as lines
     ASSERT_EQ(0, FT_Load_Char(face, FT_ULong(u), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO));
     std::set<std::pair<int, int>> want, got;

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "box_glyphs.h"
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace mkchr {
 
@@ -193,8 +193,7 @@ bool OutlineGlyph(const OutlineFontOptions& options, unsigned char code, double 
     *glyph = AtSign();
     return true;
   }
-  long unicode = code == 127 ? 0x2302 : Cp866ToUnicode(code);
-  if (unicode < 0) return *error = "code " + std::to_string(code) + " has no Unicode", false;
+  long unicode = code == 127 ? 0x2302 : cp866::ToUnicode(code);
   // Cells of the box shapes: a cell as wide as a digit, from the descenders to the caps.
   Cell cell{24, -11, 44, 3};
   if (BoxGlyph(unicode, cell, glyph)) return true;

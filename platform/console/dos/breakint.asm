@@ -57,7 +57,6 @@ section .bss
 
 global BreakFlag, BreakKeyOld, BreakCtrlCOld
 BreakFlag:      resb 1
-alignb 4
 BreakKeyOld:    resd 1
 BreakCtrlCOld:  resd 1
 

@@ -1,16 +1,16 @@
 // A picture of the twin's text screen: each cell 8 x 16 pixels in its background colour,
 // its character drawn in the foreground colour from a monospaced system font, the code
-// page 866 bytes taken to Unicode through iconv.
+// page 866 bytes taken to Unicode by the code page table.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <iconv.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "platform/console/device.h"
 #include "platform/console/host/console_twin.h"
+#include "platform/cp866.h"
 #include "platform/host/png_writer.h"
 
 u16 ConsoleTwinCell(u8 column, u8 row);
@@ -35,27 +35,6 @@ constexpr Rgb kTextColours[16] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
 
-// The Unicode character of a code page 866 byte, or 0 when it has none.
-unsigned CodePoint(u8 c) {
-  static unsigned table[256];
-  static bool ready;
-  if (!ready) {
-    ready = true;
-    iconv_t cd = iconv_open("UTF-32LE", "CP866");
-    for (int i = 0; i < 256; ++i) {
-      char in = static_cast<char>(i);
-      unsigned out = 0;
-      char* inp = &in;
-      char* outp = reinterpret_cast<char*>(&out);
-      size_t inLeft = 1, outLeft = sizeof out;
-      if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, &inp, &inLeft, &outp, &outLeft);
-      table[i] = out;
-    }
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-  return table[c];
-}
-
 struct Glyphs {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
@@ -76,7 +55,7 @@ void DrawCell(std::vector<Rgb>& image, Glyphs& glyphs, int column, int row, u16 
   int x0 = column * kCellWidth, y0 = row * kCellHeight;
   for (int y = 0; y < kCellHeight; ++y)
     for (int x = 0; x < kCellWidth; ++x) image[(y0 + y) * kWidth + x0 + x] = bg;
-  unsigned cp = CodePoint(static_cast<u8>(cell));
+  unsigned cp = cp866::ToUnicode(static_cast<u8>(cell));
   if (cp <= ' ' || !glyphs.ok || FT_Load_Char(glyphs.face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
     return;
   FT_GlyphSlot g = glyphs.face->glyph;

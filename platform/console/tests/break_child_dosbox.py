@@ -10,31 +10,21 @@ usage: break_child_dosbox.py DOS_DIR
 import os
 import shutil
 import sys
-import tempfile
 
 import dosbox
+from dostest import check, scratch, verdict, written
 
 # mode of BRKTOOL, what it raises, the calls BRKHOST's handlers must see (INT 1Bh, INT 23h)
 CASES = (("C", "Ctrl-C (INT 23h)", "0 1"), ("B", "Ctrl-Break (INT 1Bh)", "1 0"))
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
 
 def read(work, name):
-    path = os.path.join(work, name)
-    return open(path).read() if os.path.exists(path) else ""
+    return written(os.path.join(work, name)) or ""
 
 
 def main():
     dos_dir = sys.argv[1]
-    work = tempfile.mkdtemp(prefix="brkchild-")
-    try:
+    with scratch("brkchild-") as work:
         for exe in ("BRKHOST.EXE", "EXECTEST.EXE", "BRKTOOL.EXE", "VECS.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)
         commands = ["c:", "VECS > V0.TXT"]
@@ -54,10 +44,7 @@ def main():
                   f"{what}: passed on to the handler from before the start: {lines}")
             after = read(work, f"V{n}.TXT")
             check(after == before, f"{what}: vectors as before: {after.split()}")
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("FAILED" if failures else "PASSED")
-    return 1 if failures else 0
+    return verdict()
 
 
 if __name__ == "__main__":

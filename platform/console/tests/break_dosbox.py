@@ -13,30 +13,20 @@ before the first run and after each one.
 import os
 import shutil
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "dosbox"))
-import dosbox  # noqa: E402
+import dosbox
+from dostest import check, exit_code, scratch, verdict, written
 
-failures = []
 RUNS = (("K", "polling KeyPressed"), ("R", "waiting in ReadKey"), ("I", "INT 1Bh raised directly"))
 
 
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
 def read(work, name):
-    path = os.path.join(work, name)
-    return open(path).read() if os.path.exists(path) else ""
+    return written(os.path.join(work, name)) or ""
 
 
 def main():
     dos_dir = sys.argv[1]
-    work = tempfile.mkdtemp(prefix="break-")
-    try:
+    with scratch("break-") as work:
         for exe in ("BRKTEST.EXE", "VECS.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)
         commands = ["c:", "VECS > V0.TXT"]
@@ -50,15 +40,12 @@ def main():
         before = read(work, "V0.TXT")
         check(len(before.split()) == 8, f"vectors before: {before.split()}")
         for n, (_, what) in enumerate(RUNS, 1):
-            rc = read(work, f"RC{n}.TXT").strip() or "none"
-            check(rc == "255", f"{what}: exit code {rc}")
+            rc = exit_code(os.path.join(work, f"RC{n}.TXT"))
+            check(rc == 255, f"{what}: exit code {rc}")
             check(read(work, f"EXIT{n}.TXT") != "", f"{what}: the exit procedures ran")
             after = read(work, f"V{n}.TXT")
             check(after == before, f"{what}: VECS ran after it, vectors as before: {after.split()}")
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("FAILED" if failures else "PASSED")
-    return 1 if failures else 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 // parameter (with the rest as its command tail), puts the vectors back and writes
 // "host KEYBREAKS CTRLCS" to standard output: how many breaks reached it.
 
-#include "platform/console/tests/dec.h"
+#include "platform/numtext.h"
 #include "platform/dos/vectors.h"
 #include "platform/exec/exec.h"
 #include "platform/program.h"

@@ -7,12 +7,12 @@
 // writes BRKEXIT.TXT and puts the timer vector back, so the test sees that Halt ran them.
 
 #include "platform/console/console.h"
-#include "platform/console/tests/dec.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/vectors.h"
 #include "platform/exec/critical.h"
 #include "platform/files.h"
+#include "platform/numtext.h"
 #include "platform/program.h"
 
 extern "C" void BreakSoonHandler();

@@ -14,22 +14,13 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "dosbox"))
-import dosbox  # noqa: E402
+import dosbox
+from dostest import check, scratch, verdict
 
 SHELL_LINE1 = "                               * * * ЭТО DOS * * *".encode("cp866")
 SHELL_LINE2 = " Запущен файл A:\\COMMAND.COM , для возврата в меню введите EXIT".encode("cp866")
-
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
 
 
 def row(screen, y, x0=0, x1=79):
@@ -61,8 +52,7 @@ def check_screen(name, dump, found_attr):
 
 def main():
     dos_dir, host_program = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="console-")
-    try:
+    with scratch("console-") as work:
         for exe in ("CONSCRN.EXE", "CONPREP.EXE", "DLYTEST.EXE", "KEYTEST.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)
         ended = dosbox.run_headless([f"mount c {work}"], [
@@ -102,10 +92,7 @@ def main():
             check(ended and out[0] == str(ms), f"Delay({ms}) returned: ticks {out[1:]}, {times[ms]:.2f} s")
         waited = times[3000] - times[0]
         check(2.7 < waited < 8.0, f"Delay(3000) lasted {waited:.2f} s of real time")
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("FAILED" if failures else "PASSED")
-    return 1 if failures else 0
+    return verdict()
 
 
 if __name__ == "__main__":

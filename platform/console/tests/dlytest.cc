@@ -2,8 +2,8 @@
 // Run at full speed it must neither stop with a division error nor return early.
 
 #include "platform/console/console.h"
-#include "platform/console/tests/dec.h"
 #include "platform/dos/farmem.h"
+#include "platform/numtext.h"
 #include "platform/program.h"
 
 int ProgramMain() {

@@ -4,8 +4,8 @@
 // "keys 0 1 80 0" to standard output.
 
 #include "platform/console/console.h"
-#include "platform/console/tests/dec.h"
 #include "platform/dos/regs.h"
+#include "platform/numtext.h"
 #include "platform/program.h"
 
 int ProgramMain() {

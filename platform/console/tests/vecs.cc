@@ -1,8 +1,8 @@
 // VECS: writes the vectors that the console and the critical-error handler take
 // (1Bh, 23h, 24h) and the timer tick the break test borrows (1Ch) to standard output as SSSS:OOOO, one a line.
 
-#include "platform/console/tests/dec.h"
 #include "platform/dos/vectors.h"
+#include "platform/numtext.h"
 #include "platform/program.h"
 
 int ProgramMain() {

@@ -7,10 +7,9 @@ import argparse
 import os
 import shutil
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "dosbox"))
-import dosbox  # noqa: E402
+import dosbox
+from dostest import check, exit_code, scratch, verdict, written
 
 CASES = [
     # (command tail as typed in the batch file, expected parameters)
@@ -27,29 +26,22 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dos", required=True)
     a = ap.parse_args()
-    top = tempfile.mkdtemp(prefix="params-")
-    try:
+    with scratch("params-") as top:
         os.makedirs(os.path.join(top, "SUB"))
         shutil.copy(a.dos, os.path.join(top, "SUB", "PARAMS.EXE"))
         cmds = ["c:"]
         for i, (tail, _) in enumerate(CASES):
             cmds.append(f"C:\\SUB\\PARAMS.EXE {tail}> C:\\{i}.TXT")
             cmds += dosbox.exit_code_lines(f"C:\\{i}.RC")
-        if not dosbox.run_headless([f"mount c {top}"], cmds, timeout=60):
-            print("FAIL DOSBox did not finish")
-            return 1
-        failed = 0
+        if not check(dosbox.run_headless([f"mount c {top}"], cmds, timeout=60), "DOSBox finished"):
+            return verdict()
         for i, (tail, params) in enumerate(CASES):
             want = [f"count={len(params):02d}"] + [f"[{p}]" for p in params] + ["own=C:\\SUB\\PARAMS.EXE"]
-            got = open(os.path.join(top, f"{i}.TXT"), "rb").read()
-            rc = open(os.path.join(top, f"{i}.RC")).read().split()
-            if got != "".join(w + "\r\n" for w in want).encode() or rc != ["3"]:
-                failed += 1
-                print(f"FAIL {tail!r}: {got!r}, exit code {rc}")
-        print(f"{len(CASES) - failed} passed, {failed} failed")
-        return 1 if failed else 0
-    finally:
-        shutil.rmtree(top)
+            got = written(os.path.join(top, f"{i}.TXT"), binary=True)
+            rc = exit_code(os.path.join(top, f"{i}.RC"))
+            check(got == "".join(w + "\r\n" for w in want).encode() and rc == 3,
+                  f"{tail!r}: {got!r}, exit code {rc}")
+    return verdict()
 
 
 if __name__ == "__main__":

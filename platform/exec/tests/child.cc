@@ -3,11 +3,11 @@
 // largest block of memory DOS still has and the size of its own block, and ends with
 // exit code 7.
 
-#include "platform/console/tests/dec.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
 #include "platform/files.h"
+#include "platform/numtext.h"
 #include "platform/program.h"
 
 namespace {

@@ -13,10 +13,9 @@ import os
 import shutil
 import struct
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "dosbox"))
-import dosbox  # noqa: E402
+import dosbox
+from dostest import check, scratch, verdict
 
 # path, DosError in DOSBox 0.74, what the case is
 STARTS = [
@@ -29,14 +28,6 @@ STARTS = [
     ("C:\\BIGMEM.EXE", 8, "header asking for more memory than there is"),
 ]
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
 
 def big_memory_exe():
     """A valid MZ file whose minimum allocation (FFFFh paragraphs) no machine has."""
@@ -47,8 +38,7 @@ def big_memory_exe():
 
 def main():
     dos_dir = sys.argv[1]
-    work = tempfile.mkdtemp(prefix="exec-")
-    try:
+    with scratch("exec-") as work:
         for exe in ("EXECTEST.EXE", "CHILD.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)
         os.mkdir(os.path.join(work, "SUBDIR"))
@@ -96,10 +86,7 @@ def main():
                                    f"free in the child {child_free}: {taken} paragraphs for its environment")
         else:
             check(False, f"memory figures reported ({mem}, {report.get('free')})")
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("FAILED" if failures else "PASSED")
-    return 1 if failures else 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -9,12 +9,12 @@
 //                             program after another direct INT 24h (2: not a stale 152)
 
 #include "platform/console/console.h"
-#include "platform/console/tests/dec.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
 #include "platform/exec/critical.h"
 #include "platform/exec/exec.h"
+#include "platform/numtext.h"
 #include "platform/program.h"
 
 extern "C" u8 __heap_end[];

@@ -8,11 +8,9 @@ import os
 import re
 import shutil
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tests", "dosbox"))
-import dosbox  # noqa: E402
+import dosbox
+from dostest import scratch
 
 GROUPS = {
     "graph.cc.o": "layer", "vga_driver.cc.o": "layer", "strokefont.cc.o": "layer",
@@ -57,8 +55,7 @@ def main():
     total = sums["layer"] + sums["fonts"]
     print(f"  layer {sums['layer']} + fonts {sums['fonts']} = {total} (budget 18657)")
 
-    work = tempfile.mkdtemp(prefix="graphben-")
-    try:
+    with scratch("graphben-") as work:
         shutil.copy(args.exe, os.path.join(work, "GRAPHBEN.EXE"))
         dosbox.run_headless([f"mount c {work}"], ["c:", "GRAPHBEN.EXE"], timeout=240,
                             cycles=args.cycles)
@@ -73,8 +70,6 @@ def main():
                 ms = int(parts[1]) * 54.9
                 print(f"  {parts[0]:12} {parts[1]:>5} ticks  ~{ms:7.0f} ms  {' '.join(parts[2:])}")
         return 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

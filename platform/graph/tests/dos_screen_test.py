@@ -7,14 +7,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tests", "dosbox"))
-sys.path.insert(0, HERE)
-import dosbox  # noqa: E402
-import pngrgb  # noqa: E402
+import dosbox
+import pngrgb
+from dostest import check, exit_code, scratch, verdict
 
 
 def main():
@@ -27,37 +24,26 @@ def main():
     twin_png = os.path.join(args.out, "graph_scene_twin.png")
     subprocess.run([args.twin, twin_png, "test"], check=True)
 
-    work = tempfile.mkdtemp(prefix="graphtst-")
-    try:
+    with scratch("graphtst-") as work:
         shutil.copy(args.exe, os.path.join(work, "GRAPHTST.EXE"))
         commands = ["c:", "GRAPHTST.EXE"] + dosbox.exit_code_lines("C:\\RC.TXT")
         with dosbox.Window([f"mount c {work}"], commands) as w:
-            if not w.wait_title("GRAPHTST"):
-                print("FAIL: GRAPHTST did not start")
-                return 1
-            if not dosbox.wait_for_file(os.path.join(work, "DRAWN.TXT"), 30):
-                print("FAIL: the scene was not finished within 30 s")
-                return 1
+            if not check(w.wait_title("GRAPHTST"), "GRAPHTST started"):
+                return verdict()
+            if not check(dosbox.wait_for_file(os.path.join(work, "DRAWN.TXT"), 30),
+                         "the scene was finished within 30 s"):
+                return verdict()
             time.sleep(0.5)
             dos_png = w.screenshot(os.path.join(args.out, "graph_scene_dos.png"))
             w.key("space")
             dosbox.wait_for_file(os.path.join(work, "RC.TXT"), 20)
             time.sleep(0.3)
         diff = pngrgb.differences(pngrgb.read_rgb(dos_png), pngrgb.read_rgb(twin_png))
-        if diff:
-            print(f"FAIL: {len(diff)} pixels differ between {dos_png} and {twin_png}; first:")
-            for d in diff[:10]:
-                print("  ", d)
-            return 1
-        rc_path = os.path.join(work, "RC.TXT")
-        rc = open(rc_path).read().strip() if os.path.exists(rc_path) else "none"
-        if rc != "0":
-            print(f"FAIL: exit code {rc} after the key")
-            return 1
-        print(f"ok: {dos_png} equals {twin_png}")
-        return 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+        check(not diff, f"{dos_png} equals {twin_png}" if not diff else
+              f"{len(diff)} pixels differ between {dos_png} and {twin_png}; first: {diff[:10]}")
+        rc = exit_code(os.path.join(work, "RC.TXT"))
+        check(rc == 0, f"exit code {rc} after the key")
+    return verdict()
 
 
 if __name__ == "__main__":

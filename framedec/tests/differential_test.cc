@@ -14,21 +14,21 @@ namespace {
 
 class ChunkMaker {
  public:
-  explicit ChunkMaker(uint32_t seed) : rng_(seed) {}
+  explicit ChunkMaker(u32 seed) : rng_(seed) {}
 
   unsigned Below(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
-  uint8_t AnyByte() { return static_cast<uint8_t>(Below(256)); }
+  u8 AnyByte() { return static_cast<u8>(Below(256)); }
   void Word(ByteVec* out, unsigned w) {
-    out->push_back(static_cast<uint8_t>(w));
-    out->push_back(static_cast<uint8_t>(w >> 8));
+    out->push_back(static_cast<u8>(w));
+    out->push_back(static_cast<u8>(w >> 8));
   }
 
   // Packets from `pos` on that stay below `end`; `unit` is 2 for word packets.
-  // `run_negative` says which sign means a run; `skips` whether packets have a skip.
-  void Packets(ByteVec* out, size_t pos, size_t end, unsigned unit, bool run_negative,
+  // `runNegative` says which sign means a run; `skips` whether packets have a skip.
+  void Packets(ByteVec* out, size_t pos, size_t end, unsigned unit, bool runNegative,
                bool skips, unsigned* count) {
     unsigned packets = Below(6) == 0 ? 0 : Below(Below(4) == 0 ? 256 : 12);
-    size_t count_at = out->size();
+    size_t countAt = out->size();
     out->push_back(0);
     if (unit == 2) out->push_back(0);
     unsigned made = 0;
@@ -37,15 +37,15 @@ class ChunkMaker {
       unsigned n = Below(4) == 0 ? 128 - Below(3) : Below(12);
       if (pos + skip + unit * n > end) break;
       bool run = Below(2) == 0;
-      if (n == 0) run = !run_negative;  // size 0 is a run of nothing in BYTE_RUN only
-      if (n == 128 && run != run_negative) n = 127;  // only the negative sign says 128
-      if (skips) out->push_back(static_cast<uint8_t>(skip));
-      uint8_t size = static_cast<uint8_t>(run == run_negative ? 0x100 - n : n);
+      if (n == 0) run = !runNegative;  // size 0 is a run of nothing in BYTE_RUN only
+      if (n == 128 && run != runNegative) n = 127;  // only the negative sign says 128
+      if (skips) out->push_back(static_cast<u8>(skip));
+      u8 size = static_cast<u8>(run == runNegative ? 0x100 - n : n);
       out->push_back(size);
       for (unsigned i = 0; i < (run ? unit : unit * n); ++i) out->push_back(AnyByte());
       pos += skip + unit * n;
     }
-    (*out)[count_at] = static_cast<uint8_t>(made);
+    (*out)[countAt] = static_cast<u8>(made);
     *count = made;
   }
 
@@ -55,29 +55,29 @@ class ChunkMaker {
 struct PixelChunk {
   Routine routine;
   ByteVec chunk;
-  uint16_t stride, lines;
-  size_t frame_size;
+  u16 stride, lines;
+  size_t frameSize;
 };
 
 PixelChunk MakePixelChunk(ChunkMaker& m, Routine routine) {
-  PixelChunk c{routine, {}, static_cast<uint16_t>(1 + m.Below(400)), 0, 0};
+  PixelChunk c{routine, {}, static_cast<u16>(1 + m.Below(400)), 0, 0};
   unsigned height = 1 + m.Below(std::min(60u, 60000u / c.stride));
-  c.frame_size = size_t{c.stride} * height + m.Below(3);
+  c.frameSize = size_t{c.stride} * height + m.Below(3);
   unsigned unused;
   if (routine == kByteRun) {
-    c.lines = static_cast<uint16_t>(height);
+    c.lines = static_cast<u16>(height);
     for (unsigned y = 0; y < height; ++y) {
-      m.Packets(&c.chunk, size_t{c.stride} * y, c.frame_size, 1, false, false, &unused);
+      m.Packets(&c.chunk, size_t{c.stride} * y, c.frameSize, 1, false, false, &unused);
     }
   } else if (routine == kByteDelta) {
     unsigned skip = m.Below(height), lines = 1 + m.Below(height - skip);
     m.Word(&c.chunk, skip);
     m.Word(&c.chunk, lines);
     for (unsigned y = skip; y < skip + lines; ++y) {
-      m.Packets(&c.chunk, size_t{c.stride} * y, c.frame_size, 1, true, true, &unused);
+      m.Packets(&c.chunk, size_t{c.stride} * y, c.frameSize, 1, true, true, &unused);
     }
   } else {
-    size_t lines_at = c.chunk.size();
+    size_t linesAt = c.chunk.size();
     m.Word(&c.chunk, 0);
     unsigned lines = 0;
     for (unsigned y = 0; y < height; ++y, ++lines) {
@@ -86,10 +86,10 @@ PixelChunk MakePixelChunk(ChunkMaker& m, Routine routine) {
         m.Word(&c.chunk, 0x10000 - skip);
         y += skip;
       }
-      m.Packets(&c.chunk, size_t{c.stride} * y, c.frame_size, 2, true, true, &unused);
+      m.Packets(&c.chunk, size_t{c.stride} * y, c.frameSize, 2, true, true, &unused);
     }
-    c.chunk[lines_at] = static_cast<uint8_t>(lines);
-    c.chunk[lines_at + 1] = static_cast<uint8_t>(lines >> 8);
+    c.chunk[linesAt] = static_cast<u8>(lines);
+    c.chunk[linesAt + 1] = static_cast<u8>(lines >> 8);
   }
   return c;
 }
@@ -104,8 +104,8 @@ ByteVec MakePaletteChunk(ChunkMaker& m, bool bounded) {
     unsigned skip = m.Below(m.Below(2) ? 256 : 4);
     unsigned count = 1 + m.Below(m.Below(8) == 0 ? 256 : 8);
     if (bounded && pos + skip + count > 256) break;
-    chunk.push_back(static_cast<uint8_t>(skip));
-    chunk.push_back(static_cast<uint8_t>(count));  // 256 becomes 0
+    chunk.push_back(static_cast<u8>(skip));
+    chunk.push_back(static_cast<u8>(count));  // 256 becomes 0
     for (unsigned i = 0; i < 3 * count; ++i) chunk.push_back(m.AnyByte());
     pos += skip + count;
   }
@@ -113,8 +113,8 @@ ByteVec MakePaletteChunk(ChunkMaker& m, bool bounded) {
     chunk.insert(chunk.end(), {0x00, 0x01, m.AnyByte(), m.AnyByte(), m.AnyByte()});
     made = 1;
   }
-  chunk[0] = static_cast<uint8_t>(made);
-  chunk[1] = static_cast<uint8_t>(made >> 8);
+  chunk[0] = static_cast<u8>(made);
+  chunk[1] = static_cast<u8>(made >> 8);
   return chunk;
 }
 
@@ -132,40 +132,40 @@ constexpr int kRounds = 400;
 TEST_F(DifferentialTest, PixelChunksDecodeAlike) {
   for (Routine routine : {kByteDelta, kByteRun, kWordDelta}) {
     for (int seed = 0; seed < kRounds; ++seed) {
-      ChunkMaker maker(static_cast<uint32_t>(seed * 3 + routine));
+      ChunkMaker maker(static_cast<u32>(seed * 3 + routine));
       PixelChunk c = MakePixelChunk(maker, routine);
-      ByteVec by_twin = Background(c.frame_size), by_image = by_twin;
+      ByteVec byTwin = Background(c.frameSize), byImage = byTwin;
       Bytes chunk{c.chunk.data(), c.chunk.size()};
-      Frame twin_frame{by_twin.data(), by_twin.size()}, image_frame{by_image.data(), by_image.size()};
-      Result r = routine == kByteDelta ? DecodeByteDelta(chunk, twin_frame, c.stride)
-                 : routine == kByteRun ? DecodeByteRun(chunk, twin_frame, c.stride, c.lines)
-                                       : DecodeWordDelta(chunk, twin_frame, c.stride);
+      Frame twinFrame{byTwin.data(), byTwin.size()}, imageFrame{byImage.data(), byImage.size()};
+      Result r = routine == kByteDelta ? DecodeByteDelta(chunk, twinFrame, c.stride)
+                 : routine == kByteRun ? DecodeByteRun(chunk, twinFrame, c.stride, c.lines)
+                                       : DecodeWordDelta(chunk, twinFrame, c.stride);
       emu::CallOutcome out =
-          routine == kByteDelta ? image_.DecodeByteDelta(chunk, image_frame, c.stride)
-          : routine == kByteRun ? image_.DecodeByteRun(chunk, image_frame, c.stride, c.lines)
-                                : image_.DecodeWordDelta(chunk, image_frame, c.stride);
+          routine == kByteDelta ? image_.DecodeByteDelta(chunk, imageFrame, c.stride)
+          : routine == kByteRun ? image_.DecodeByteRun(chunk, imageFrame, c.stride, c.lines)
+                                : image_.DecodeWordDelta(chunk, imageFrame, c.stride);
       SCOPED_TRACE("routine " + std::to_string(routine) + " seed " + std::to_string(seed));
       ASSERT_EQ(r.status, Status::kOk) << StatusText(r.status);
       ASSERT_EQ(r.consumed, c.chunk.size());
       ASSERT_TRUE(out.returned) << out.error;
-      ASSERT_EQ(out.stray_write, emu::CallOutcome::kNoStrayWrite);
-      ASSERT_EQ(by_image, by_twin);
+      ASSERT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+      ASSERT_EQ(byImage, byTwin);
     }
   }
 }
 
 TEST_F(DifferentialTest, PaletteChunksLoadAndSendAlike) {
   for (int seed = 0; seed < kRounds; ++seed) {
-    ChunkMaker maker(static_cast<uint32_t>(seed));
+    ChunkMaker maker(static_cast<u32>(seed));
     SCOPED_TRACE("seed " + std::to_string(seed));
     ByteVec load = MakePaletteChunk(maker, true);
-    ByteVec twin_palette = Background(kPaletteBytes), image_palette = twin_palette;
-    Result r = LoadPalettePackets({load.data(), load.size()}, twin_palette.data());
-    emu::CallOutcome out = image_.LoadPalettePackets({load.data(), load.size()}, image_palette.data());
+    ByteVec twinPalette = Background(kPaletteBytes), imagePalette = twinPalette;
+    Result r = LoadPalettePackets({load.data(), load.size()}, twinPalette.data());
+    emu::CallOutcome out = image_.LoadPalettePackets({load.data(), load.size()}, imagePalette.data());
     ASSERT_EQ(r.status, Status::kOk);
     ASSERT_TRUE(out.returned) << out.error;
-    ASSERT_EQ(out.stray_write, emu::CallOutcome::kNoStrayWrite);
-    ASSERT_EQ(image_palette, twin_palette);
+    ASSERT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+    ASSERT_EQ(imagePalette, twinPalette);
 
     ByteVec send = MakePaletteChunk(maker, false);
     bool wide = seed % 2;
@@ -180,19 +180,19 @@ TEST_F(DifferentialTest, PaletteChunksLoadAndSendAlike) {
     log.resize(dac.Writes());
     ASSERT_EQ(out.ports, log);
 
-    uint16_t count = static_cast<uint16_t>(1 + maker.Below(300));
-    uint16_t first = static_cast<uint16_t>(maker.Below(65536));
+    u16 count = static_cast<u16>(1 + maker.Below(300));
+    u16 first = static_cast<u16>(maker.Below(65536));
     ByteVec colours(3 * count);
-    for (uint8_t& b : colours) b = maker.AnyByte();
-    std::vector<PortWrite> range_log(4 * count);
-    HostDac range_dac(range_log.data(), range_log.size());
-    Status s = wide ? SetColourRange256({colours.data(), colours.size()}, first, count, range_dac)
-                    : SetColourRange64({colours.data(), colours.size()}, first, count, range_dac);
+    for (u8& b : colours) b = maker.AnyByte();
+    std::vector<PortWrite> rangeLog(4 * count);
+    HostDac rangeDac(rangeLog.data(), rangeLog.size());
+    Status s = wide ? SetColourRange256({colours.data(), colours.size()}, first, count, rangeDac)
+                    : SetColourRange64({colours.data(), colours.size()}, first, count, rangeDac);
     out = wide ? image_.SetColourRange256({colours.data(), colours.size()}, first, count)
                : image_.SetColourRange64({colours.data(), colours.size()}, first, count);
     ASSERT_EQ(s, Status::kOk);
     ASSERT_TRUE(out.returned) << out.error;
-    ASSERT_EQ(out.ports, range_log);
+    ASSERT_EQ(out.ports, rangeLog);
   }
 }
 

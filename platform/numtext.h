@@ -1,4 +1,5 @@
-// Decimal and hexadecimal text for the test programs' reports (no C library in DOS).
+// Numbers as text for messages and reports: decimal, and hexadecimal of a fixed width.
+// Both builds use these (the DOS build has no C library to format numbers).
 #pragma once
 
 #include "platform/shortstr.h"

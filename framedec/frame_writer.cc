@@ -13,7 +13,7 @@ bool FrameWriter::Split(size_t pos, size_t count, size_t* first) const {
   return true;
 }
 
-bool FrameWriter::Copy(size_t* pos, const uint8_t* bytes, size_t count) {
+bool FrameWriter::Copy(size_t* pos, const u8* bytes, size_t count) {
   size_t first;
   if (!Split(*pos, count, &first)) return false;
   __builtin_memcpy(frame_.data + *pos, bytes, first);
@@ -22,7 +22,7 @@ bool FrameWriter::Copy(size_t* pos, const uint8_t* bytes, size_t count) {
   return true;
 }
 
-bool FrameWriter::Fill(size_t* pos, uint8_t value, size_t count) {
+bool FrameWriter::Fill(size_t* pos, u8 value, size_t count) {
   size_t first;
   if (!Split(*pos, count, &first)) return false;
   __builtin_memset(frame_.data + *pos, value, first);
@@ -31,11 +31,11 @@ bool FrameWriter::Fill(size_t* pos, uint8_t value, size_t count) {
   return true;
 }
 
-bool FrameWriter::FillWords(size_t* pos, uint8_t low, uint8_t high, size_t count) {
+bool FrameWriter::FillWords(size_t* pos, u8 low, u8 high, size_t count) {
   size_t bytes = 2 * count;
   size_t first;
   if (!Split(*pos, bytes, &first)) return false;
-  uint8_t* out = frame_.data + *pos;
+  u8* out = frame_.data + *pos;
   for (size_t i = 0; i < first; ++i) out[i] = (i & 1) ? high : low;
   for (size_t i = first; i < bytes; ++i) frame_.data[i - first] = (i & 1) ? high : low;
   *pos = Add(*pos, bytes);

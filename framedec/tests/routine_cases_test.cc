@@ -1,4 +1,4 @@
-// Every case of cases.cpp through the twin and through the image at several places in
+// Every case of cases.cc through the twin and through the image at several places in
 // memory: the same frame bytes, palette bytes and port writes, and the bytes read.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 struct Engine {
   const char* name;
   bool image;
-  uint16_t image_segment, image_offset;
+  u16 imageSegment, imageOffset;
   emu::Placement placement;
   bool interrupts;  // IF on entry
 };
@@ -31,9 +31,9 @@ const Engine kEngines[] = {
 };
 
 // A frame of a whole segment has to start at offset 0 of it.
-emu::Placement PlacementFor(const Engine& e, size_t frame_size) {
+emu::Placement PlacementFor(const Engine& e, size_t frameSize) {
   emu::Placement p = e.placement;
-  if (frame_size == 0x10000) p.frame_offset = 0;
+  if (frameSize == 0x10000) p.frameOffset = 0;
   return p;
 }
 
@@ -49,22 +49,22 @@ struct Outcome {
 class ImageEngine {
  public:
   ImageEngine(const Engine& e, const emu::Placement& placement) : calls_(placement) {
-    calls_.machine().SetInterruptsOnEntry(e.interrupts);
+    calls_.Cpu().SetInterruptsOnEntry(e.interrupts);
     std::string error;
-    loaded_ = calls_.Load(FRAMEDEC_EXE_PATH, e.image_segment, e.image_offset, &error);
+    loaded_ = calls_.Load(FRAMEDEC_EXE_PATH, e.imageSegment, e.imageOffset, &error);
     EXPECT_TRUE(loaded_) << error;
   }
 
   // Checks what every call promises its caller, then returns the call's effects.
   void Check(const emu::CallOutcome& out, Routine routine) {
     ASSERT_TRUE(out.returned) << out.error;
-    EXPECT_EQ(out.sp_after, out.sp_before) << "arguments not removed exactly";
-    EXPECT_EQ(out.ds_after, out.ds_before) << "DS not preserved";
-    EXPECT_TRUE(out.caller_stack_kept) << "caller's stack changed";
-    EXPECT_TRUE(out.interrupts_kept) << "interrupt flag changed";
-    EXPECT_EQ(out.stray_write, emu::CallOutcome::kNoStrayWrite)
-        << "wrote outside the frame or palette at linear " << std::hex << out.stray_write;
-    if (routine != kZeroGrey) EXPECT_FALSE(out.direction_after) << "DF left set";
+    EXPECT_EQ(out.spAfter, out.spBefore) << "arguments not removed exactly";
+    EXPECT_EQ(out.dsAfter, out.dsBefore) << "DS not preserved";
+    EXPECT_TRUE(out.callerStackKept) << "caller's stack changed";
+    EXPECT_TRUE(out.interruptsKept) << "interrupt flag changed";
+    EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite)
+        << "wrote outside the frame or palette at linear " << std::hex << out.strayWrite;
+    if (routine != kZeroGrey) EXPECT_FALSE(out.directionAfter) << "DF left set";
   }
 
   emu::ImageCalls calls_;
@@ -73,7 +73,7 @@ class ImageEngine {
 
 Outcome RunPixels(const Engine& engine, const PixelCase& c) {
   Outcome out;
-  out.frame = Background(c.frame_size);
+  out.frame = Background(c.frameSize);
   Bytes chunk{c.chunk.data(), c.chunk.size()};
   Frame frame{out.frame.data(), out.frame.size()};
   if (!engine.image) {
@@ -84,7 +84,7 @@ Outcome RunPixels(const Engine& engine, const PixelCase& c) {
     out.consumed = r.consumed;
     return out;
   }
-  ImageEngine image(engine, PlacementFor(engine, c.frame_size));
+  ImageEngine image(engine, PlacementFor(engine, c.frameSize));
   if (!image.loaded_) return out;
   emu::CallOutcome call = c.routine == kByteDelta ? image.calls_.DecodeByteDelta(chunk, frame, c.stride)
                           : c.routine == kByteRun
@@ -138,7 +138,7 @@ class ColourCaseTest : public ::testing::TestWithParam<std::tuple<ColourCase, En
 TEST_P(PixelCaseTest, WritesExactlyThePacketsBytes) {
   const auto& [c, engine] = GetParam();
   Outcome out = RunPixels(engine, c);
-  ByteVec want = Expected(Background(c.frame_size), c.writes);
+  ByteVec want = Expected(Background(c.frameSize), c.writes);
   ASSERT_EQ(out.frame.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     ASSERT_EQ(out.frame[i], want[i]) << "first difference at frame byte " << i;
@@ -179,9 +179,9 @@ TEST(StrayWriteTest, WriteBehindTheFrameIsReported) {
   ASSERT_TRUE(calls.Load(FRAMEDEC_EXE_PATH, 0x1000, 0, &error)) << error;
   emu::CallOutcome out = calls.DecodeByteDelta({fli.data(), fli.size()}, {frame.data(), frame.size()}, 320);
   ASSERT_TRUE(out.returned) << out.error;
-  EXPECT_EQ(out.stray_write, emu::Linear(placement.frame_segment, placement.frame_offset) + 646);
-  ByteVec twin_frame = Background(646);
-  EXPECT_EQ(DecodeByteDelta({fli.data(), fli.size()}, {twin_frame.data(), twin_frame.size()}, 320)
+  EXPECT_EQ(out.strayWrite, emu::Linear(placement.frameSegment, placement.frameOffset) + 646);
+  ByteVec twinFrame = Background(646);
+  EXPECT_EQ(DecodeByteDelta({fli.data(), fli.size()}, {twinFrame.data(), twinFrame.size()}, 320)
                 .status,
             Status::kOutsideTarget);
 }
@@ -189,8 +189,8 @@ TEST(StrayWriteTest, WriteBehindTheFrameIsReported) {
 // A DAC that also logs the short pauses: I index, P pause, D data.
 class PauseLog final : public Dac {
  public:
-  void WriteIndex(uint8_t) override { log += 'I'; }
-  void WriteData(uint8_t) override { log += 'D'; }
+  void WriteIndex(u8) override { log += 'I'; }
+  void WriteData(u8) override { log += 'D'; }
   void Pause() override { log += 'P'; }
   std::string log;
 };
@@ -224,15 +224,15 @@ TEST(IoDelayTest, ImageRunsADelayBeforeEachComponentOfTheSlowRoutines) {
   const ByteVec two = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
   struct Slow {
     emu::CallOutcome out;
-    uint64_t least_gap;
+    uint64_t leastGap;
   } slow[] = {{calls.SetColourRange64({two.data(), two.size()}, 0, 2), 2},
               {calls.SetColourZeroGrey(7), 1}};
   for (const Slow& s : slow) {
     ASSERT_TRUE(s.out.returned) << s.out.error;
-    ASSERT_EQ(s.out.ports.size(), s.out.port_stamps.size());
+    ASSERT_EQ(s.out.ports.size(), s.out.portStamps.size());
     for (size_t i = 1; i < s.out.ports.size(); ++i) {
       if (s.out.ports[i].port != HostDac::kDataPort) continue;
-      EXPECT_GE(s.out.port_stamps[i] - s.out.port_stamps[i - 1] - 1, s.least_gap)
+      EXPECT_GE(s.out.portStamps[i] - s.out.portStamps[i - 1] - 1, s.leastGap)
           << "no delay before port write " << i;
     }
   }

@@ -4,10 +4,10 @@
 
 namespace framedec::emu {
 
-std::vector<uint8_t> ReadFile(const char* path) {
-  std::vector<uint8_t> bytes;
+std::vector<u8> ReadFile(const char* path) {
+  std::vector<u8> bytes;
   if (FILE* f = std::fopen(path, "rb")) {
-    uint8_t buffer[65536];
+    u8 buffer[65536];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
       bytes.insert(bytes.end(), buffer, buffer + got);
@@ -21,17 +21,17 @@ ImageCalls::ImageCalls(const Placement& placement) : placement_(placement) {
   machine_.Unmap(kGuardPage, Machine::kPage);
 }
 
-bool ImageCalls::Load(const char* exe_path, uint16_t segment, uint16_t offset,
+bool ImageCalls::Load(const char* exePath, u16 segment, u16 offset,
                       std::string* error) {
-  std::vector<uint8_t> exe = ReadFile(exe_path);
+  std::vector<u8> exe = ReadFile(exePath);
   if (exe.empty()) {
-    *error = std::string("cannot read ") + exe_path;
+    *error = std::string("cannot read ") + exePath;
     return false;
   }
   return machine_.LoadImage(exe, segment, offset, error);
 }
 
-bool ImageCalls::PlaceChunk(Bytes chunk, uint16_t* segment, uint16_t* offset,
+bool ImageCalls::PlaceChunk(Bytes chunk, u16* segment, u16* offset,
                             CallOutcome* failure) {
   if (chunk.size > 0xFFF0) {
     failure->error = "chunk does not fit one segment";
@@ -39,63 +39,63 @@ bool ImageCalls::PlaceChunk(Bytes chunk, uint16_t* segment, uint16_t* offset,
   }
   // The chunk's last byte is the one before the guard page; the offset takes the
   // hint's paragraphs and whatever low nibble that linear address needs.
-  uint32_t linear = kGuardPage - static_cast<uint32_t>(chunk.size);
-  uint32_t off = (placement_.chunk_offset_hint & 0xFFF0) | (linear & 0xF);
+  u32 linear = kGuardPage - static_cast<u32>(chunk.size);
+  u32 off = (placement_.chunkOffsetHint & 0xFFF0) | (linear & 0xF);
   while (off + chunk.size > 0x10000) off -= 0x10;
-  *offset = static_cast<uint16_t>(off);
-  *segment = static_cast<uint16_t>((linear - *offset) / 16);
+  *offset = static_cast<u16>(off);
+  *segment = static_cast<u16>((linear - *offset) / 16);
   machine_.Write(linear, chunk.data, chunk.size);
   return true;
 }
 
 CallOutcome ImageCalls::Pixels(int place, Bytes chunk, Frame frame,
-                               std::vector<uint16_t> tail) {
+                               std::vector<u16> tail) {
   CallOutcome outcome;
-  if (placement_.frame_offset + frame.size > 0x10000) {
+  if (placement_.frameOffset + frame.size > 0x10000) {
     outcome.error = "frame does not fit one segment";
     return outcome;
   }
-  uint16_t segment, offset;
+  u16 segment, offset;
   if (!PlaceChunk(chunk, &segment, &offset, &outcome)) return outcome;
-  uint32_t frame_linear = Linear(placement_.frame_segment, placement_.frame_offset);
-  machine_.Write(frame_linear, frame.data, frame.size);
-  machine_.AllowWrites(frame_linear, static_cast<uint32_t>(frame.size));
-  std::vector<uint16_t> words = {segment, offset, placement_.frame_segment,
-                                 placement_.frame_offset};
+  u32 frameLinear = Linear(placement_.frameSegment, placement_.frameOffset);
+  machine_.Write(frameLinear, frame.data, frame.size);
+  machine_.AllowWrites(frameLinear, static_cast<u32>(frame.size));
+  std::vector<u16> words = {segment, offset, placement_.frameSegment,
+                                 placement_.frameOffset};
   words.insert(words.end(), tail.begin(), tail.end());
   outcome = machine_.Call(place, words);
-  machine_.Read(frame_linear, frame.data, frame.size);
+  machine_.Read(frameLinear, frame.data, frame.size);
   return outcome;
 }
 
-CallOutcome ImageCalls::Colours(int place, Bytes chunk, std::vector<uint16_t> tail) {
+CallOutcome ImageCalls::Colours(int place, Bytes chunk, std::vector<u16> tail) {
   CallOutcome outcome;
-  uint16_t segment, offset;
+  u16 segment, offset;
   if (!PlaceChunk(chunk, &segment, &offset, &outcome)) return outcome;
-  std::vector<uint16_t> words = {segment, offset};
+  std::vector<u16> words = {segment, offset};
   words.insert(words.end(), tail.begin(), tail.end());
   return machine_.Call(place, words);
 }
 
-CallOutcome ImageCalls::DecodeByteDelta(Bytes chunk, Frame frame, uint16_t stride) {
+CallOutcome ImageCalls::DecodeByteDelta(Bytes chunk, Frame frame, u16 stride) {
   return Pixels(1, chunk, frame, {stride});
 }
 
-CallOutcome ImageCalls::DecodeByteRun(Bytes chunk, Frame frame, uint16_t stride,
-                                      uint16_t lines) {
+CallOutcome ImageCalls::DecodeByteRun(Bytes chunk, Frame frame, u16 stride,
+                                      u16 lines) {
   return Pixels(2, chunk, frame, {stride, lines});
 }
 
-CallOutcome ImageCalls::DecodeWordDelta(Bytes chunk, Frame frame, uint16_t stride) {
+CallOutcome ImageCalls::DecodeWordDelta(Bytes chunk, Frame frame, u16 stride) {
   return Pixels(3, chunk, frame, {stride});
 }
 
-CallOutcome ImageCalls::LoadPalettePackets(Bytes chunk, uint8_t* palette) {
-  uint32_t linear = Linear(placement_.palette_segment, placement_.palette_offset);
+CallOutcome ImageCalls::LoadPalettePackets(Bytes chunk, u8* palette) {
+  u32 linear = Linear(placement_.paletteSegment, placement_.paletteOffset);
   machine_.Write(linear, palette, kPaletteBytes);
   machine_.AllowWrites(linear, kPaletteBytes);
   CallOutcome outcome =
-      Colours(4, chunk, {placement_.palette_segment, placement_.palette_offset});
+      Colours(4, chunk, {placement_.paletteSegment, placement_.paletteOffset});
   machine_.Read(linear, palette, kPaletteBytes);
   return outcome;
 }
@@ -111,17 +111,17 @@ CallOutcome ImageCalls::SetPalettePackets256(Bytes chunk) {
   return Colours(6, chunk, {});
 }
 
-CallOutcome ImageCalls::SetColourRange64(Bytes colours, uint16_t first, uint16_t count) {
+CallOutcome ImageCalls::SetColourRange64(Bytes colours, u16 first, u16 count) {
   machine_.AllowWrites(0, 0);
   return Colours(7, colours, {first, count});
 }
 
-CallOutcome ImageCalls::SetColourRange256(Bytes colours, uint16_t first, uint16_t count) {
+CallOutcome ImageCalls::SetColourRange256(Bytes colours, u16 first, u16 count) {
   machine_.AllowWrites(0, 0);
   return Colours(8, colours, {first, count});
 }
 
-CallOutcome ImageCalls::SetColourZeroGrey(uint16_t level) {
+CallOutcome ImageCalls::SetColourZeroGrey(u16 level) {
   machine_.AllowWrites(0, 0);
   return machine_.Call(9, {level});
 }

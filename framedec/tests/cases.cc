@@ -15,13 +15,13 @@ ByteVec Cat(std::initializer_list<ByteVec> parts) {
   return out;
 }
 
-ByteVec Ramp(size_t size, uint8_t start) {
+ByteVec Ramp(size_t size, u8 start) {
   ByteVec out(size);
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>(start + i);
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<u8>(start + i);
   return out;
 }
 
-std::vector<PortWrite> Colour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+std::vector<PortWrite> Colour(u8 index, u8 r, u8 g, u8 b) {
   return {{0x3C8, index}, {0x3C9, r}, {0x3C9, g}, {0x3C9, b}};
 }
 
@@ -35,7 +35,7 @@ std::vector<PortWrite> Ports(std::initializer_list<std::vector<PortWrite>> colou
 
 ByteVec Background(size_t size) {
   ByteVec out(size);
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>(0x5A ^ (i * 7) ^ (i >> 8));
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<u8>(0x5A ^ (i * 7) ^ (i >> 8));
   return out;
 }
 
@@ -139,17 +139,17 @@ std::vector<PixelCase> PixelCases() {
 std::vector<ColourCase> ColourCases() {
   const ByteVec colours768 = Ramp(768, 0x10);
   std::vector<PortWrite> all256;
-  ByteVec one_each = {0x00, 0x01};
+  ByteVec oneEach = {0x00, 0x01};
   for (int i = 0; i < 256; ++i) {
-    auto c = Colour(static_cast<uint8_t>(i), static_cast<uint8_t>(i & 63), 1, 2);
+    auto c = Colour(static_cast<u8>(i), static_cast<u8>(i & 63), 1, 2);
     all256.insert(all256.end(), c.begin(), c.end());
-    one_each.insert(one_each.end(), {0x00, 0x01, static_cast<uint8_t>(i & 63), 1, 2});
+    oneEach.insert(oneEach.end(), {0x00, 0x01, static_cast<u8>(i & 63), 1, 2});
   }
-  std::vector<PortWrite> count_zero;
+  std::vector<PortWrite> countZero;
   for (int i = 0; i < 256; ++i) {
-    auto c = Colour(static_cast<uint8_t>(i + 3), colours768[3 * i], colours768[3 * i + 1],
+    auto c = Colour(static_cast<u8>(i + 3), colours768[3 * i], colours768[3 * i + 1],
                     colours768[3 * i + 2]);
-    count_zero.insert(count_zero.end(), c.begin(), c.end());
+    countZero.insert(countZero.end(), c.begin(), c.end());
   }
   return {
       {"load_worked_example", kLoadPackets,
@@ -169,8 +169,8 @@ std::vector<ColourCase> ColourCases() {
        {0x02, 0x00, 0xFA, 0x01, 0x01, 0x02, 0x03, 0x0A, 0x01, 0x04, 0x05, 0x06}, 0, 0,
        Ports({Colour(250, 1, 2, 3), Colour(5, 4, 5, 6)}), {}, 12},
       {"packets64_count_zero_is_256", kPackets64, Cat({{0x01, 0x00, 0x03, 0x00}, colours768}), 0, 0,
-       count_zero, {}, 772},
-      {"packets64_256_single_packets", kPackets64, one_each, 0, 0, all256, {}, 2 + 5 * 256},
+       countZero, {}, 772},
+      {"packets64_256_single_packets", kPackets64, oneEach, 0, 0, all256, {}, 2 + 5 * 256},
       {"range64_wraps_past_255", kRange64, Ramp(12, 0x20), 0x01FE, 4,
        Ports({Colour(254, 0x20, 0x21, 0x22), Colour(255, 0x23, 0x24, 0x25), Colour(0, 0x26, 0x27, 0x28),
               Colour(1, 0x29, 0x2A, 0x2B)}),

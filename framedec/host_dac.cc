@@ -2,18 +2,18 @@
 
 namespace framedec {
 
-void HostDac::Record(uint16_t port, uint8_t value) {
+void HostDac::Record(u16 port, u8 value) {
   if (writes_ < capacity_) log_[writes_] = PortWrite{port, value};
   ++writes_;
 }
 
-void HostDac::WriteIndex(uint8_t index) {
+void HostDac::WriteIndex(u8 index) {
   Record(kIndexPort, index);
   index_ = index;
   component_ = 0;
 }
 
-void HostDac::WriteData(uint8_t value) {
+void HostDac::WriteData(u8 value) {
   Record(kDataPort, value);
   entries_[index_][component_] = value & 0x3F;  // the DAC keeps 6 bits
   if (++component_ == 3) {
@@ -22,7 +22,7 @@ void HostDac::WriteData(uint8_t value) {
   }
 }
 
-void HostDac::Port(uint16_t port, uint8_t value) {
+void HostDac::Port(u16 port, u8 value) {
   if (port == kIndexPort) WriteIndex(value);
   if (port == kDataPort) WriteData(value);
 }

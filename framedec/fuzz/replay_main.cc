@@ -1,13 +1,14 @@
 // Runs the fuzz entry once on every file of the directories or files named on the
 // command line (the kept corpus), for a regression test without the fuzzing engine.
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "platform/types.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size);
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), {});
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());  // aborts on a fault
     ++done;
   }

@@ -4,7 +4,6 @@
 //
 // Input: routine selector, stride (2 bytes), lines/first/level (2 bytes), count
 // (2 bytes), frame size selector (2 bytes), then the chunk data.
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,7 +13,7 @@
 
 namespace {
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+u16 Word(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -22,21 +21,21 @@ void Require(bool condition) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   constexpr size_t kHead = 9;
   if (size < kHead) return 0;
   const unsigned routine = data[0] % 9;
-  const uint16_t stride = Word(data + 1);
-  const uint16_t arg = Word(data + 3);
-  const uint16_t count = Word(data + 5);
+  const u16 stride = Word(data + 1);
+  const u16 arg = Word(data + 3);
+  const u16 count = Word(data + 5);
   // Up to 2 * 65535 + 1 bytes: small frames, full segments and larger host frames.
-  const size_t frame_size = size_t{Word(data + 7)} * (data[0] & 0x80 ? 2 : 1) + 1;
+  const size_t frameSize = size_t{Word(data + 7)} * (data[0] & 0x80 ? 2 : 1) + 1;
 
-  std::vector<uint8_t> chunk(data + kHead, data + size);
+  std::vector<u8> chunk(data + kHead, data + size);
   framedec::Bytes source{chunk.data(), chunk.size()};
-  std::vector<uint8_t> frame(frame_size);
+  std::vector<u8> frame(frameSize);
   framedec::Frame dest{frame.data(), frame.size()};
-  uint8_t palette[framedec::kPaletteBytes] = {};
+  u8 palette[framedec::kPaletteBytes] = {};
   framedec::PortWrite log[64];
   framedec::HostDac dac(log, 64);
 

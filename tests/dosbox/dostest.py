@@ -1,0 +1,79 @@
+"""What every test of a DOS program does around its runs: checks printed as they go,
+the closing "N passed, N failed" line with the exit code CTest reads, the skip code,
+scratch directories that go away whatever happens, and the files and exit codes that
+the DOS programs leave behind.
+
+    with dostest.scratch("exec-") as work:
+        ...
+        dostest.check(dostest.exit_code(rc_file) == 0, "ended with exit code 0")
+    return dostest.verdict()
+"""
+
+import contextlib
+import os
+import shutil
+import tempfile
+
+SKIP = 77  # a test that cannot run here; registered as CTest's SKIP_RETURN_CODE
+
+
+class Checks:
+    """Counts checks, printing each as it is made."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failures = []
+
+    def check(self, ok, what):
+        """Prints the check as passed or failed and counts it; returns ok."""
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        if ok:
+            self.passed += 1
+        else:
+            self.failures.append(what)
+        return bool(ok)
+
+    def verdict(self):
+        """Prints the closing line; the script's exit code: 0 when nothing failed, 1
+        otherwise, and 1 too when no check was made at all."""
+        print(f"{self.passed} passed, {len(self.failures)} failed", flush=True)
+        return 1 if self.failures or not self.passed else 0
+
+
+_checks = Checks()
+
+
+def check(ok, what):
+    """A check of the script's own count (see Checks.check)."""
+    return _checks.check(ok, what)
+
+
+def verdict():
+    """The closing line and exit code of the script's own count (see Checks.verdict)."""
+    return _checks.verdict()
+
+
+@contextlib.contextmanager
+def scratch(prefix):
+    """A fresh directory for one test's files, removed when the block is left."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield path
+    finally:
+        shutil.rmtree(path, ignore_errors=True)
+
+
+def written(path, binary=False):
+    """What a DOS program wrote to path: text (or bytes), or None when it made no file."""
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb" if binary else "r", errors=None if binary else "replace") as f:
+        return f.read()
+
+
+def exit_code(path):
+    """The exit code that dosbox.exit_code_lines wrote to path, or None when the line
+    that writes it never ran."""
+    text = written(path)
+    words = text.split() if text else []
+    return int(words[0]) if words and words[0].isdigit() else None

@@ -1,0 +1,164 @@
+"""Disk images for a DOS PC, made and read with mtools.
+
+- make_floppy(): a FAT12 floppy of any standard size holding the given files, bootable
+  when a DOS system floppy image is given: its boot code, kernel and COMMAND.COM are
+  taken over, the new disk keeps the parameter block of its own size (the boot code
+  reads the geometry from there).
+- make_hard_disk(): a partition table with one FAT16 partition (16 heads, 63 sectors).
+- read_file(), list_dir(): files back from an image once no machine uses it.
+
+Files are given as a dict: DOS path ("TOOLS\\VC.EXE") -> bytes, or a host path (str).
+Names are written in capitals, 8.3, without long-name entries, as DOS writes them.
+"""
+
+import os
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+# The first partition of a hard disk starts at sector 63 (track 0 holds only the MBR).
+HEADS, SECTORS = 16, 63
+PARTITION_OFFSET = SECTORS * 512
+
+# System files in the order the boot code wants them first in the root directory.
+KERNEL_FILES = (("KERNEL.SYS",), ("IO.SYS", "MSDOS.SYS"))
+SHELL_FILE = "COMMAND.COM"
+
+
+def default_dos_image():
+    """The DOS system floppy to boot from: $DOS_IMAGE, else the shared FreeDOS floppy.
+    The path is returned whether the file exists or not."""
+    return os.environ.get("DOS_IMAGE") or os.path.join(ROOT, "..", "shared", "dos",
+                                                       "freedos722.img")
+
+
+def _mtools(*args, capture=False):
+    env = dict(os.environ, MTOOLS_SKIP_CHECK="1", MTOOLS_NO_VFAT="1")
+    r = subprocess.run(list(args), env=env, capture_output=True)
+    if r.returncode != 0:
+        raise RuntimeError(" ".join(args) + ": " + r.stderr.decode(errors="replace").strip())
+    return r.stdout if capture else None
+
+
+def _dos(path):
+    """'Win98\\setupcor.exe' -> '::/WIN98/SETUPCOR.EXE'"""
+    return "::/" + path.replace("\\", "/").strip("/").upper()
+
+
+def put_files(target, files, workdir):
+    """Copies files (see the module) onto the FAT volume target ('IMG' or 'IMG@@offset'),
+    making the directories they name first. workdir holds the temporary copies."""
+    made = set()
+    for n, (name, content) in enumerate(files.items()):
+        parts = name.replace("\\", "/").strip("/").split("/")
+        for i in range(1, len(parts)):
+            d = "/".join(parts[:i])
+            if d.upper() not in made:
+                made.add(d.upper())
+                if subprocess.run(["mdir", "-i", target, _dos(d)], capture_output=True,
+                                  env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).returncode:
+                    _mtools("mmd", "-i", target, _dos(d))
+        src = content
+        if isinstance(content, (bytes, bytearray)):
+            src = os.path.join(workdir, f"put{n}.tmp")
+            with open(src, "wb") as f:
+                f.write(content)
+        _mtools("mcopy", "-o", "-i", target, src, _dos(name))
+
+
+def read_file(image, dos_path, offset=0):
+    """The bytes of a file on the image (None when it is not there)."""
+    target = f"{image}@@{offset}" if offset else image
+    try:
+        return _mtools("mtype", "-i", target, _dos(dos_path), capture=True)
+    except RuntimeError:
+        return None
+
+
+def list_dir(image, dos_dir="", offset=0):
+    """Names (upper case, 'NAME.EXT') in a directory of the image, hidden ones too."""
+    target = f"{image}@@{offset}" if offset else image
+    out = _mtools("mdir", "-a", "-b", "-i", target, _dos(dos_dir) + "/", capture=True)
+    names = []
+    for line in out.decode(errors="replace").splitlines():
+        name = line.strip().rstrip("/").split("/")[-1]
+        if name and name not in (".", ".."):
+            names.append(name.upper())
+    return names
+
+
+def system_files(dos_image):
+    """(boot sector, [(name, bytes)]) of a DOS system floppy image: the kernel files and
+    COMMAND.COM. Raises ValueError when the image holds no known kernel."""
+    with open(dos_image, "rb") as f:
+        boot = f.read(512)
+    if len(boot) != 512 or boot[510:512] != b"\x55\xaa":
+        raise ValueError(f"{dos_image}: no boot sector")
+    present = set(list_dir(dos_image))
+    for kernel in KERNEL_FILES:
+        if all(k in present for k in kernel):
+            break
+    else:
+        raise ValueError(f"{dos_image}: no DOS kernel ({', '.join(sum(KERNEL_FILES, ()))})")
+    names = list(kernel) + ([SHELL_FILE] if SHELL_FILE in present else [])
+    return boot, [(n, read_file(dos_image, n)) for n in names]
+
+
+def make_floppy(path, files, dos_image=None, size_kb=1440, label="DOS", workdir=None):
+    """Makes a floppy image with the files; bootable from dos_image when given (its
+    kernel and COMMAND.COM first, unless files names them too). Returns the names of
+    the system files taken over ([] without dos_image)."""
+    workdir = workdir or os.path.dirname(os.path.abspath(path))
+    if os.path.exists(path):
+        os.remove(path)
+    _mtools("mformat", "-C", "-f", str(size_kb), "-v", label, "-i", path, "::")
+    taken = []
+    if dos_image:
+        boot, system = system_files(dos_image)
+        with open(path, "r+b") as f:
+            own = bytearray(f.read(512))
+            # Jump and OEM name, then the boot code after the parameter block; the
+            # block itself (bytes 0Bh-3Dh) stays the one of this disk's size.
+            own[0:0x0B] = boot[0:0x0B]
+            own[0x3E:0x200] = boot[0x3E:0x200]
+            f.seek(0)
+            f.write(own)
+        wanted = {n.upper().replace("/", "\\") for n in files}
+        system = [(n, data) for n, data in system if n not in wanted]
+        put_files(path, dict(system), workdir)
+        taken = [n for n, _ in system]
+    put_files(path, files, workdir)
+    return taken
+
+
+def make_hard_disk(path, files, size_mb=8, workdir=None):
+    """Makes a hard disk image: MBR with one active FAT16 partition holding the files."""
+    workdir = workdir or os.path.dirname(os.path.abspath(path))
+    cylinders = size_mb * 1024 * 1024 // (HEADS * SECTORS * 512)
+    total = cylinders * HEADS * SECTORS
+    count = total - SECTORS
+
+    def chs(lba):
+        c, rest = divmod(lba, HEADS * SECTORS)
+        h, s = divmod(rest, SECTORS)
+        return bytes([h, ((c >> 2) & 0xC0) | (s + 1), c & 0xFF])
+
+    entry = (b"\x80" + chs(SECTORS) + b"\x06" + chs(total - 1)
+             + SECTORS.to_bytes(4, "little") + count.to_bytes(4, "little"))
+    mbr = bytearray(512)
+    mbr[446:462] = entry
+    mbr[510:512] = b"\x55\xaa"
+    with open(path, "wb") as f:
+        f.write(mbr)
+        f.truncate(total * 512)
+    # FAT16 wants 4085 to 65524 clusters; left alone, mformat picks FAT12 for small disks.
+    cluster = 1
+    while count // cluster > 65524:
+        cluster *= 2
+    if count // cluster < 4085:
+        raise ValueError(f"{size_mb} MB is too small for FAT16")
+    target = f"{path}@@{PARTITION_OFFSET}"
+    _mtools("mformat", "-i", target, "-T", str(count), "-h", str(HEADS), "-s", str(SECTORS),
+            "-H", str(SECTORS), "-c", str(cluster), "-v", "HARDDISK", "::")
+    put_files(target, files, workdir)

@@ -1,0 +1,522 @@
+"""A PC with a real DOS kernel for the tests: QEMU (SeaBIOS, standard VGA) booting a floppy
+made from the DOS system floppy image plus a test's files.
+
+    dos = pc.require_dos_image()          # exits 77 (skipped) when there is none
+    with pc.Machine({"MARKER.EXE": path}, autoexec=["A:\\MARKER.EXE", *pc.rc_lines("marker"),
+                                                     "A:\\STOP.COM"],
+                    hard_disk={"PMAGIC80\\PQMAGIC.EXE": path}) as m:
+        m.wait_told("marker")             # lines sent by A:\\TELL.COM
+        m.wait_stopped()
+        m.read_file("c", "RAN.TXT")
+
+The boot floppy (A:, 1.44 MB unless said otherwise) also holds two programs of the bench:
+- A:\\TELL.COM text   writes DOS's buffers to disk, then sends "text" to the bench:
+                      wait_told() sees it; rc_lines() tells a program's exit code this way;
+- A:\\STOP.COM        writes the buffers to disk and switches the PC off.
+Keys go through the QEMU monitor (key(), type_text(); QEMU key names: ret, esc, up, down,
+spc, shift-p, ctrl-pause, ...), screens are exact dumps (screen() as RGB, screendump() as
+PNG), text screens can be read as text (text()). Every wait has a deadline; no fixed sleeps.
+A boot whose kernel fails to read the floppy before AUTOEXEC.BAT runs (it then asks for the
+shell's path) is retried. Files come back from the images with read_file() once the machine
+has stopped (stop() quits it).
+
+Environment: DOS_IMAGE names the DOS system floppy image (default: the shared FreeDOS one);
+PC_KEEP=1 keeps the machine's directory (images, screens, QEMU log) for a look afterwards.
+"""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+import diskimage
+import dosbox
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+DEFAULT_CONFIG_SYS = ["FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM A:\\ /E:1024 /P"]
+
+# What the kernel shows when it could not load the shell from the floppy.
+BOOT_FAILURE_TEXTS = ("Bad or missing Command Interpreter", "Enter the full shell command line")
+
+BOOTED = "bench: booted"
+
+# QEMU key names of the characters type_text() can type.
+_KEYS = {" ": "spc", "\n": "ret", "\\": "backslash", "/": "slash", ".": "dot", ",": "comma",
+         "-": "minus", "=": "equal", ";": "semicolon", "'": "apostrophe", "*": "asterisk",
+         ":": "shift-semicolon", "_": "shift-minus", ">": "shift-dot", "<": "shift-comma",
+         "?": "shift-slash", "+": "shift-equal", "|": "shift-backslash", "\"": "shift-apostrophe"}
+
+
+class Failed(Exception):
+    """The machine did not do what a test waited for (the message says what)."""
+
+
+class BootFailed(Failed):
+    """The machine did not reach AUTOEXEC.BAT, also not on a retry."""
+
+
+def dos_image():
+    """The DOS system floppy image (see diskimage.default_dos_image), None when absent."""
+    path = diskimage.default_dos_image()
+    return path if os.path.isfile(path) else None
+
+
+def require_dos_image():
+    """The DOS image; exits with 77 (test skipped) and the reason when it or a tool of the
+    bench is missing."""
+    path = dos_image()
+    if not path:
+        print(f"skipped: no DOS system floppy image at {diskimage.default_dos_image()} "
+              "(set DOS_IMAGE to one)")
+        sys.exit(77)
+    for tool in ("qemu-system-i386", "mformat", "nasm"):
+        if not shutil.which(tool):
+            print(f"skipped: {tool} is not installed")
+            sys.exit(77)
+    return path
+
+
+def rc_lines(tag):
+    """Batch lines that tell the last program's exit code as 'tag N' (see wait_rc).
+
+    FreeCOM opens a line's redirection before it evaluates IF, so the lines redirect
+    nothing; the one whose condition holds runs A:\\TELL.COM."""
+    return dosbox.errorlevel_lines(f"A:\\TELL.COM {tag} {{n}}")
+
+
+def write_png(path, screen):
+    """Writes a screen (width, height, RGB bytes) as a PNG file; returns path."""
+    w, h, data = screen
+    subprocess.run(["convert", "-size", f"{w}x{h}", "-depth", "8", "rgb:-", path],
+                   input=data, check=True)
+    return path
+
+
+def read_ppm(path):
+    """(width, height, RGB bytes) of a binary PPM file, None while it is incomplete."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while pos < len(raw) and raw[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while pos < len(raw) and not raw[pos:pos + 1].isspace():
+            pos += 1
+        if pos >= len(raw):
+            return None
+        fields.append(raw[start:pos])
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError(f"{path}: not an 8-bit binary PPM")
+    w, h = int(fields[1]), int(fields[2])
+    data = raw[pos + 1:pos + 1 + w * h * 3]
+    return (w, h, data) if len(data) == w * h * 3 else None
+
+
+def _build_com(name):
+    """Assembles one of the bench's DOS programs (tests/qemu/NAME.asm); returns its bytes."""
+    out = tempfile.NamedTemporaryFile(suffix=".com", delete=False)
+    out.close()
+    try:
+        subprocess.run(["nasm", "-w+orphan-labels", "-f", "bin", "-o", out.name,
+                        os.path.join(HERE, name + ".asm")], check=True)
+        with open(out.name, "rb") as f:
+            return f.read()
+    finally:
+        os.remove(out.name)
+
+
+def _batch(lines):
+    return ("\r\n".join(lines) + "\r\n").encode("ascii")
+
+
+class Machine:
+    """One PC: floppy A: (booted), optional floppy B: and hard disk C:.
+
+    files       dict DOS path -> bytes or host path, for the boot floppy
+    config_sys  list of CONFIG.SYS lines (default DEFAULT_CONFIG_SYS)
+    autoexec    list of AUTOEXEC.BAT lines; the bench puts its own first line before them
+    hard_disk   dict of files for a FAT16 hard disk C: of hard_disk_mb MB (None: no disk)
+    floppy_b    dict of files for a floppy B: of floppy_b_kb KB (None: no second drive)
+    floppy_kb   size of the boot floppy (1440 or 720, say)
+    boot_image  a ready floppy image to boot instead: copied, given the bench's programs and
+                its AUTOEXEC.BAT the bench's first line (files/config_sys/autoexec unused)
+    display     None: headless; 'gtk' or 'sdl': a window
+    out         directory for screendump() names without a directory (default: machine's)
+    """
+
+    def __init__(self, files=None, config_sys=None, autoexec=None, hard_disk=None,
+                 hard_disk_mb=8, floppy_b=None, floppy_b_kb=1440, floppy_kb=1440,
+                 boot_image=None, dos_image=None, memory_mb=16, display=None, out=None,
+                 boot_timeout=60, boot_tries=3):
+        self.files = dict(files or {})
+        self.config_sys = list(DEFAULT_CONFIG_SYS if config_sys is None else config_sys)
+        self.autoexec = list(autoexec or [])
+        self.hard_disk = hard_disk
+        self.hard_disk_mb = hard_disk_mb
+        self.floppy_b = floppy_b
+        self.floppy_b_kb = floppy_b_kb
+        self.floppy_kb = floppy_kb
+        self.boot_image = boot_image
+        self.dos = dos_image or dos_image_or_fail()
+        self.memory_mb = memory_mb
+        self.display = display
+        self.boot_timeout = boot_timeout
+        self.boot_tries = boot_tries
+        self.dir = tempfile.mkdtemp(prefix="pc-")
+        self.out = out or self.dir
+        self.images = {"a": os.path.join(self.dir, "a.img"), "b": os.path.join(self.dir, "b.img"),
+                       "c": os.path.join(self.dir, "c.img")}
+        self.debug_log = os.path.join(self.dir, "told.log")
+        self.qemu_log = os.path.join(self.dir, "qemu.log")
+        self.monitor_path = os.path.join(self.dir, "monitor")
+        self.proc = None
+        self.sock = None
+        self.boots = 0
+        self.dumps = 0
+        self.boot_seconds = None
+
+    # -- start and stop ---------------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self.boot()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._kill()
+        if os.environ.get("PC_KEEP"):
+            print(f"pc: machine kept in {self.dir}")
+        else:
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+    def _make_images(self):
+        first = f"@A:\\TELL.COM {BOOTED}"
+        bench = {"TELL.COM": _build_com("tell"), "STOP.COM": _build_com("stop")}
+        if self.boot_image:
+            # A ready floppy: the bench's programs go on it, its AUTOEXEC.BAT gets the
+            # bench's first line.
+            shutil.copy(self.boot_image, self.images["a"])
+            own = diskimage.read_file(self.images["a"], "AUTOEXEC.BAT") or b""
+            bench["AUTOEXEC.BAT"] = _batch([first]) + own
+            diskimage.put_files(self.images["a"], bench, self.dir)
+        else:
+            files = {"CONFIG.SYS": _batch(self.config_sys),
+                     "AUTOEXEC.BAT": _batch([first] + self.autoexec), **bench}
+            files.update(self.files)
+            diskimage.make_floppy(self.images["a"], files, self.dos, size_kb=self.floppy_kb,
+                                  workdir=self.dir)
+        if self.floppy_b is not None:
+            diskimage.make_floppy(self.images["b"], self.floppy_b, size_kb=self.floppy_b_kb,
+                                  label="DATA", workdir=self.dir)
+        if self.hard_disk is not None:
+            diskimage.make_hard_disk(self.images["c"], self.hard_disk, self.hard_disk_mb,
+                                     workdir=self.dir)
+
+    def _command(self):
+        cmd = ["qemu-system-i386", "-m", str(self.memory_mb), "-vga", "std", "-no-reboot",
+               "-boot", "a", "-display", self.display or "none",
+               "-drive", f"file={self.images['a']},if=floppy,format=raw,index=0"]
+        if self.floppy_b is not None:
+            cmd += ["-drive", f"file={self.images['b']},if=floppy,format=raw,index=1"]
+        if self.hard_disk is not None:
+            cmd += ["-drive", f"file={self.images['c']},if=ide,format=raw,index=0"]
+        cmd += ["-monitor", f"unix:{self.monitor_path},server,nowait",
+                "-debugcon", f"file:{self.debug_log}",
+                "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04"]
+        return cmd
+
+    def boot(self):
+        """Makes the images and starts the PC until AUTOEXEC.BAT runs; boots again when
+        the kernel could not load the shell. Raises BootFailed after boot_tries."""
+        why = ""
+        for _ in range(self.boot_tries):
+            self.boots += 1
+            self._kill()
+            self._make_images()
+            if os.path.exists(self.debug_log):
+                os.remove(self.debug_log)
+            t0 = time.time()
+            with open(self.qemu_log, "wb") as log:
+                self.proc = subprocess.Popen(self._command(), stdout=log, stderr=subprocess.STDOUT,
+                                             stdin=subprocess.DEVNULL, start_new_session=True)
+            self._connect()
+            deadline = t0 + self.boot_timeout
+            while time.time() < deadline:
+                if BOOTED in self.told():
+                    self.boot_seconds = time.time() - t0
+                    return
+                if not self.running():
+                    why = "QEMU ended: " + self._log_tail()
+                    break
+                screen = "\n".join(self.text())
+                if any(t in screen for t in BOOT_FAILURE_TEXTS):
+                    why = "the kernel could not load the shell:\n" + screen.rstrip()
+                    break
+                time.sleep(0.2)
+            else:
+                why = "no AUTOEXEC.BAT within the time; screen:\n" + "\n".join(self.text()).rstrip()
+            print(f"pc: boot {self.boots} failed ({why.splitlines()[0]}), booting again")
+        raise BootFailed(f"{self.boots} boots failed; last: {why}")
+
+    def _connect(self):
+        deadline = time.time() + 20
+        while True:
+            try:
+                self.sock = socket.socket(socket.AF_UNIX)
+                self.sock.connect(self.monitor_path)
+                break
+            except OSError:
+                self.sock.close()
+                self.sock = None
+                if time.time() > deadline or not self.running():
+                    raise Failed("no QEMU monitor: " + self._log_tail())
+                time.sleep(0.05)
+        self._read_prompt()
+
+    def _log_tail(self):
+        try:
+            return open(self.qemu_log, errors="replace").read()[-1500:]
+        except OSError:
+            return ""
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def _kill(self):
+        if self.sock:
+            self.sock.close()
+            self.sock = None
+        if self.proc:
+            if self.proc.poll() is None:
+                self.proc.kill()
+            self.proc.wait()
+
+    def stop(self, timeout=20):
+        """Switches the PC off at once (monitor 'quit'); the images are then complete."""
+        if self.running():
+            try:
+                self.monitor("quit")
+            except (OSError, Failed):
+                pass
+            try:
+                self.proc.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self._kill()
+
+    def wait_stopped(self, timeout=60):
+        """Waits until the PC switched itself off (A:\\STOP.COM); False at the deadline."""
+        try:
+            self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return False
+        self._kill()
+        return True
+
+    # -- monitor ----------------------------------------------------------------------
+
+    def _read_prompt(self):
+        data = b""
+        deadline = time.time() + 30
+        self.sock.settimeout(30)
+        while not data.endswith(b"(qemu) "):
+            try:
+                chunk = self.sock.recv(65536)
+            except socket.timeout:
+                chunk = b""
+            if not chunk or time.time() > deadline:
+                raise Failed("the QEMU monitor stopped answering")
+            data += chunk
+        return data
+
+    def monitor(self, command):
+        """Runs one monitor command; returns what it printed."""
+        if not self.sock:
+            raise Failed("the machine is not running")
+        self.sock.sendall(command.encode() + b"\n")
+        if command == "quit":
+            return ""
+        out = self._read_prompt().decode(errors="replace")
+        # The monitor echoes the line as typed; the answer follows its end.
+        _, _, answer = out.partition("\r\n")
+        return answer[:-len("(qemu) ")].replace("\r\n", "\n")
+
+    # -- keys -------------------------------------------------------------------------
+
+    def key(self, *names, hold_ms=60, gap=0.15):
+        """Presses keys by QEMU name ('ret', 'esc', 'down', 'shift-p', 'ctrl-pause')."""
+        for name in names:
+            self.monitor(f"sendkey {name} {hold_ms}")
+            time.sleep(hold_ms / 1000 + gap)  # the release comes hold_ms after the press
+
+    def type_text(self, text, gap=0.08):
+        """Types text (letters, digits, blanks and the usual DOS punctuation)."""
+        for ch in text:
+            if ch.isalpha():
+                name = ("shift-" + ch.lower()) if ch.isupper() else ch
+            elif ch.isdigit():
+                name = ch
+            elif ch in _KEYS:
+                name = _KEYS[ch]
+            else:
+                raise ValueError(f"cannot type {ch!r}")
+            self.key(name, gap=gap)
+
+    # -- floppies ---------------------------------------------------------------------
+
+    def eject(self, drive="a"):
+        """Takes the floppy out of drive A: or B:."""
+        self.monitor(f"eject -f floppy{'ab'.index(drive.lower())}")
+
+    def insert(self, drive, image):
+        """Puts a floppy image (copied first) into drive A: or B:."""
+        dest = self.images[drive.lower()]
+        if os.path.abspath(image) != os.path.abspath(dest):
+            shutil.copy(image, dest)
+        self.monitor(f"change floppy{'ab'.index(drive.lower())} {dest} raw")
+
+    # -- screens ----------------------------------------------------------------------
+
+    def screen(self):
+        """The screen as the VGA shows it: (width, height, RGB bytes); 640x480 in mode
+        12h, 720x400 in 80x25 text mode."""
+        path = os.path.join(self.dir, "screen.ppm")
+        deadline = time.time() + 10
+        while True:
+            if os.path.exists(path):
+                os.remove(path)
+            self.monitor(f"screendump {path}")
+            shot = read_ppm(path) if os.path.exists(path) else None
+            if shot:
+                return shot
+            if time.time() > deadline:
+                raise Failed("QEMU wrote no screen dump")
+            time.sleep(0.05)
+
+    def screendump(self, dest=None):
+        """Stores the screen as a PNG file (default name: numbered, in out); returns
+        (path, screen)."""
+        shot = self.screen()
+        self.dumps += 1
+        dest = dest or f"screen{self.dumps}.png"
+        if not os.path.dirname(dest):
+            dest = os.path.join(self.out, dest)
+        return write_png(dest, shot), shot
+
+    def text(self):
+        """The 25 lines of the 80x25 text screen (page 0) as text; meaningless in
+        graphics modes."""
+        out = self.monitor("xp /2000hx 0xb8000")
+        cells = []
+        for line in out.splitlines():
+            _, _, words = line.partition(":")
+            cells += [int(w, 16) & 0xFF for w in words.split()]
+        chars = bytes(c if 32 <= c < 127 else 32 for c in cells)
+        return [chars[i:i + 80].decode("ascii") for i in range(0, len(chars), 80)]
+
+    def wait_for(self, condition, what, timeout=30, every=0.2):
+        """Calls condition() until it returns something true and returns that; raises
+        Failed naming what at the deadline or when the machine ended."""
+        deadline = time.time() + timeout
+        while True:
+            got = condition()
+            if got:
+                return got
+            if not self.running():
+                raise Failed(f"{what}: the machine stopped first")
+            if time.time() > deadline:
+                raise Failed(f"{what}: not within {timeout} s")
+            time.sleep(every)
+
+    def wait_text(self, text, timeout=30):
+        """Waits until the text screen shows text; returns the screen's lines."""
+        def shown():
+            lines = self.text()
+            return lines if any(text in line for line in lines) else None
+        try:
+            return self.wait_for(shown, f"text {text!r} on the screen", timeout)
+        except Failed as e:
+            raise Failed(f"{e}; the screen:\n" + "\n".join(self.text() if self.running() else []))
+
+    def wait_screen(self, want, what, timeout=30, dest=None):
+        """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel;
+        returns the screen. At the deadline raises Failed with the number of pixels that
+        differ and keeps the last screen as a PNG (dest or a numbered one)."""
+        last = [None]
+
+        def equal():
+            shot = self.screen()
+            last[0] = shot
+            return shot if shot == want else None
+        try:
+            return self.wait_for(equal, what, timeout, every=0.3)
+        except Failed as e:
+            shot = last[0]
+            detail = "no screen"
+            if shot:
+                path = write_png(os.path.join(self.out, dest or f"{what[:20].replace(' ', '_')}.png"),
+                                 shot)
+                if shot[:2] != want[:2]:
+                    detail = f"size {shot[0]}x{shot[1]} instead of {want[0]}x{want[1]}"
+                else:
+                    n = sum(1 for i in range(0, len(want[2]), 3)
+                            if shot[2][i:i + 3] != want[2][i:i + 3])
+                    detail = f"{n} pixels differ"
+                detail += f"; last screen {path}"
+            raise Failed(f"{e} ({detail})")
+
+    # -- what DOS tells ---------------------------------------------------------------
+
+    def told(self):
+        """The lines A:\\TELL.COM sent so far."""
+        try:
+            with open(self.debug_log, "rb") as f:
+                raw = f.read()
+        except FileNotFoundError:
+            return []
+        return [line.strip() for line in raw.decode("ascii", "replace").split("\n")[:-1]]
+
+    def wait_told(self, text, timeout=60):
+        """Waits until TELL.COM sent a line starting with text; returns that line."""
+        def seen():
+            return next((line for line in self.told() if line.startswith(text)), None)
+        return self.wait_for(seen, f"'{text}' told", timeout)
+
+    def wait_rc(self, tag, timeout=60):
+        """The exit code told by the rc_lines(tag) lines."""
+        return int(self.wait_told(tag + " ", timeout).split()[-1])
+
+    # -- files ------------------------------------------------------------------------
+
+    def _image(self, drive):
+        if self.running():
+            raise Failed("read files once the machine has stopped")
+        drive = drive.lower()
+        return self.images[drive], diskimage.PARTITION_OFFSET if drive == "c" else 0
+
+    def read_file(self, drive, dos_path):
+        """The bytes of a file on drive a, b or c after the machine stopped (None: absent)."""
+        image, offset = self._image(drive)
+        return diskimage.read_file(image, dos_path, offset)
+
+    def list_dir(self, drive, dos_dir=""):
+        """The names in a directory of drive a, b or c after the machine stopped."""
+        image, offset = self._image(drive)
+        return diskimage.list_dir(image, dos_dir, offset)
+
+
+def dos_image_or_fail():
+    path = dos_image()
+    if not path:
+        raise Failed(f"no DOS system floppy image at {diskimage.default_dos_image()}")
+    return path
