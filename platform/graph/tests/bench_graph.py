@@ -5,41 +5,12 @@ in BIOS timer ticks of 54.9 ms."""
 
 import argparse
 import os
-import re
 import shutil
 import sys
 
 import dosbox
+from linkmap import image_bytes
 from dostest import scratch
-
-GROUPS = {
-    "graph.cc.o": "layer", "vga_driver.cc.o": "layer", "strokefont.cc.o": "layer",
-    "font_images.cc.o": "fonts",
-}
-
-
-def image_bytes(map_path):
-    """Bytes per group in the loaded sections (.text, .rodata, .data) of a map."""
-    sums = {"layer": 0, "fonts": 0}
-    detail = {}
-    section = None
-    pending = None
-    for line in open(map_path):
-        m = re.match(r"^(\.\w+)\s", line)
-        if m:
-            section = m.group(1)
-        if section not in (".text", ".rodata", ".data"):
-            continue
-        m = re.match(r"^\s+(?:\S+\s+)?0x[0-9a-f]+\s+(0x[0-9a-f]+)\s+(\S+\.o)\s*$", line)
-        if not m:
-            continue
-        name = os.path.basename(m.group(2))
-        if name in GROUPS:
-            size = int(m.group(1), 16)
-            sums[GROUPS[name]] += size
-            detail[name] = detail.get(name, 0) + size
-    return sums, detail
-
 
 def main():
     ap = argparse.ArgumentParser()
