@@ -5,6 +5,10 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The DOS system floppy image the service floppy takes its boot code, kernel and shell
+# from; empty: a floppy without system files.
+DOS_IMAGE ?= $(wildcard $(CURDIR)/../shared/dos/freedos722.img)
+BENCH_PYTHONPATH = PYTHONPATH=$(CURDIR)/tests/qemu:$(CURDIR)/tests/dosbox
 
 # Debian packages the build and the tests use.
 PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libbenchmark-dev \
@@ -12,7 +16,7 @@ PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libbenchma
   dosbox xvfb xdotool mtools clang libclang-rt-14-dev imagemagick xfonts-base \
   qemu-system-x86 fp-compiler
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench floppy boot clean
 
 all: build
 
@@ -33,6 +37,14 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# build/floppy/SERVICE.IMG: the service floppy (1.44 MB), bootable with DOS_IMAGE.
+floppy: build
+	$(BENCH_PYTHONPATH) python3 tools/mkfloppy.py --build $(BUILD) --dos-image "$(DOS_IMAGE)"
+
+# The service floppy in QEMU with a hard disk C: of stand-in tools.
+boot: floppy
+	$(BENCH_PYTHONPATH) python3 tools/boot_qemu.py --build $(BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target bench

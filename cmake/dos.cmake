@@ -15,7 +15,8 @@ set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/dos.ld)
 # Applies the DOS compile flags to a target's C++ sources (NASM sources keep theirs).
 function(dos_compile_options target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>)
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  # platform/dos holds the DOS side of the types that differ by platform (fileoffset.h).
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/dos)
 endfunction()
 
 # The menu program's memory budget, one setting each: the DOS link and the MZ header of

@@ -19,21 +19,19 @@ constexpr auto ShellLine1 = ToCp866("                               * * * ЭТО
 constexpr auto ShellLine2 =
     ToCp866(" Запущен файл A:\\COMMAND.COM , для возврата в меню введите EXIT");
 
-enum : u8 { kBlue = 1, kYellow = 14, kWhite = 15 };
-
 }  // namespace
 
 void RunDosShell() {
   CloseGraph();
   Crt::Window(1, 1, 80, 25);
-  Crt::TextBackground(kBlue);
+  Crt::TextBackground(Blue);
   Crt::ClrScr();  // the blanks keep whatever foreground the attribute held
-  Crt::TextColor(kWhite);
+  Crt::TextColor(White);
   Crt::WriteLn("");
   Crt::WriteLn(ShellLine1.CStr());
   Crt::WriteLn(ShellLine2.CStr());
   Crt::Window(1, 5, 80, 25);  // the shell writes from row 5 on
-  Crt::TextColor(kYellow);
+  Crt::TextColor(Yellow);
   // A shell that cannot start is not reported: the menu simply comes back.
   Exec("A:\\command.com", "");
 }

@@ -16,6 +16,18 @@ constexpr u16 kErrorShownMs = 5000;
 
 }  // namespace
 
+void ShowErrorBar(u16 code) {
+  SetColor(Yellow);
+  SetFillStyle(SolidFill, Red);
+  Bar(90, 290, 550, 315);
+  OutTextXY(320, 300, ShortString("ERROR - ") + Dec(code) + " !!!");
+}
+
+void RemoveErrorBar() {
+  SetFillStyle(SolidFill, Blue);
+  Bar(90, 290, 550, 315);
+}
+
 void LaunchTool(const ShortString& relativePath) {
   for (char drive = 'Z'; drive >= 'C'; --drive) {
     ShortString candidate;
@@ -34,11 +46,7 @@ void LaunchTool(const ShortString& relativePath) {
     }
   }
   // Only the last attempt's code is shown: the one on C:.
-  SetColor(14);
-  SetFillStyle(SolidFill, 4);
-  Bar(90, 290, 550, 315);
-  OutTextXY(320, 300, ShortString("ERROR - ") + Dec(DosError) + " !!!");
+  ShowErrorBar(DosError);
   Crt::Delay(kErrorShownMs);
-  SetFillStyle(SolidFill, 1);
-  Bar(90, 290, 550, 315);
+  RemoveErrorBar();
 }

@@ -28,30 +28,44 @@ int BarBottom(int item) { return 115 + 30 * item; }
 
 enum : u8 { kEnter = 13, kEscape = 27, kUp = 72, kDown = 80 };
 
-void DrawFrame() {
-  SetColor(14);
-  SetBkColor(9);
-  SetFillStyle(XHatchFill, 11);
+}  // namespace
+
+void DrawMenuFrame() {
+  SetColor(Yellow);
+  SetBkColor(LightBlue);
+  SetFillStyle(XHatchFill, LightCyan);
   Rectangle(80, 100, 560, 280);
-  FloodFill(201, 121, 14);  // the whole inside, whatever was drawn there
-  SetColor(1);               // the outline in the screen's blue: not seen
+  FloodFill(201, 121, Yellow);  // the whole inside, whatever was drawn there
+  SetColor(Blue);            // the outline in the screen's blue: not seen
   Rectangle(80, 100, 560, 280);
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, Blue);
   Bar(85, 105, 555, 275);  // leaves a 4-pixel cross-hatched band around the panel
   SetTextJustify(CenterText, CenterText);
   SetTextStyle(SmallFont, HorizDir, 7);
 }
 
-}  // namespace
+void DrawMenuList(u8 item) {
+  // The menu's four colours: they never change during a call.
+  const u8 NormalTextColor = Yellow;
+  const u8 NormalFillColor = Blue;
+  const u8 HighlightTextColor = Red;
+  const u8 HighlightFillColor = LightCyan;
+  SetColor(NormalTextColor);
+  SetFillStyle(SolidFill, NormalFillColor);
+  Bar(90, 120, 550, 265);
+  for (int k = 1; k <= kItems; ++k) OutTextXY(kLabelX, LabelRow(k), MenuItems[k - 1].CStr());
+  if (item >= 1 && item <= kItems) {
+    SetColor(HighlightTextColor);
+    SetFillStyle(SolidFill, HighlightFillColor);
+    Bar(90, BarTop(item), 550, BarBottom(item));
+    OutTextXY(kLabelX, LabelRow(item), MenuItems[item - 1].CStr());
+  }
+}
 
 u8 RunSelectionMenu() {
-  DrawFrame();
+  DrawMenuFrame();
 
   u8 CurrentItem = 1;
-  const u8 NormalTextColor = 14;
-  const u8 NormalFillColor = 1;
-  const u8 HighlightTextColor = 4;
-  const u8 HighlightFillColor = 11;
   bool RedrawPending = true;
   bool SelectionDone = false;
   u8 LastKey;
@@ -80,16 +94,7 @@ u8 RunSelectionMenu() {
     }
     if (RedrawPending) {
       RedrawPending = false;
-      SetColor(NormalTextColor);
-      SetFillStyle(SolidFill, NormalFillColor);
-      Bar(90, 120, 550, 265);
-      for (int k = 1; k <= kItems; ++k) OutTextXY(kLabelX, LabelRow(k), MenuItems[k - 1].CStr());
-      if (CurrentItem >= 1 && CurrentItem <= kItems) {
-        SetColor(HighlightTextColor);
-        SetFillStyle(SolidFill, HighlightFillColor);
-        Bar(90, BarTop(CurrentItem), 550, BarBottom(CurrentItem));
-        OutTextXY(kLabelX, LabelRow(CurrentItem), MenuItems[CurrentItem - 1].CStr());
-      }
+      DrawMenuList(CurrentItem);
     }
   } while (!SelectionDone);
   return CurrentItem;

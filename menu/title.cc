@@ -14,23 +14,23 @@ constexpr auto BrandLine = ToCp866("vexa - service");
 constexpr auto CreditLine =
     ToCp866("Программу написал: " KERBEL_AUTHOR_NAME ",  e-mail: " KERBEL_AUTHOR_EMAIL);
 
-enum { kBlue = 1, kLightCyan = 11, kWhite = 15 };
-
 }  // namespace
 
-void ShowTitleScreen() {
-  SetFillStyle(SolidFill, kBlue);
+void DrawTitleOutlines() {
+  SetFillStyle(SolidFill, Blue);
   Bar(0, 0, GetMaxX(), GetMaxY());
 
   // Top justification from the fresh graphics start: the negative y values put the
   // baselines on rows 97 and 58, where the seeds were made for.
   SetTextStyle(SimplexFont, HorizDir, 9);
-  SetColor(kWhite);
+  SetColor(White);
   OutTextXY(80, -80, "@");
   SetTextStyle(SimplexFont, HorizDir, 5);
-  SetColor(kWhite);
+  SetColor(White);
   OutTextXY(153, -20, BrandLine.CStr());
+}
 
+void FillTitleLetters() {
   // The seeds come in runs of one fill colour; the fill style changes between runs.
   int fillColour = -1;
   for (const Seed& seed : BrandSeeds) {
@@ -38,11 +38,19 @@ void ShowTitleScreen() {
       fillColour = seed.colour;
       SetFillStyle(SolidFill, fillColour);
     }
-    FloodFill(seed.x, seed.y, kWhite);
+    FloodFill(seed.x, seed.y, White);
   }
+}
 
+void DrawCreditLine() {
   SetTextJustify(LeftText, BottomText);
-  SetColor(kLightCyan);
+  SetColor(LightCyan);
   SetTextStyle(SmallFont, HorizDir, 4);
   OutTextXY(15, MaxY - 20, CreditLine.CStr());
+}
+
+void ShowTitleScreen() {
+  DrawTitleOutlines();
+  FillTitleLetters();
+  DrawCreditLine();
 }

@@ -13,7 +13,7 @@
 namespace {
 
 void ShowUsage() {
-  WriteLn("Usage: DLYPATCH.EXE <EXE_FILE> <\xC4\xD9");
+  WriteLn(ShortString("Usage: DLYPATCH.EXE <EXE_FILE> <") + kEnterKeySign);
   WriteLn("");
   WriteLn("The program fixes sturtup Run-Time Error #200 caused by the CRT.Delay() bug.");
   WriteLn("Backup file is created automatically.");
@@ -55,6 +55,12 @@ int ProgramMain() {
     return 0;
   }
   TargetName = FileNameCase(ParamStr(1));
+  // A name that a short string would cut must not be used at all: the cut one names
+  // another file, or the backup's name would lose its end.
+  if (ParamLength(1) > ShortString::kCapacity || !BackupNameFits(TargetName)) {
+    WriteLn("The file name is too long: it and its backup name must fit in 255 characters. Exiting...");
+    return 0;
+  }
   if (!FileExists(TargetName)) {
     WriteLn("File does not exist or couldn't be opened successfully. Exiting...");
     return 0;
@@ -70,7 +76,10 @@ int ProgramMain() {
   WriteLn("Backup copy has been created.");
   WriteLn("Looking for the pattern to be changed. Please wait...");
   if (CopyAndPatch()) {
-    WriteLn(ShortString("The bug has been fixed in the ") + TargetName + " file.");
+    // In three parts: one joined short string would cut a long name on Linux.
+    Write("The bug has been fixed in the ");
+    Write(TargetName);
+    WriteLn(" file.");
   } else {
     if (!CopyComplete) UndoBackup();
     WriteLn("The bug has not been found or I/O error has occured.");

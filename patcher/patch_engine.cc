@@ -40,7 +40,7 @@ bool WriteAll(File& f, const u8* data, u16 count) {
 // Puts the replaced bytes that lie in the carry (positions p..7) back over the last
 // 8 - p bytes already written, leaving the file position at the end again.
 bool RewriteCarry(File& dst, u16 p) {
-  u32 end = FilePos(dst);
+  FileOffset end = FilePos(dst);
   if (!Ok()) return false;
   Seek(dst, end - (kCarrySize - p));
   if (!Ok()) return false;

@@ -24,17 +24,30 @@ bool FileExists(const ShortString& name) {
   return ok;
 }
 
-ShortString BackupNameFor(const ShortString& target) {
+namespace {
+
+const char kBackupExtension[] = ".BAK";
+constexpr int kBackupExtensionLength = sizeof kBackupExtension - 1;
+
+// Length of the part of target that the backup's name keeps: all of it up to the last
+// dot of the file name, or all of it when the file name has no dot.
+int BackupStemLength(const ShortString& target) {
   int nameStart = 0;
   for (int i = 0; i < target.Length(); ++i)
     if (IsPathSeparator(target[i])) nameStart = i + 1;
-  int end = target.Length();
   for (int i = target.Length() - 1; i >= nameStart; --i)
-    if (target[i] == '.') {
-      end = i;
-      break;
-    }
-  return target.Sub(0, end) + ".BAK";
+    if (target[i] == '.') return i;
+  return target.Length();
+}
+
+}  // namespace
+
+ShortString BackupNameFor(const ShortString& target) {
+  return target.Sub(0, BackupStemLength(target)) + kBackupExtension;
+}
+
+bool BackupNameFits(const ShortString& target) {
+  return BackupStemLength(target) + kBackupExtensionLength <= ShortString::kCapacity;
 }
 
 bool MakeBackup() {

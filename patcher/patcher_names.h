@@ -13,5 +13,8 @@ bool FileExists(const ShortString& name);
 // separator) replaced by ".BAK", or ".BAK" appended when it has none.
 ShortString BackupNameFor(const ShortString& target);
 
+// Whether BackupNameFor(target) fits a short string whole; a longer one would be cut.
+bool BackupNameFits(const ShortString& target);
+
 // Sets BackupName from TargetName and renames the target to it; true on success.
 bool MakeBackup();

@@ -6,6 +6,10 @@
 #include "platform/shortstr.h"
 #include "platform/types.h"
 
+// FileOffset: as wide as the system's file positions (32 bits on DOS, 64 on Linux);
+// each platform's directory holds its definition.
+#include "fileoffset.h"
+
 struct File {
   int handle = -1;
 };
@@ -16,17 +20,20 @@ extern u8 FileMode;
 // Status of the last file operation, 0 for success; reading it clears it.
 u16 IOResult();
 
-void Reset(File& f, const ShortString& name);    // open an existing file in FileMode
+// Opens an existing file in FileMode. On Linux only a regular file opens: a directory,
+// FIFO or device fails (status 5) without being opened.
+void Reset(File& f, const ShortString& name);
 void Rewrite(File& f, const ShortString& name);  // create, or truncate an existing file
 u16 BlockRead(File& f, void* buf, u16 count);    // bytes read; fewer only at the end
 u16 BlockWrite(File& f, const void* buf, u16 count);  // bytes stored; fewer: disk full
-u32 FilePos(File& f);                            // offset of the next read or write
-void Seek(File& f, u32 pos);                     // to an absolute offset
+FileOffset FilePos(File& f);                     // offset of the next read or write
+void Seek(File& f, FileOffset pos);              // to an absolute offset
 void Close(File& f);
 
 // Moves a file to a new name; never replaces an existing file.
 void Rename(const ShortString& from, const ShortString& to);
 void Erase(const ShortString& name);
 
-// Gives a newly created file the access rights of another; DOS files have none to give.
+// Gives a newly created file the access rights of another: on Linux its permission
+// bits, and its owner and group as far as the system allows; DOS files have none.
 void InheritPermissions(File& from, File& to);

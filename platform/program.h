@@ -11,10 +11,17 @@ int ProgramMain();
 // (empty where the system does not report it).
 int ParamCount();
 ShortString ParamStr(int index);
+// The parameter's full length. ParamStr cuts a parameter at 255 characters; only on
+// Linux can one be longer (a DOS command tail holds at most 127).
+int ParamLength(int index);
 
 // Text to standard output, which may be redirected. WriteLn ends the line with CR LF.
 void Write(const ShortString& s);
 void WriteLn(const ShortString& s);
+
+// The two box-drawing characters that draw the Enter key ("─┘") as the platform's text
+// output shows them: the code page 437 bytes C4 D9 on DOS, UTF-8 on Linux.
+extern const char kEnterKeySign[];
 
 // Ends the program at once with the exit code, running the registered exit procedures
 // (last registered first) so that taken interrupt vectors go back.

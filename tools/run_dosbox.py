@@ -18,7 +18,9 @@ import tempfile
 
 import dosbox  # the DOSBox harness of the tests; make run puts tests/dosbox on PYTHONPATH
 
-MENU = ["copy z:\\command.com a:\\ > nul", "a:", "kerbel.exe"]
+# Code page 866 (built into DOSBox, Latin typing stays the default) makes the Cyrillic
+# header lines of the shell screen legible.
+MENU = ["keyb ru 866 > nul", "copy z:\\command.com a:\\ > nul", "a:", "kerbel.exe"]
 REPAIR = ["c:", "echo --- DELAYED.EXE before the repair:", "DELAYED.EXE",
           "echo --- A:\\DLYPATCH.EXE DELAYED.EXE:", "A:\\DLYPATCH.EXE DELAYED.EXE",
           "echo --- DELAYED.EXE after the repair:", "DELAYED.EXE"]

@@ -13,8 +13,13 @@ DAC_INDEX       equ     3C8h            ; DAC write index port
 DAC_DATA        equ     3C9h            ; DAC data port: red, green, blue
 
 ; Jump-table entry: a 3-byte near jump, so routine k sits at image offset 3 * (k - 1).
-; Also records the argument byte count that the routine's `retf` removes.
-%macro ENTRY 2
+;   ENTRY name, argument bytes, direction flag, arguments in push order
+; Records the argument byte count that the routine's `retf` removes. The direction
+; flag is `cld` when the routine clears it on entry, `kept` when it leaves it alone.
+; The arguments (`far_in` a far pointer to bytes read, `far_out` a far pointer to
+; bytes written, `word` a 16-bit value) are read by gen_entries.py, which writes the
+; players' declarations from them and checks their sizes against the byte count.
+%macro ENTRY 4-*
 %ifdef EXPORT_NAMES
         global  %1
 %endif
@@ -43,15 +48,15 @@ DAC_DATA        equ     3C9h            ; DAC data port: red, green, blue
 %endmacro
 
 jump_table:
-        ENTRY   DecodeByteDelta, 10             ; offset 0
-        ENTRY   DecodeByteRun, 12               ; offset 3
-        ENTRY   DecodeWordDelta, 10             ; offset 6
-        ENTRY   LoadPalettePackets, 8           ; offset 9
-        ENTRY   SetPalettePackets64, 4          ; offset 12
-        ENTRY   SetPalettePackets256, 4         ; offset 15
-        ENTRY   SetColourRange64, 8             ; offset 18
-        ENTRY   SetColourRange256, 8            ; offset 21
-        ENTRY   SetColourZeroGrey, 2            ; offset 24
+        ENTRY   DecodeByteDelta,      10, cld,  far_in Source, far_out Dest, word Stride
+        ENTRY   DecodeByteRun,        12, cld,  far_in Source, far_out Dest, word Stride, word Lines
+        ENTRY   DecodeWordDelta,      10, cld,  far_in Source, far_out Dest, word Stride
+        ENTRY   LoadPalettePackets,    8, cld,  far_in Source, far_out Palette
+        ENTRY   SetPalettePackets64,   4, cld,  far_in Source
+        ENTRY   SetPalettePackets256,  4, cld,  far_in Source
+        ENTRY   SetColourRange64,      8, cld,  far_in Colours, word First, word Count
+        ENTRY   SetColourRange256,     8, cld,  far_in Colours, word First, word Count
+        ENTRY   SetColourZeroGrey,     2, kept, word Level
 
 ;------------------------------------------------------------------------------
 ; DecodeByteDelta: unpacks DELTA_FLI data (changed pixels in byte packets).

@@ -11,6 +11,7 @@ namespace {
 
 constexpr u32 kStubLinear = 0x500;  // segment 0, above the interrupt vectors
 constexpr size_t kHeaderBytes = 512;
+constexpr u16 kCallerBp = 0x5A3C;  // the caller's frame pointer, which must come back
 
 void CodeHook(uc_engine*, uint64_t address, u32, void* machine) {
   static_cast<Machine*>(machine)->OnCode(address);
@@ -159,6 +160,7 @@ CallOutcome Machine::Call(int place, const std::vector<u16>& words) {
   WriteReg(uc_, UC_X86_REG_SP, sp_);
   WriteReg(uc_, UC_X86_REG_DS, ds_);
   WriteReg(uc_, UC_X86_REG_ES, es_);
+  WriteReg(uc_, UC_X86_REG_BP, kCallerBp);
   WriteReg(uc_, UC_X86_REG_EFLAGS,
            0x0002 | (direction_ ? 0x0400 : 0) | (interrupts_ ? 0x0200 : 0));
   // The caller's own stack above its SP, which the routine must leave alone.
@@ -177,6 +179,8 @@ CallOutcome Machine::Call(int place, const std::vector<u16>& words) {
   }
   outcome.spAfter = ReadReg(uc_, UC_X86_REG_SP);
   outcome.dsAfter = ReadReg(uc_, UC_X86_REG_DS);
+  outcome.bpKept = ReadReg(uc_, UC_X86_REG_BP) == kCallerBp;
+  outcome.ssKept = ReadReg(uc_, UC_X86_REG_SS) == ss_;
   outcome.callerStackKept = Read(callerStack, 64) == stackBefore;
   u16 flags = ReadReg(uc_, UC_X86_REG_EFLAGS);
   outcome.directionAfter = (flags & 0x0400) != 0;

@@ -31,6 +31,8 @@ struct CallOutcome {
   u16 dsBefore = 0;
   u16 dsAfter = 0;
   bool directionAfter = false;      // DF after the return
+  bool bpKept = false;              // BP and SS after the return as before the call
+  bool ssKept = false;
   bool callerStackKept = false;     // the 64 bytes above the caller's SP are unchanged
   bool interruptsKept = false;      // IF after the return as the caller set it
   // First byte of memory that changed outside the frame, palette or routine's own stack

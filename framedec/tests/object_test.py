@@ -2,12 +2,15 @@
 """FRAMEDEC.OBJ as a linker reads it: one segment named CODE holding the same bytes as
 the image, and the nine routine names PUBLIC at the offsets that FRAMEDEC.INC gives for
 the jump table's targets. Also the MZ header of FRAMEDEC.EXE and the entry table of
-FRAMEDEC.INC against the routine order and argument bytes that players rely on."""
+FRAMEDEC.INC against the routine order and argument bytes that players rely on, and a
+module header that names the source by its base name alone, so that the object is
+the same wherever the tree was built."""
+import os
 import re
 import struct
 import sys
 
-obj_path, exe_path, inc_path = sys.argv[1:4]
+obj_path, exe_path, inc_path, asm_dir = sys.argv[1:5]
 obj = open(obj_path, "rb").read()
 image = open(exe_path, "rb").read()[512:]
 failures = 0
@@ -25,12 +28,14 @@ def check(ok, what):
     failures += not ok
 
 
-names, segments, publics, code = [], [], {}, bytearray()
+names, segments, publics, code, modules = [], [], {}, bytearray(), []
 pos = 0
 while pos < len(obj):
     kind, length = obj[pos], struct.unpack_from("<H", obj, pos + 1)[0]
     body = obj[pos + 3:pos + 3 + length - 1]  # without the checksum
-    if kind == 0x96:  # LNAMES
+    if kind == 0x80:  # THEADR: the module's name
+        modules.append(body[1:1 + body[0]].decode("latin-1"))
+    elif kind == 0x96:  # LNAMES
         i = 0
         while i < len(body):
             names.append(body[i + 1:i + 1 + body[i]].decode())
@@ -50,6 +55,11 @@ while pos < len(obj):
         check(False, "object holds a fix-up record")
     pos += 3 + length
 
+check(len(modules) == 1 and os.path.basename(modules[0]) == modules[0]
+      and os.path.isfile(os.path.join(asm_dir, modules[0])),
+      f"module header names a source of {asm_dir} by its base name: {modules}")
+for place in {os.path.abspath(asm_dir), os.path.abspath(os.path.dirname(obj_path))}:
+    check(place.encode() not in obj, f"object holds no build path ({place})")
 check(segments == ["CODE"], f"one segment named CODE: {segments}")
 check(bytes(code) == image, "object code equals the image")
 exe = open(exe_path, "rb").read()

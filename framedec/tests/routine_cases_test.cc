@@ -2,6 +2,7 @@
 // memory: the same frame bytes, palette bytes and port writes, and the bytes read.
 #include <gtest/gtest.h>
 
+#include "FRAMEDEC.H"
 #include "cases.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/framedec.h"
@@ -21,14 +22,21 @@ struct Engine {
   u16 imageSegment, imageOffset;
   emu::Placement placement;
   bool interrupts;  // IF on entry
+  bool direction;   // DF on entry
 };
 
 const Engine kEngines[] = {
-    {"twin", false, 0, 0, {}, false},
-    {"image_at_1000_0000", true, 0x1000, 0x0000, {0x0000, 0x2000, 0x0000, 0x6000, 0x0000}, true},
-    {"image_at_2345_0001", true, 0x2345, 0x0001, {0x1231, 0x3001, 0x0003, 0x5003, 0x0101}, false},
-    {"image_at_0ffd_fc01", true, 0x0FFD, 0xFC01, {0x7FF7, 0x4FFF, 0x000F, 0x6FFF, 0x8FFF}, true},
+    {"twin", false, 0, 0, {}, false, false},
+    {"image_at_1000_0000", true, 0x1000, 0x0000, {0x0000, 0x2000, 0x0000, 0x6000, 0x0000}, true, true},
+    {"image_at_2345_0001", true, 0x2345, 0x0001, {0x1231, 0x3001, 0x0003, 0x5003, 0x0101}, false, true},
+    {"image_at_0ffd_fc01", true, 0x0FFD, 0xFC01, {0x7FF7, 0x4FFF, 0x000F, 0x6FFF, 0x8FFF}, true, false},
 };
+
+// Whether each routine clears the direction flag, as the C players' include says.
+constexpr bool kClearsDirection[] = {
+    false, DecodeByteDelta_CLD, DecodeByteRun_CLD, DecodeWordDelta_CLD,
+    LoadPalettePackets_CLD, SetPalettePackets64_CLD, SetPalettePackets256_CLD,
+    SetColourRange64_CLD, SetColourRange256_CLD, SetColourZeroGrey_CLD};
 
 // A frame of a whole segment has to start at offset 0 of it.
 emu::Placement PlacementFor(const Engine& e, size_t frameSize) {
@@ -48,8 +56,10 @@ struct Outcome {
 
 class ImageEngine {
  public:
-  ImageEngine(const Engine& e, const emu::Placement& placement) : calls_(placement) {
+  ImageEngine(const Engine& e, const emu::Placement& placement)
+      : calls_(placement), direction_(e.direction) {
     calls_.Cpu().SetInterruptsOnEntry(e.interrupts);
+    calls_.Cpu().SetDirectionOnEntry(e.direction);
     std::string error;
     loaded_ = calls_.Load(FRAMEDEC_EXE_PATH, e.imageSegment, e.imageOffset, &error);
     EXPECT_TRUE(loaded_) << error;
@@ -60,14 +70,21 @@ class ImageEngine {
     ASSERT_TRUE(out.returned) << out.error;
     EXPECT_EQ(out.spAfter, out.spBefore) << "arguments not removed exactly";
     EXPECT_EQ(out.dsAfter, out.dsBefore) << "DS not preserved";
+    EXPECT_TRUE(out.bpKept) << "BP not preserved";
+    EXPECT_TRUE(out.ssKept) << "SS not preserved";
     EXPECT_TRUE(out.callerStackKept) << "caller's stack changed";
     EXPECT_TRUE(out.interruptsKept) << "interrupt flag changed";
     EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite)
         << "wrote outside the frame or palette at linear " << std::hex << out.strayWrite;
-    if (routine != kZeroGrey) EXPECT_FALSE(out.directionAfter) << "DF left set";
+    if (kClearsDirection[routine]) {
+      EXPECT_FALSE(out.directionAfter) << "DF left set";
+    } else {
+      EXPECT_EQ(out.directionAfter, direction_) << "DF changed";
+    }
   }
 
   emu::ImageCalls calls_;
+  bool direction_;
   bool loaded_ = false;
 };
 

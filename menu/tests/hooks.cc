@@ -11,6 +11,8 @@ int idlePolls;  // empty polls in a row
 std::vector<BarCall> bars;
 std::function<void(u16)> delayHook;
 std::function<void()> typingHook;
+std::function<void(const BarCall&)> barHook;
+std::function<void(const FillCall&, bool)> fillHook;
 
 void Push(const Key& k) {
   if (k.isBreak)
@@ -35,6 +37,8 @@ void TypeNow(const std::vector<Key>& keys) {
 std::vector<BarCall>& Bars() { return bars; }
 void OnDelay(std::function<void(u16)> hook) { delayHook = std::move(hook); }
 void OnTyping(std::function<void()> hook) { typingHook = std::move(hook); }
+void OnBar(std::function<void(const BarCall&)> hook) { barHook = std::move(hook); }
+void OnFill(std::function<void(const FillCall&, bool)> hook) { fillHook = std::move(hook); }
 
 void Reset() {
   later.clear();
@@ -42,6 +46,8 @@ void Reset() {
   bars.clear();
   delayHook = nullptr;
   typingHook = nullptr;
+  barHook = nullptr;
+  fillHook = nullptr;
 }
 
 }  // namespace Hooks
@@ -68,7 +74,15 @@ bool __wrap__ZN3Crt10KeyPressedEv() {
 void __real__Z3Bariiii(int, int, int, int);
 void __wrap__Z3Bariiii(int x1, int y1, int x2, int y2) {
   Hooks::bars.push_back({x1, y1, x2, y2});
+  if (Hooks::barHook) Hooks::barHook(Hooks::bars.back());
   __real__Z3Bariiii(x1, y1, x2, y2);
+}
+
+void __real__Z9FloodFilliii(int, int, int);
+void __wrap__Z9FloodFilliii(int x, int y, int border) {
+  if (Hooks::fillHook) Hooks::fillHook({x, y, border}, false);
+  __real__Z9FloodFilliii(x, y, border);
+  if (Hooks::fillHook) Hooks::fillHook({x, y, border}, true);
 }
 
 void __real__ZN3Crt5DelayEt(u16);

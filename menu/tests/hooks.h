@@ -38,11 +38,19 @@ struct BarCall {
   }
 };
 std::vector<BarCall>& Bars();
+// Called at every Bar before it is drawn (e.g. to look at the screen just before).
+void OnBar(std::function<void(const BarCall&)> hook);
+
+struct FillCall {
+  int x, y, border;
+};
+// Called at every FloodFill twice: before it paints (done false) and after (done true).
+void OnFill(std::function<void(const FillCall&, bool done)> hook);
 
 // Called at every Crt::Delay before it waits (e.g. to look at the screen then).
 void OnDelay(std::function<void(u16 ms)> hook);
 
-// Clears keys, bars and the delay hook.
+// Clears keys, bars and every hook.
 void Reset();
 
 }  // namespace Hooks

@@ -20,10 +20,10 @@ on the host (kerbel_screens' menu1.png).
 
 import argparse
 import os
-import struct
 import subprocess
 import sys
 
+import dosmemory
 import pc
 import pngrgb
 from dostest import check, verdict
@@ -105,15 +105,6 @@ def tool(args, menu):
               "tool: DOS ended the tool (it did not end by itself)")
 
 
-def kerbel_block(exe, heap):
-    """Paragraphs of KERBEL's block (PSP included) when its heap is heap bytes: the
-    header's minimum (image, data, stack) plus the heap."""
-    raw = open(exe, "rb").read()
-    last, pages, _, header_paras, min_extra = struct.unpack_from("<5H", raw, 2)
-    image = pages * 512 - (512 - last if last else 0) - header_paras * 16
-    return 16 + (image + 15) // 16 + min_extra + heap // 16
-
-
 GRAPHICS_NOT_STARTED = "BGI Error: Graphics not initialized (use InitGraph)"
 
 
@@ -130,7 +121,8 @@ def failed_screen(m, name):
 
 def low_memory(args, menu, heap, starts_graphics):
     what = f"heap {heap}"
-    block = kerbel_block(args.kerbel, heap)
+    # The header's minimum (code, data, stack) and the heap wanted.
+    block = dosmemory.block_paragraphs(args.kerbel, "min") + heap // 16
     # Echo off, so that the message stays on the screen above the batch's lines.
     autoexec = ["@ECHO OFF", f"A:\\FILLMEM.EXE {block} > A:\\FILL.TXT", "A:\\KERBEL.EXE", *pc.rc_lines("kerbel"),
                 "A:\\BRKTOOL.EXE", "A:\\STOP.COM"]

@@ -2,16 +2,18 @@
 Each screen the operator sees must equal, pixel by pixel in RGB, the one the same menu
 code draws over the host twins (kerbel_screens).
 
-usage: kerbel_dosbox.py menu|launch|back|error|shell --kerbel KERBEL.EXE --marker MARKER.EXE
+usage: kerbel_dosbox.py menu|launch|back|error|error3|shell --kerbel KERBEL.EXE --marker MARKER.EXE
                         --screens kerbel_screens --out DIR
 
   menu    started with parameters, which change nothing: title and menu on item 1;
-          cursor down moves the highlight to item 2
+          cursor down moves the highlight to item 2, again to item 3
   launch  item 3's tool on F: and D:: started from F:, then a fresh menu from A:
   back    item 3's tool on D: takes A:\KERBEL.EXE away: no fresh copy starts, and the
           waiting menu makes graphics and title anew over the tool's text screen
   error   item 1's tool on no drive, C: with its folder but not the file: error bar "ERROR - 2 !!!",
           after five seconds the menu again, and it answers the keys
+  error3  item 3's tool on no drive, C: with its folder but not the file: item 3
+          highlighted, the error bar "ERROR - 2 !!!" under it, then the menu on item 1
   shell   Escape: blue text screen with its header, the shell from A:; EXIT: the menu;
           twice, the second shell screen cleared to yellow on blue
 """
@@ -48,9 +50,10 @@ class Screen:
     def wait_for(self, want_png, what, timeout=15, second_page_fault=False):
         """Takes screenshots until one equals want_png; returns its path.
 
-        second_page_fault: for the copy started after a tool, DOSBox now and then shows
+        second_page_fault: for a menu that draws graphics and title anew after a tool
+        (the fresh copy, or the waiting one when there is none), DOSBox now and then shows
         a few white outline pixels of the title's rows 51 to 53 (the start of the second
-        4 KB of video memory) in the blue they were before; no other copy and no other
+        4 KB of video memory) in the blue they were before; no other screen and no other
         rows show it, and the host rendering of the same code has them. Up to 8 such
         pixels are let pass and reported; any other difference fails."""
         want = pngrgb.read_rgb(want_png)
@@ -103,7 +106,7 @@ BLUE, GREY, WHITE, YELLOW = (0, 0, 0xAA), (0xAA, 0xAA, 0xAA), (0xFF, 0xFF, 0xFF)
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("scenario", choices=["menu", "launch", "back", "error", "shell"])
+    ap.add_argument("scenario", choices=["menu", "launch", "back", "error", "error3", "shell"])
     ap.add_argument("--kerbel", required=True)
     ap.add_argument("--marker", required=True)
     ap.add_argument("--screens", required=True)
@@ -111,14 +114,16 @@ def main():
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     subprocess.run([args.screens, args.out], check=True)
-    menu1, menu2, error2 = (os.path.join(args.out, n) for n in ("menu1.png", "menu2.png", "error2.png"))
+    menu1, menu2, menu3, error2, error3 = (
+        os.path.join(args.out, n)
+        for n in ("menu1.png", "menu2.png", "menu3.png", "error2.png", "error3.png"))
 
     with scratch("kerbel-") as work:
         drives = {d: os.path.join(work, d) for d in "acdf"}
         for d in drives.values():
             os.makedirs(d)
         shutil.copy(args.kerbel, os.path.join(drives["a"], "KERBEL.EXE"))
-        os.makedirs(os.path.join(drives["c"], "PMAGIC80"))
+        os.makedirs(os.path.join(drives["c"], "WIN95" if args.scenario == "error3" else "PMAGIC80"))
         mounts = [f"mount a {drives['a']} -t floppy", f"mount c {drives['c']}"]
         tool_drives = {"launch": "fd", "back": "d"}.get(args.scenario, "")
         if args.scenario == "back":
@@ -137,6 +142,8 @@ def main():
             if args.scenario == "menu":
                 w.key("Down")
                 s.wait_for(menu2, "cursor down: item 2 highlighted", timeout=8)
+                w.key("Down")
+                s.wait_for(menu3, "cursor down again: item 3 highlighted", timeout=8)
             elif args.scenario == "launch":
                 w.key("Down", "Down", "Return", gap=0.3)
                 ran = os.path.join(drives["c"], "RAN.TXT")
@@ -155,9 +162,11 @@ def main():
                 w.key("Down", "Down", "Return", gap=0.3)
                 gone = os.path.join(drives["a"], "KERBEL.OFF")
                 check(dosbox.wait_for_file(gone, 15), "the tool ran and took A:\\KERBEL.EXE away")
-                s.wait_for(menu1, "no fresh copy: the waiting menu with graphics and title anew")
+                s.wait_for(menu1, "no fresh copy: the waiting menu with graphics and title anew",
+                           second_page_fault=True)
                 w.key("Down")
-                s.wait_for(menu2, "the waiting menu answers the keys", timeout=8)
+                s.wait_for(menu2, "the waiting menu answers the keys", timeout=8,
+                           second_page_fault=True)
             elif args.scenario == "error":
                 w.key("Return")
                 t0 = time.time()
@@ -167,6 +176,12 @@ def main():
                 check(4.0 < shown < 9.0, f"error bar shown about 5 s ({shown:.1f} s to the menu)")
                 w.key("Down")
                 s.wait_for(menu2, "the menu answers the keys again", timeout=8)
+            elif args.scenario == "error3":
+                w.key("Down", "Down", gap=0.3)
+                s.wait_for(menu3, "item 3 highlighted", timeout=8)
+                w.key("Return")
+                s.wait_for(error3, "error bar under item 3", timeout=4)
+                s.wait_for(menu1, "bar removed, menu again on item 1", timeout=12)
             else:
                 # DOS writes into the cells as they were cleared: on the first visit
                 # with the foreground found at start (light grey), then yellow.

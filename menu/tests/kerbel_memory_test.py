@@ -7,10 +7,9 @@ fonts) within its 18,657 bytes.
 usage: kerbel_memory_test.py KERBEL.EXE kerbel.map
 """
 
-import struct
 import sys
 
-import linkmap
+import dosmemory
 from dostest import check, verdict
 
 STACK_BYTES = 9000
@@ -21,22 +20,12 @@ GRAPHICS_BYTES = 18657
 PSP_BYTES = 0x100  # the image is linked at 100h, after the PSP in the same segment
 
 
-def header(exe_path):
-    raw = open(exe_path, "rb").read()
-    if raw[:2] != b"MZ" or len(raw) < 0x1C:
-        return None
-    (last, pages, _relocs, header_paras, min_extra, max_extra, _ss, sp, _sum, _ip, _cs,
-     ) = struct.unpack_from("<11H", raw, 2)
-    image = pages * 512 - (512 - last if last else 0) - header_paras * 16
-    return {"image_paras": (image + 15) // 16, "min": min_extra, "max": max_extra, "sp": sp}
-
-
 def main():
     exe, map_path = sys.argv[1:3]
-    h = header(exe)
+    h = dosmemory.mz_header(exe)
     if not check(h is not None, f"{exe} has an MZ header"):
         return verdict()
-    sym = linkmap.symbols(map_path)
+    sym = dosmemory.symbols(map_path)
     need = ("__stack_bottom", "__stack_top", "__heap_start", "__heap_end")
     if not check(all(n in sym for n in need), f"the link map gives {', '.join(need)}"):
         return verdict()
@@ -57,11 +46,11 @@ def main():
     check(sym["__stack_top"] <= least_end < sym["__stack_top"] + 16,
           f"the header's minimum ends at {least_end:#x}: code, data and stack (top "
           f"{sym['__stack_top']:#x}), no heap")
-    resident = PSP_BYTES // 16 + h["image_paras"] + h["max"]
+    resident = dosmemory.block_paragraphs(exe, "max")
     check(resident <= RESIDENT_PARAGRAPHS,
           f"resident block {resident} paragraphs (at most {RESIDENT_PARAGRAPHS})")
 
-    sums, detail = linkmap.image_bytes(map_path)
+    sums, detail = dosmemory.image_bytes(map_path)
     total = sum(sums.values())
     check(detail.get("font_images.cc.o", 0) > 0 and detail.get("graph.cc.o", 0) > 0,
           f"the map shows the graphics layer's objects: {sorted(detail)}")

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "brand_seeds.h"
 #include "credit.h"
 #include "menu/kerbel.h"
@@ -22,9 +24,10 @@
 #include "platform/exec/exec.h"
 #include "platform/exec/host/exec_twin.h"
 #include "platform/graph/graph.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 #include "platform/heap.h"
 #include "platform/program.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -35,10 +38,12 @@ using Hooks::kScanDown;
 using Hooks::kScanF1;
 using Hooks::kScanUp;
 
-const int W = 640, H = 480;
-using Picture = std::vector<u8>;
+using Pictures::Ink;
+using Pictures::InkDifferences;
+using Pictures::Picture;
+using Pictures::Snapshot;
 
-Picture Snapshot() { return MemPicture(); }
+const int W = Pictures::Width, H = Pictures::Height;
 
 void SavePng(const char* name) {
   std::string path = std::string(PNG_DIR) + "/" + name;
@@ -60,32 +65,7 @@ const char kShellLine2[] =
     " \x87\xA0\xAF\xE3\xE9\xA5\xAD \xE4\xA0\xA9\xAB A:\\COMMAND.COM , \xA4\xAB\xEF "
     "\xA2\xAE\xA7\xA2\xE0\xA0\xE2\xA0 \xA2 \xAC\xA5\xAD\xEE \xA2\xA2\xA5\xA4\xA8\xE2\xA5 EXIT";
 
-// The pixels that text alone lights, drawn in colour 15 on an empty screen (a fresh
-// graphics start, so the picture under test must be taken before).
-std::vector<bool> Ink(const char* text, int font, int size, int hjust, int vjust, int x, int y) {
-  StartGraphics();
-  SetFillStyle(SolidFill, 0);
-  Bar(0, 0, W - 1, H - 1);
-  SetColor(15);
-  SetTextStyle(font, HorizDir, size);
-  SetTextJustify(hjust, vjust);
-  OutTextXY(x, y, text);
-  std::vector<bool> ink(W * H);
-  for (int i = 0; i < W * H; ++i) ink[i] = MemPixel(i % W, i / W) == 15;
-  return ink;
-}
-
-// Compares the pixels of colour c inside a box with an expected ink set.
-int InkDifferences(const Picture& p, const std::vector<bool>& ink, u8 c, int x1, int y1, int x2,
-                   int y2) {
-  int bad = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) bad += (p[y * W + x] == c) != ink[y * W + x];
-  return bad;
-}
-
-const u8 kHatch[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
-u8 HatchPixel(int x, int y) { return (kHatch[y & 7] & (0x80 >> (x & 7))) ? 11 : 0; }
+u8 HatchPixel(int x, int y) { return Pictures::PatternPixel(x, y, XHatchFill, LightCyan); }
 
 // The item highlighted at each repaint of the list, read from the bars drawn: the list
 // area starts a repaint, a highlight bar names its item; 0 for a repaint without one.
@@ -100,16 +80,22 @@ std::vector<int> Highlights() {
   return h;
 }
 
+// The program up to its selection menu: twins and hooks reset, the console and the
+// graphics as the start-up leaves them, then graphics started and the title drawn.
+void StartToTheTitle() {
+  ConsoleTwin::Reset();
+  ExecTwin::Reset();
+  Hooks::Reset();
+  Crt::ConsoleInit();
+  RegisterLinkedGraphics();
+  StartGraphics();
+  ShowTitleScreen();
+}
+
 class Menu : public ::testing::Test {
  protected:
   void SetUp() override {
-    ConsoleTwin::Reset();
-    ExecTwin::Reset();
-    Hooks::Reset();
-    Crt::ConsoleInit();
-    RegisterLinkedGraphics();
-    StartGraphics();
-    ShowTitleScreen();
+    StartToTheTitle();
     title_ = Snapshot();
     Hooks::Bars().clear();
   }
@@ -193,15 +179,15 @@ TEST_F(Menu, PictureOfFrameListAndHighlight) {
       if (!inFrame) {
         bad += v != title_[y * W + x];  // the title around the frame stays
       } else if (x == 80 || x == 560 || y == 100 || y == 280) {
-        bad += v != 1;  // the outline repainted blue
+        bad += v != Blue;  // the outline repainted blue
       } else if (x < 85 || x > 555 || y < 105 || y > 275) {
         bad += v != HatchPixel(x, y);  // the 4-pixel cross-hatched band
       } else if (x < 90 || x > 550 || y < 120 || y > 265) {
-        bad += v != 1;  // the panel around the list
+        bad += v != Blue;  // the panel around the list
       } else if (y >= 150 && y <= 175) {
-        bad += v != 11 && v != 4;  // item 2's bar: red label on light cyan
+        bad += v != LightCyan && v != Red;  // item 2's bar: red label on light cyan
       } else {
-        bad += v != 1 && v != 14;  // yellow labels on blue
+        bad += v != Blue && v != Yellow;  // yellow labels on blue
       }
     }
   EXPECT_EQ(bad, 0);
@@ -210,7 +196,7 @@ TEST_F(Menu, PictureOfFrameListAndHighlight) {
   for (int k = 1; k <= 5; ++k) {
     std::vector<bool> ink = Ink(kLabels[k - 1], SmallFont, 7, CenterText, CenterText, 320, 100 + 30 * k);
     int top = k == 1 ? 106 : 90 + 30 * k - 4, bottom = 90 + 30 * k + 29;
-    EXPECT_EQ(InkDifferences(p, ink, k == 2 ? 4 : 14, 86, top, 554, bottom), 0) << "item " << k;
+    EXPECT_EQ(InkDifferences(p, ink, k == 2 ? Red : Yellow, 86, top, 554, bottom), 0) << "item " << k;
   }
 }
 
@@ -225,6 +211,66 @@ TEST_F(Menu, SecondCallDrawsAsTheFirst) {
   EXPECT_TRUE(Snapshot() == first);
 }
 
+// The frame over the title as the menu draws it, looked at just before the list goes
+// on: a band of cross-hatch, light cyan on light blue pixels of value 0, four pixels
+// wide around a solid blue panel; the rest of the title as it was.
+TEST_F(Menu, FrameLeavesAHatchedBand) {
+  Picture frame;
+  int status = 1, background = -1;
+  Hooks::OnBar([&](const Hooks::BarCall& b) {
+    if (b == Hooks::BarCall{90, 120, 550, 265} && frame.empty()) {
+      frame = Snapshot();
+      status = GraphResult();
+      background = MemPalette(0);
+    }
+  });
+  Hooks::TypeLater({kEnter});
+  ASSERT_EQ(RunSelectionMenu(), 1);
+  ASSERT_FALSE(frame.empty()) << "no list drawn";
+  EXPECT_EQ(background, 57);
+  int errors = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      u8 want = title_[y * W + x];
+      if (x >= 80 && x <= 560 && y >= 100 && y <= 280) {
+        bool outline = x == 80 || x == 560 || y == 100 || y == 280;
+        bool panel = x >= 85 && x <= 555 && y >= 105 && y <= 275;
+        want = outline || panel ? Blue : HatchPixel(x, y);
+      }
+      errors += frame[y * W + x] != want;
+    }
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(status, grOk);
+  SavePng("menu_frame.png");
+}
+
+// The frame drawn by a second call over the list of the first, whose yellow labels
+// cut its region into many runs: outside the panel it comes out as the first left it.
+TEST_F(Menu, FrameAgainOverTheList) {
+  Hooks::TypeLater({kDown, kEnter});
+  ASSERT_EQ(RunSelectionMenu(), 2);
+  Picture first = Snapshot();
+  Picture second;
+  int status = 1;
+  Hooks::OnBar([&](const Hooks::BarCall& b) {
+    if (b == Hooks::BarCall{90, 120, 550, 265} && second.empty()) {
+      second = Snapshot();
+      status = GraphResult();
+    }
+  });
+  Hooks::TypeLater({kEnter});
+  RunSelectionMenu();
+  ASSERT_FALSE(second.empty()) << "no list drawn";
+  int errors = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      bool panel = x >= 85 && x <= 555 && y >= 105 && y <= 275;
+      if (!panel) errors += first[y * W + x] != second[y * W + x];
+    }
+  EXPECT_EQ(errors, 0);
+  std::printf("second frame fill: status %d\n", status);
+}
+
 // ---- title screen ----
 
 TEST_F(Menu, TitlePicture) {
@@ -237,14 +283,14 @@ TEST_F(Menu, TitlePicture) {
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       u8 v = p[y * W + x];
-      if (v == 1) continue;
-      if (y < 100 && x < 150 && v == 15) {
+      if (v == Blue) continue;
+      if (y < 100 && x < 150 && v == White) {
         atMinX = std::min(atMinX, x), atMaxX = std::max(atMaxX, x);
         atMinY = std::min(atMinY, y), atMaxY = std::max(atMaxY, y);
-      } else if (y < 100 && x >= 150 && (v == 15 || v == 10)) {
+      } else if (y < 100 && x >= 150 && (v == White || v == LightGreen)) {
         brandMinX = std::min(brandMinX, x), brandMaxX = std::max(brandMaxX, x);
         brandMaxY = std::max(brandMaxY, y);
-      } else if (v == 11) {
+      } else if (v == LightCyan) {
         creditMinX = std::min(creditMinX, x);
         creditMinY = std::min(creditMinY, y), creditMaxY = std::max(creditMaxY, y);
       } else {
@@ -268,14 +314,14 @@ TEST_F(Menu, TitlePicture) {
   ASSERT_EQ(sizeof BrandSeeds / sizeof BrandSeeds[0], 15u);
   for (int i = 0; i < 15; ++i) {
     const Seed& s = BrandSeeds[i];
-    EXPECT_EQ(s.colour, i < 2 ? 15 : 10) << "seed " << i + 1;
+    EXPECT_EQ(s.colour, i < 2 ? White : LightGreen) << "seed " << i + 1;
     EXPECT_EQ(p[s.y * W + s.x], s.colour) << "seed " << i + 1 << " at " << s.x << "," << s.y;
   }
   std::vector<int> region(W * H, 0);
   for (int i = 2; i < 15; ++i) {
     int start = BrandSeeds[i].y * W + BrandSeeds[i].x;
     EXPECT_EQ(region[start], 0) << "seeds " << region[start] << " and " << i + 1 << " share a region";
-    if (region[start] != 0 || p[start] != 10) continue;
+    if (region[start] != 0 || p[start] != LightGreen) continue;
     std::vector<int> todo{start};
     region[start] = i + 1;
     while (!todo.empty()) {
@@ -283,7 +329,7 @@ TEST_F(Menu, TitlePicture) {
       todo.pop_back();
       int x = at % W, y = at / W;
       for (int n : {x > 0 ? at - 1 : -1, x < W - 1 ? at + 1 : -1, y > 0 ? at - W : -1, y < H - 1 ? at + W : -1})
-        if (n >= 0 && p[n] == 10 && region[n] == 0) region[n] = i + 1, todo.push_back(n);
+        if (n >= 0 && p[n] == LightGreen && region[n] == 0) region[n] = i + 1, todo.push_back(n);
     }
   }
 
@@ -293,8 +339,8 @@ TEST_F(Menu, TitlePicture) {
   std::vector<bool> brand = Ink("vexa - service", SimplexFont, 5, LeftText, BottomText, 153, 58);
   int atMissing = 0, brandDiff = 0;
   for (int i = 0; i < W * H; ++i) {
-    atMissing += at[i] && p[i] != 15;
-    if (i / W < 100 && i % W >= 150) brandDiff += brand[i] != (p[i] == 15);
+    atMissing += at[i] && p[i] != White;
+    if (i / W < 100 && i % W >= 150) brandDiff += brand[i] != (p[i] == White);
   }
   EXPECT_EQ(atMissing, 0) << "outline pixels of the @ sign not white";
   EXPECT_EQ(brandDiff, 0) << "white pixels of the brand line other than its outlines";
@@ -302,7 +348,52 @@ TEST_F(Menu, TitlePicture) {
   // The credit line: the fixed words around the build's name and address.
   std::string credit = std::string(kCreditWords) + KERBEL_AUTHOR_NAME + ",  e-mail: " + KERBEL_AUTHOR_EMAIL;
   std::vector<bool> ink = Ink(credit.c_str(), SmallFont, 4, LeftText, BottomText, 15, 459);
-  EXPECT_EQ(InkDifferences(p, ink, 11, 0, 400, W - 1, H - 1), 0);
+  EXPECT_EQ(InkDifferences(p, ink, LightCyan, 0, 400, W - 1, H - 1), 0);
+}
+
+// The title looked at around each of its fills: the outlines before the first (the
+// "@" within its box), then each seed's fill paints exactly the region it lies in, and
+// the open background outside every glyph outline is still blue after the last.
+TEST_F(Menu, TitleSeedsFillOnlyTheirLetters) {
+  std::vector<Picture> before, after;
+  std::vector<Hooks::FillCall> fills;
+  Hooks::OnFill([&](const Hooks::FillCall& f, bool done) {
+    (done ? after : before).push_back(Snapshot());
+    if (!done) fills.push_back(f);
+    if (!done && fills.size() == 1) SavePng("title_outlines.png");
+  });
+  StartGraphics();
+  ShowTitleScreen();
+  Hooks::OnFill(nullptr);
+  const size_t seeds = sizeof BrandSeeds / sizeof BrandSeeds[0];
+  ASSERT_EQ(fills.size(), seeds);
+  ASSERT_EQ(after.size(), seeds);
+
+  const Picture& outlines = before[0];
+  Pictures::Box at = Pictures::BoundingBox(
+      outlines, [](int x, int y, u8 v) { return x < 150 && y < 100 && v != Blue; });
+  EXPECT_GE(at.x1, 78);
+  EXPECT_LE(at.x2, 146);
+  EXPECT_GE(at.y1, 4);
+  EXPECT_LE(at.y2, 73);
+
+  Pictures::Mask background = Pictures::Region(outlines, 0, 479, White);
+  for (size_t i = 0; i < seeds; ++i) {
+    const Seed& s = BrandSeeds[i];
+    SCOPED_TRACE(testing::Message() << "seed " << s.x << ", " << s.y);
+    EXPECT_EQ(fills[i].x, s.x);
+    EXPECT_EQ(fills[i].y, s.y);
+    EXPECT_EQ(fills[i].border, White);
+    ASSERT_NE(White, before[i][s.y * W + s.x]) << "seed on an outline";
+    ASSERT_FALSE(background[s.y * W + s.x]) << "seed in the open background";
+    Pictures::Mask region = Pictures::Region(before[i], s.x, s.y, White);
+    EXPECT_EQ(Pictures::FillErrors(before[i], after[i], region, SolidFill, s.colour), 0);
+  }
+  int leaked = 0;
+  for (int i = 0; i < W * H; ++i) leaked += background[i] && after.back()[i] != Blue;
+  EXPECT_EQ(leaked, 0);
+  EXPECT_EQ(GraphResult(), grOk);
+  SavePng("title_filled.png");
 }
 
 // ---- launcher ----
@@ -331,7 +422,7 @@ TEST_F(Menu, LaunchStartsFromTheFirstDriveAndThenAFreshMenu) {
   // pixel value 0 shown light blue.
   ExecTwin::AddProgram("A:\\KERBEL.EXE", 255, [&] {
     note();
-    for (int x = 0; x < W; ++x) MemSetPixel(x, 300, 7);
+    for (int x = 0; x < W; ++x) MemSetPixel(x, 300, LightGrey);
     SetBkColor(9);
   });
   LaunchTool("WIN95\\setup.exe");
@@ -391,11 +482,11 @@ TEST_P(LaunchFails, ErrorBarWithTheCodeOfCForFiveSeconds) {
     for (int x = 0; x < W; ++x) {
       bool inBar = x >= 90 && x <= 550 && y >= 290 && y <= 315;
       u8 v = during[y * W + x];
-      bad += inBar ? (v != 4 && v != 14) : v != menu[y * W + x];
+      bad += inBar ? (v != Red && v != Yellow) : v != menu[y * W + x];
     }
   EXPECT_EQ(bad, 0);
   std::vector<bool> ink = Ink(f.line, SmallFont, 7, CenterText, CenterText, 320, 300);
-  EXPECT_EQ(InkDifferences(during, ink, 14, 90, 290, 550, 315), 0) << f.what << ": " << f.line;
+  EXPECT_EQ(InkDifferences(during, ink, Yellow, 90, 290, 550, 315), 0) << f.what << ": " << f.line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -444,6 +535,30 @@ ShellScreen Look() {
 
 std::string Row(const std::string& text, int row) { return text.substr(row * 81, 80); }
 std::string Padded(const char* s) { return std::string(s) + std::string(80 - std::string(s).size(), ' '); }
+
+// Each choice hands its own tool path to the launcher, as typed: with the tool on no
+// drive every candidate from Z: to C: is tried, then Escape starts the shell.
+TEST(Dispatcher, EachChoiceStartsItsToolPath) {
+  const struct {
+    int choice;
+    const char* path;
+  } cases[] = {
+      {1, "PMAGIC80\\pqmagic.exe"}, {2, "vc\\vc.exe"},           {3, "WIN95\\setup.exe"},
+      {4, "Win98\\setupcor.exe"},   {5, "WinME\\setupcor.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "choice " << c.choice);
+    StartToTheTitle();
+    std::vector<Key> keys(c.choice - 1, kDown);
+    keys.push_back(kEnter);
+    keys.push_back(kEsc);
+    Hooks::TypeLater(keys);
+    RunDispatcher();
+    std::vector<std::string> want = Candidates('Z', 'C', c.path);
+    want.push_back("A:\\command.com");
+    EXPECT_EQ(Paths(), want);
+  }
+}
 
 TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
   ConsoleTwin::Reset(3, 0xCA);  // the blink bit is dropped at start: attribute 4Ah
@@ -508,7 +623,7 @@ TEST(MainCycle, AfterALaunchTheScreenIsMadeAnewForTheMenu) {
   // The tool leaves text mode and a scrawl; the fresh copy of the menu cannot start.
   ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE", 0, [&] {
     modeDuringTool = MemVideoMode();
-    for (int x = 0; x < W; ++x) MemSetPixel(x, 200, 7);
+    for (int x = 0; x < W; ++x) MemSetPixel(x, 200, LightGrey);
     MemSetVideoMode(3);
   });
   std::vector<Picture> seen;
@@ -549,6 +664,22 @@ TEST(MainCycle, HeapTooSmallForTheWorkBufferEndsWithCode1AtTheTitle) {
         ProgramMain();
       },
       ::testing::ExitedWithCode(1), "^$");
+}
+
+// The operator's view of the same failure: the graphics layer's one line on standard
+// output (sent to the death test's stderr here) and exit code 1, nothing else.
+TEST(MainCycle, HeapTooSmallShowsTheGraphicsLayersMessage) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        ConsoleTwin::Reset();
+        ExecTwin::Reset();
+        Hooks::Reset();
+        GetMem(static_cast<u16>(MaxAvail() - (GraphBufSize - 1)));
+        ProgramMain();
+      },
+      ::testing::ExitedWithCode(1),
+      "^BGI Error: Graphics not initialized \\(use InitGraph\\)\r\n$");
 }
 
 TEST(MainCycle, ProgramRunsUntilCtrlBreak) {

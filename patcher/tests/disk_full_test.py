@@ -8,11 +8,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import cli_test
 import dosbox
 import dostest
+import tmpfs
 
 EXPECTED = [cli_test.BACKUP, cli_test.LOOKING, cli_test.NOT_FOUND]
 
@@ -23,24 +23,18 @@ HOST_CASES = [("256k", 180 * 1024), ("1m", 700 * 1024)]
 
 def host(binary):
     binary = os.path.abspath(binary)
-    if os.geteuid() != 0:
-        print("skipped: mounting a tmpfs needs root")
-        return dostest.SKIP
-    for disk, size in HOST_CASES:
-        top = tempfile.mkdtemp(prefix="dlypatch-full-")
-        try:
-            subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={disk}", "tmpfs", top], check=True)
-            try:
+    try:
+        for disk, size in HOST_CASES:
+            with tmpfs.mounted(disk, "dlypatch-full-") as top:
                 data = cli_test.program(size, (size - 30 * 1024,))
                 with open(os.path.join(top, "prog.exe"), "wb") as f:
                     f.write(data)
                 r = subprocess.run([binary, "prog.exe"], cwd=top, capture_output=True, timeout=30)
                 check_disk(f"{size // 1024} KiB on a {disk} disk", r.stdout, r.returncode,
                            cli_test.tree(top), {"prog.exe": data})
-            finally:
-                subprocess.run(["umount", top], check=True)
-        finally:
-            os.rmdir(top)
+    except tmpfs.Unavailable as e:
+        print(f"skipped: {e}")
+        return dostest.SKIP
     return dostest.verdict()
 
 

@@ -65,3 +65,6 @@ ShortString ParamStr(int index) {
     for (u16 i = 0; i < length; ++i) s.Append(static_cast<char>(ReadFar8(PspSegment, start + i)));
   return s;
 }
+
+// A parameter is part of a command tail of at most 127 bytes, so it always fits whole.
+int ParamLength(int index) { return ParamStr(index).Length(); }

@@ -61,14 +61,14 @@ u16 BlockWrite(File& f, const void* buf, u16 count) {
   return Run(r) ? r.ax : 0;
 }
 
-u32 FilePos(File& f) {
+FileOffset FilePos(File& f) {
   Regs r = WithHandle(0x42, f);  // move file pointer
   r.al = 1;                      // by 0 from the current position: just report it
   if (!Run(r)) return 0;
-  return (static_cast<u32>(r.dx) << 16) | r.ax;
+  return (static_cast<FileOffset>(r.dx) << 16) | r.ax;
 }
 
-void Seek(File& f, u32 pos) {
+void Seek(File& f, FileOffset pos) {
   Regs r = WithHandle(0x42, f);  // move file pointer
   r.al = 0;                      // from the start
   r.cx = static_cast<u16>(pos >> 16);

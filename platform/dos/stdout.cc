@@ -13,3 +13,5 @@ void WriteStdout(const char* data, u16 count) {
   r.dx = static_cast<u16>(reinterpret_cast<u32>(data));
   DosCall(r);
 }
+
+extern const char kEnterKeySign[] = "\xC4\xD9";  // code page 437 box drawing

@@ -10,6 +10,13 @@
 #include "platform/shortstr.h"
 #include "platform/types.h"
 
+// The 16 colours of the VGA palette by number: drawing, fill and background colours,
+// and the text screen's colours as well, which use the same numbers.
+enum Colour : u8 {
+  Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGrey,
+  DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
+};
+
 // Driver and mode numbers of InitGraph.
 enum { Detect = 0, VGA = 9 };
 enum { VGAHi = 2 };  // 640 x 480, 16 colours: the only mode served

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,14 +68,24 @@ bool Flush(File& f) {
   return false;
 }
 
+// Modes to give files again as they are closed: a write by a process without the
+// right to set IDs clears the set-ID bits that InheritPermissions gave.
+std::map<int, mode_t> modeAtClose;
+
 }  // namespace
 
 void Reset(File& f, const ShortString& name) {
-  int flags = FileMode == 0 ? O_RDONLY : FileMode == 1 ? O_WRONLY : O_RDWR;
-  f.handle = ::open(name.CStr(), flags | O_CLOEXEC);
-  if (f.handle < 0) return Fail(errno);
+  // Only a regular file is a file here. A FIFO or a device is refused before anything
+  // opens it: its open can wait for ever (a FIFO without a writer) or act on the device.
   struct stat st;
-  if (::fstat(f.handle, &st) != 0 || !S_ISREG(st.st_mode)) {  // a directory is no file
+  if (::stat(name.CStr(), &st) != 0) return Fail(errno);
+  if (!S_ISREG(st.st_mode)) return Fail(EACCES);  // a directory is no file either
+  int flags = FileMode == 0 ? O_RDONLY : FileMode == 1 ? O_WRONLY : O_RDWR;
+  // Non-blocking, in case the name was given to a FIFO since the stat.
+  f.handle = ::open(name.CStr(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (f.handle < 0) return Fail(errno);
+  if (::fstat(f.handle, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(f.handle, F_SETFL, flags) != 0) {
     ::close(f.handle);
     f.handle = -1;
     return Fail(EACCES);
@@ -130,7 +141,7 @@ u16 BlockWrite(File& f, const void* buf, u16 count) {
   return static_cast<u16>(done);
 }
 
-u32 FilePos(File& f) {
+FileOffset FilePos(File& f) {
   if (!Flush(f)) return 0;
   off_t pos = ::lseek(f.handle, 0, SEEK_CUR);
   if (pos < 0) {
@@ -138,11 +149,12 @@ u32 FilePos(File& f) {
     return 0;
   }
   Succeed();
-  return static_cast<u32>(pos);
+  return static_cast<FileOffset>(pos);
 }
 
-void Seek(File& f, u32 pos) {
+void Seek(File& f, FileOffset pos) {
   if (!Flush(f)) return;
+  if (pos > static_cast<FileOffset>(INT64_MAX)) return Fail(EINVAL);
   if (::lseek(f.handle, static_cast<off_t>(pos), SEEK_SET) < 0) return Fail(errno);
   Succeed();
 }
@@ -150,6 +162,11 @@ void Seek(File& f, u32 pos) {
 void Close(File& f) {
   bool flushed = Flush(f);
   writeBehind.erase(f.handle);
+  auto mode = modeAtClose.find(f.handle);
+  if (mode != modeAtClose.end()) {
+    ::fchmod(f.handle, mode->second);  // the rights are no part of the copy's success
+    modeAtClose.erase(mode);
+  }
   int rc = ::close(f.handle);
   f.handle = -1;
   if (!flushed) return;  // the status says why
@@ -180,6 +197,17 @@ void Erase(const ShortString& name) {
 void InheritPermissions(File& from, File& to) {
   struct stat st;
   if (::fstat(from.handle, &st) != 0) return Fail(errno);
-  if (::fchmod(to.handle, st.st_mode & 07777) != 0) return Fail(errno);
+  // Owner and group as far as the system lets this process give them (all of it as
+  // root, the group to one of its members), as "cp -p" does; a file it cannot give
+  // stays its maker's. The mode goes last, because a change of owner clears the
+  // set-ID bits, and a set-ID bit is kept only with the owner or group it names:
+  // under anyone else it would hand out that one's rights.
+  mode_t mode = st.st_mode & 07777;
+  bool ownerKept = ::fchown(to.handle, st.st_uid, st.st_gid) == 0;
+  bool groupKept = ownerKept || ::fchown(to.handle, static_cast<uid_t>(-1), st.st_gid) == 0;
+  if (!ownerKept) mode &= ~static_cast<mode_t>(S_ISUID);
+  if (!groupKept) mode &= ~static_cast<mode_t>(S_ISGID);
+  if (::fchmod(to.handle, mode) != 0) return Fail(errno);
+  if (mode & (S_ISUID | S_ISGID)) modeAtClose[to.handle] = mode;
   Succeed();
 }

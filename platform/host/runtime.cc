@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/program.h"
 #include "platform/stdout.h"
@@ -24,6 +25,8 @@ void WriteStdout(const char* data, u16 count) {
   }
 }
 
+extern const char kEnterKeySign[] = "\xE2\x94\x80\xE2\x94\x98";  // U+2500 U+2518
+
 int ParamCount() { return argCount > 0 ? argCount - 1 : 0; }
 
 ShortString ParamStr(int index) {
@@ -36,6 +39,11 @@ ShortString ParamStr(int index) {
   }
   if (index < 0 || index >= argCount) return ShortString();
   return ShortString(argValues[index]);
+}
+
+int ParamLength(int index) {
+  if (index <= 0 || index >= argCount) return ParamStr(index).Length();
+  return static_cast<int>(std::strlen(argValues[index]));
 }
 
 void Halt(u8 code) {

@@ -102,9 +102,12 @@ def _kill(proc):
     proc.wait()
 
 
-def run_headless(mounts, commands, timeout=60, cycles="max"):
+def run_headless(mounts, commands, timeout=60, cycles="max", until_file=None):
     """Runs the commands in DOSBox without a window. Returns True when DOSBox ended by
-    itself before the deadline (False: it hung and was killed)."""
+    itself before the deadline (False: it hung and was killed).
+
+    With until_file, for programs that never end: DOSBox is stopped as soon as a DOS
+    program has made that host file, and True means the file came in time."""
     s = Session(cycles)
     try:
         conf = s.write_config(mounts, commands)
@@ -112,6 +115,10 @@ def run_headless(mounts, commands, timeout=60, cycles="max"):
         proc = subprocess.Popen(["dosbox", "-conf", conf], env=env, cwd=s.dir,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)
+        if until_file:
+            made = wait_for_file(until_file, timeout)
+            _kill(proc)
+            return made
         try:
             proc.wait(timeout=timeout)
             return True

@@ -448,6 +448,21 @@ class Machine:
         except Failed as e:
             raise Failed(f"{e}; the screen:\n" + "\n".join(self.text() if self.running() else []))
 
+    def wait_steady(self, what, timeout=30, size=None, unlike=None, settle=0.5):
+        """Waits until two screens settle seconds apart are equal (and of the given
+        (width, height), and other than the screen unlike); returns that screen."""
+        last = [None]
+
+        def steady():
+            shot = self.screen()
+            before, last[0] = last[0], shot
+            if size and shot[:2] != tuple(size):
+                return None
+            if unlike is not None and shot == unlike:
+                return None
+            return shot if shot == before else None
+        return self.wait_for(steady, what, timeout, every=settle)
+
     def wait_screen(self, want, what, timeout=30, dest=None):
         """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel;
         returns the screen. At the deadline raises Failed with the number of pixels that

@@ -3,13 +3,14 @@
 // bytes that are there.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/types.h"
+
 namespace flicdec {
 
-enum ChunkKind : uint16_t {
+enum ChunkKind : u16 {
   kColour256 = 4,
   kWordDelta = 7,   // DELTA_FLC
   kColour64 = 11,
@@ -20,8 +21,8 @@ enum ChunkKind : uint16_t {
 };
 
 struct Chunk {
-  uint16_t kind;
-  const uint8_t* data;  // the bytes behind the 6-byte chunk header
+  u16 kind;
+  const u8* data;  // the bytes behind the 6-byte chunk header
   size_t size;
 };
 
@@ -31,13 +32,13 @@ struct FlicFrame {
 
 struct Flic {
   bool flc = false;
-  uint16_t width = 0, height = 0;
-  uint16_t frame_count = 0;      // frames of the animation, without the ring frame
+  u16 width = 0, height = 0;
+  u16 frameCount = 0;      // frames of the animation, without the ring frame
   std::vector<FlicFrame> frames; // as stored, the ring frame last when there is one
 };
 
 // Parses `file` (which must outlive the result). False with a message naming the
 // damaged place when the file is not a FLIC file or a size points outside it.
-bool ParseFlic(const std::vector<uint8_t>& file, Flic* flic, std::string* error);
+bool ParseFlic(const std::vector<u8>& file, Flic* flic, std::string* error);
 
 }  // namespace flicdec

@@ -22,7 +22,7 @@ def main():
     args = ap.parse_args()
 
     twin_png = os.path.join(args.out, "graph_scene_twin.png")
-    subprocess.run([args.twin, twin_png, "test"], check=True)
+    subprocess.run([args.twin, twin_png], check=True)
 
     with scratch("graphtst-") as work:
         shutil.copy(args.exe, os.path.join(work, "GRAPHTST.EXE"))

@@ -6,65 +6,28 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "brand_seeds.h"
 #include "font_images.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/line.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 #include "platform/graph/tests/scene.h"
 #include "platform/heap.h"
+#include "tests/support/picture.h"
 
 namespace {
 
-const int W = 640, H = 480;
-const u8 kHatch[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+using Pictures::FillErrors;
+using Pictures::Picture;
+using Pictures::Region;
+using Pictures::Snapshot;
 
-using Picture = std::vector<u8>;
-
-Picture Snapshot() { return MemPicture(); }
-
-// The pixels a fill may paint: the 4-connected component of non-border pixels around
-// the seed, found by a plain search over the whole picture.
-std::vector<bool> Region(const Picture& p, int sx, int sy, u8 border) {
-  std::vector<bool> in(W * H, false);
-  if (p[sy * W + sx] == border) return in;
-  std::vector<int> todo{sy * W + sx};
-  in[sy * W + sx] = true;
-  while (!todo.empty()) {
-    int i = todo.back();
-    todo.pop_back();
-    int x = i % W, y = i / W;
-    const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
-    for (int k = 0; k < 4; ++k) {
-      if (nx[k] < 0 || nx[k] >= W || ny[k] < 0 || ny[k] >= H) continue;
-      int j = ny[k] * W + nx[k];
-      if (!in[j] && p[j] != border) {
-        in[j] = true;
-        todo.push_back(j);
-      }
-    }
-  }
-  return in;
-}
+const int W = Pictures::Width, H = Pictures::Height;
 
 u8 Painted(int x, int y, int pattern, u8 colour) {
-  u8 row = pattern == SolidFill ? 0xFF : pattern == XHatchFill ? kHatch[y & 7] : 0;
-  return (row & (0x80 >> (x & 7))) ? colour : 0;
-}
-
-// Counts pixels where `after` is not what a fill of `region` over `before` gives.
-int FillErrors(const Picture& before, const Picture& after, const std::vector<bool>& region,
-               int pattern, u8 colour) {
-  int errors = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      int i = y * W + x;
-      u8 want = region[i] ? Painted(x, y, pattern, colour) : before[i];
-      errors += after[i] != want;
-    }
-  return errors;
+  return Pictures::PatternPixel(x, y, pattern, colour);
 }
 
 void Line(int x1, int y1, int x2, int y2, u8 c) {
@@ -131,14 +94,16 @@ TEST_F(GraphTest, UnknownPatternKeepsTheFillStyle) {
 }
 
 TEST_F(GraphTest, RectangleIsAOnePixelOutline) {
-  SetColor(14);
-  Rectangle(80, 100, 560, 280);
+  // Corners inside bytes of the plane, given the other way round in both axes.
+  const int x1 = 83, y1 = 101, x2 = 557, y2 = 283;
+  SetColor(Yellow);
+  Rectangle(x2, y2, x1, y1);
   int errors = 0;
-  for (int y = 90; y < 290; ++y)
-    for (int x = 70; x < 570; ++x) {
-      bool edge = ((x == 80 || x == 560) && y >= 100 && y <= 280) ||
-                  ((y == 100 || y == 280) && x >= 80 && x <= 560);
-      errors += MemPixel(x, y) != (edge ? 14 : 0);
+  for (int y = y1 - 10; y < y2 + 10; ++y)
+    for (int x = x1 - 10; x < x2 + 10; ++x) {
+      bool edge = ((x == x1 || x == x2) && y >= y1 && y <= y2) ||
+                  ((y == y1 || y == y2) && x >= x1 && x <= x2);
+      errors += MemPixel(x, y) != (edge ? Yellow : Black);
     }
   EXPECT_EQ(0, errors);
   Rectangle(-10, -10, 700, 500);  // clipped away entirely, no crash
@@ -286,13 +251,13 @@ TEST_F(GraphTest, BackgroundColourIsAPaletteRegister) {
   Bar(0, 0, 639, 479);
   Picture before = Snapshot();
   EXPECT_EQ(0, MemPalette(0));
-  const int looks[][2] = {{9, 57}, {6, 20}, {14, 62}, {3, 3}, {0, 0}};
+  const int looks[][2] = {{LightBlue, 57}, {Brown, 20}, {Yellow, 62}, {Cyan, 3}, {Black, 0}};
   for (const auto& l : looks) {
     SetBkColor(l[0]);
     EXPECT_EQ(l[1], MemPalette(0)) << "colour " << l[0];
   }
   EXPECT_EQ(before, Snapshot());
-  for (int r = 1; r < 16; ++r) EXPECT_EQ(r == 6 ? 20 : r < 8 ? r : r + 48, MemPalette(r));
+  for (int r = 1; r < 16; ++r) EXPECT_EQ(r == Brown ? 20 : r < DarkGrey ? r : r + 48, MemPalette(r));
 }
 
 TEST_F(GraphTest, InitGraphResetsEverySetting) {
@@ -310,10 +275,10 @@ TEST_F(GraphTest, InitGraphResetsEverySetting) {
   EXPECT_EQ(free - GraphBufSize, MaxAvail());
   EXPECT_EQ(0, MemPalette(0));
   EXPECT_EQ(0, MemPixel(5, 5));
-  Bar(0, 0, 9, 0);  // solid in 15
-  Rectangle(0, 2, 9, 4);  // colour 15
+  Bar(0, 0, 9, 0);  // solid in white
+  Rectangle(0, 2, 9, 4);  // in white
   int errors = 0;
-  for (int x = 0; x < 10; ++x) errors += (MemPixel(x, 0) != 15) + (MemPixel(x, 2) != 15);
+  for (int x = 0; x < 10; ++x) errors += (MemPixel(x, 0) != White) + (MemPixel(x, 2) != White);
   EXPECT_EQ(0, errors);
   // Font 0 draws nothing here; a stroked font keeps size and justification reset:
   // left, top, size 1 (factor 3/5).
@@ -327,7 +292,7 @@ TEST_F(GraphTest, InitGraphResetsEverySetting) {
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
       if (MemPixel(x, y) != blank[y * W + x]) {
-        EXPECT_EQ(15, MemPixel(x, y));
+        EXPECT_EQ(White, MemPixel(x, y));
         top = std::min(top, y);
         left = std::min(left, x);
       }
@@ -357,12 +322,31 @@ TEST_F(GraphTest, NoWorkBufferNoGraphics) {
   ASSERT_TRUE(StartSceneGraphics());
 }
 
+// What the operator sees when a program draws without a graphics start: the layer's one
+// line on standard output (sent to the death test's stderr here) and exit code 1.
+const char kNotStarted[] = "^BGI Error: Graphics not initialized \\(use InitGraph\\)\r\n$";
+
+struct OffCall {
+  const char* name;
+  void (*call)();
+};
+
 TEST(GraphOff, DrawingWithoutGraphicsEndsTheProgram) {
-  testing::internal::CaptureStdout();
-  EXPECT_EXIT(Bar(0, 0, 1, 1), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(OutTextXY(0, 0, "x"), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(FloodFill(0, 0, 15), ::testing::ExitedWithCode(1), "");
-  testing::internal::GetCapturedStdout();
+  const OffCall calls[] = {
+      {"Bar", [] { Bar(0, 0, 1, 1); }},
+      {"Rectangle", [] { Rectangle(0, 0, 1, 1); }},
+      {"OutTextXY", [] { OutTextXY(0, 0, "x"); }},
+      {"FloodFill", [] { FloodFill(0, 0, 15); }},
+  };
+  for (const OffCall& c : calls) {
+    EXPECT_EXIT(
+        {
+          dup2(2, 1);
+          c.call();
+        },
+        ::testing::ExitedWithCode(1), kNotStarted)
+        << c.name;
+  }
 }
 
 TEST(GraphOff, RegisterOnlyOurDriver) {
@@ -427,11 +411,11 @@ TEST_P(PlacementTest, TextStandsOnItsBaseline) {
 }
 
 const Placement kPlacements[] = {
-    {"AtSign", true, 9, LeftText, TopText, 80, -80, "@", 80, 97},
-    {"BrandLine", true, 5, LeftText, TopText, 153, -20, "vexa - service", 153, 58},
-    {"CreditLine", false, 4, LeftText, BottomText, 15, 459, "e-mail: x@y", 15, 459},
-    {"MenuLabel", false, 7, CenterText, CenterText, 320, 130, "Windows 95", kCentred, 138},
-    {"ErrorLine", false, 7, CenterText, CenterText, 320, 300, "ERROR - 3 !!!", kCentred, 308},
+    {"TopFromAboveTheScreen9", true, 9, LeftText, TopText, 80, -80, "@", 80, 97},
+    {"TopFromAboveTheScreen5", true, 5, LeftText, TopText, 153, -20, "vexa - service", 153, 58},
+    {"LeftBottomSmall4", false, 4, LeftText, BottomText, 15, 459, "e-mail: x@y", 15, 459},
+    {"CentredSmall7", false, 7, CenterText, CenterText, 320, 130, "Windows 95", kCentred, 138},
+    {"CentredSmall7Signs", false, 7, CenterText, CenterText, 320, 300, "ERROR - 3 !!!", kCentred, 308},
     {"ClippedLeft", true, 9, LeftText, BottomText, -30, 200, "Wa", -30, 200},
     {"ClippedBottom", false, 10, LeftText, BottomText, 600, 485, "gjy", 600, 485},
 };
@@ -439,88 +423,5 @@ INSTANTIATE_TEST_SUITE_P(Text, PlacementTest, ::testing::ValuesIn(kPlacements),
                          [](const ::testing::TestParamInfo<Placement>& i) {
                            return std::string(i.param.name);
                          });
-
-TEST_F(GraphTest, AtSignStandsWhereTheTitleNeedsIt) {
-  SetTextStyle(SceneSimplexFont(), HorizDir, 9);
-  OutTextXY(80, -80, "@");
-  int x1 = W, x2 = -1, y1 = H, y2 = -1;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      if (MemPixel(x, y)) {
-        x1 = std::min(x1, x); x2 = std::max(x2, x);
-        y1 = std::min(y1, y); y2 = std::max(y2, y);
-      }
-  EXPECT_GE(x1, 78); EXPECT_LE(x2, 146);
-  EXPECT_GE(y1, 4);  EXPECT_LE(y2, 73);
-}
-
-// The title as the menu draws it: after the fifteen fills every pixel of the open
-// background (outside every glyph outline) is still blue, and each seed filled the
-// region it lies in, and nothing else.
-TEST_F(GraphTest, TitleSeedsFillOnlyTheirLetters) {
-  DrawTitleOutlines();
-  Picture outlines = Snapshot();
-  WriteScreenPng(PNG_DIR "/title_outlines.png");
-  std::vector<bool> background = Region(outlines, 0, 479, 15);
-  for (const Seed& s : BrandSeeds) {
-    SCOPED_TRACE(testing::Message() << "seed " << s.x << ", " << s.y);
-    Picture before = Snapshot();
-    ASSERT_NE(15, before[s.y * W + s.x]) << "seed on an outline";
-    ASSERT_FALSE(background[s.y * W + s.x]) << "seed in the open background";
-    std::vector<bool> region = Region(before, s.x, s.y, 15);
-    SetFillStyle(SolidFill, s.colour);
-    FloodFill(s.x, s.y, 15);
-    EXPECT_EQ(0, FillErrors(before, Snapshot(), region, SolidFill, s.colour));
-  }
-  int leaked = 0;
-  for (int i = 0; i < W * H; ++i) leaked += background[i] && MemPixel(i % W, i / W) != 1;
-  EXPECT_EQ(0, leaked);
-  EXPECT_EQ(grOk, GraphResult());
-  WriteScreenPng(PNG_DIR "/title_filled.png");
-}
-
-// The menu frame over the title: a band of cross-hatch, light cyan on light blue
-// pixels of value 0, four pixels wide around a solid blue panel; the rest of the title
-// as it was.
-TEST_F(GraphTest, MenuFrameLeavesAHatchedBand) {
-  DrawTitle();
-  Picture title = Snapshot();
-  DrawMenuFrame();
-  EXPECT_EQ(57, MemPalette(0));
-  int errors = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      u8 want = title[y * W + x];
-      if (x >= 80 && x <= 560 && y >= 100 && y <= 280) {
-        bool outline = x == 80 || x == 560 || y == 100 || y == 280;
-        bool panel = x >= 85 && x <= 555 && y >= 105 && y <= 275;
-        want = outline || panel ? 1 : Painted(x, y, XHatchFill, 11);
-      }
-      errors += MemPixel(x, y) != want;
-    }
-  EXPECT_EQ(0, errors);
-  EXPECT_EQ(grOk, GraphResult());
-  DrawMenuList(1);
-  WriteScreenPng(PNG_DIR "/menu_frame.png");
-}
-
-// The frame drawn a second time, over a list whose yellow labels cut the region into
-// many runs: the band must come out the same.
-TEST_F(GraphTest, MenuFrameAgainOverTheList) {
-  DrawTitle();
-  DrawMenuFrame();
-  DrawMenuList(2);
-  Picture first = Snapshot();
-  DrawMenuFrame();
-  Picture second = Snapshot();
-  int errors = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      bool panel = x >= 85 && x <= 555 && y >= 105 && y <= 275;
-      if (!panel) errors += first[y * W + x] != second[y * W + x];
-    }
-  EXPECT_EQ(0, errors);
-  std::printf("second frame fill: status %d\n", GraphResult());
-}
 
 }  // namespace

@@ -1,5 +1,7 @@
 // GRAPHTST: draws the test scene with every primitive and both fonts on the real
 // screen, waits for a key so that the picture can be captured, then leaves graphics.
+// GRAPHTST NOGRAPH draws without a graphics start instead, which the layer answers
+// with its message and exit code 1.
 
 #include "platform/dos/regs.h"
 #include "platform/files.h"
@@ -11,6 +13,11 @@ int ProgramMain() {
   if (!RegisterSceneGraphics()) {
     WriteLn("GRAPHTST: driver or font refused");
     return 2;
+  }
+  if (ParamCount() == 1 && ParamStr(1) == ShortString("NOGRAPH")) {
+    Bar(0, 0, 10, 10);
+    WriteLn("GRAPHTST: drew without graphics");
+    return 0;
   }
   if (!StartSceneGraphics()) {
     WriteLn("GRAPHTST: graphics did not start");

@@ -1,6 +1,5 @@
 #include "platform/graph/tests/scene.h"
 
-#include "brand_seeds.h"
 #include "font_images.h"
 #include "platform/graph/graph.h"
 
@@ -8,17 +7,96 @@ namespace {
 
 int simplexFont, smallFont;
 
-// Texts in code page 866.
-const char kBrandLine[] = "vexa - service";
-// "Программу написал: автор, e-mail: author@example.org"
-const char kCreditLine[] =
-    "\x8F\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xE3 \xAD\xA0\xAF\xA8\xE1\xA0\xAB: "
-    "\xA0\xA2\xE2\xAE\xE0,  e-mail: author@example.org";
-#define RUN "\x87\xA0\xAF\xE3\xE1\xE2\xA8\xE2\xEC "       // "Запустить "
-#define INSTALL "\x93\xE1\xE2\xA0\xAD\xAE\xA2\xA8\xE2\xEC "  // "Установить "
-const char* const kLabels[5] = {
-    RUN "Partition Magic 8.0", RUN "Volcov Commander", INSTALL "Windows 95",
-    INSTALL "Windows 98", INSTALL "Windows Millennium Edition"};
+// Bars of all 16 colours along the top, starting inside a byte of the plane and
+// ending inside another, each with a rectangle one pixel outside it.
+void DrawColourBars() {
+  for (int c = 0; c < 16; ++c) {
+    int x = 5 + 39 * c;
+    SetFillStyle(SolidFill, c);
+    Bar(x, 3, x + 30, 40);
+    SetColor(15 - c);
+    Rectangle(x - 1, 2, x + 31, 41);
+  }
+}
+
+// The three patterns side by side, the cross-hatch also at an odd start so that its
+// tile must stay tied to the screen, not to the bar.
+void DrawPatterns() {
+  SetFillStyle(XHatchFill, LightCyan);
+  Bar(10, 50, 120, 110);
+  SetFillStyle(XHatchFill, Yellow);
+  Bar(131, 53, 197, 107);
+  SetFillStyle(EmptyFill, LightRed);
+  Bar(210, 50, 260, 110);
+  SetFillStyle(SolidFill, Magenta);
+  Bar(275, 60, 275, 100);  // one column
+  Bar(280, 80, 330, 80);   // one row
+}
+
+// Bars and rectangles that reach past every edge of the screen.
+void DrawClipped() {
+  SetFillStyle(XHatchFill, Green);
+  Bar(-20, 440, 30, 520);
+  SetFillStyle(SolidFill, Red);
+  Bar(610, -15, 700, 20);
+  SetColor(White);
+  Rectangle(-5, 200, 40, 230);
+  Rectangle(600, 440, 660, 500);
+  Rectangle(-10, -10, 700, 500);  // wholly outside: nothing
+}
+
+// A white box with closed holes, one holding a loose pixel of every colour, and a
+// wall with a gap: the fill goes round the holes and through the gap. A second fill
+// inside one hole in the border colour itself.
+void DrawFills() {
+  SetColor(White);
+  Rectangle(350, 50, 630, 200);
+  for (int k = 0; k < 4; ++k) Rectangle(370 + 60 * k, 70, 400 + 60 * k, 110);
+  Rectangle(360, 150, 500, 150);
+  Rectangle(502, 150, 620, 150);
+  for (int c = 0; c < 16; ++c) {
+    SetFillStyle(SolidFill, c);
+    Bar(372 + c, 100, 372 + c, 100);
+  }
+  SetFillStyle(XHatchFill, LightGreen);
+  FloodFill(355, 190, White);
+  SetFillStyle(SolidFill, White);
+  FloodFill(435, 90, White);
+}
+
+// Text of both fonts: every justification, several sizes, Cyrillic letters (code page
+// 866), and text cut by the left and bottom edges. The letters in the filled box are
+// its obstacles, so the fill must leave their insides alone.
+void DrawTexts() {
+  SetColor(Yellow);
+  SetTextStyle(simplexFont, HorizDir, 4);
+  SetTextJustify(LeftText, TopText);
+  OutTextXY(10, 120, "Agq 0123");
+  SetTextStyle(simplexFont, HorizDir, 7);
+  SetTextJustify(RightText, BottomText);
+  SetColor(LightMagenta);
+  OutTextXY(630, 290, "\x8F\xE0\xA8\xA2\xA5\xE2");  // "Привет"
+  SetTextStyle(smallFont, HorizDir, 5);
+  SetTextJustify(CenterText, CenterText);
+  SetColor(White);
+  OutTextXY(200, 215, "centred: small font 5");
+  SetTextStyle(smallFont, HorizDir, 10);
+  SetTextJustify(LeftText, BottomText);
+  SetColor(LightCyan);
+  OutTextXY(-12, 400, "Wide \xAC\xA5\xAD\xEE");  // "меню"
+  SetTextStyle(smallFont, HorizDir, 3);
+  SetTextJustify(LeftText, TopText);
+  SetColor(LightGreen);
+  OutTextXY(300, 470, "gjpqy: cut by the bottom edge");
+
+  SetColor(White);
+  Rectangle(350, 330, 620, 410);
+  SetTextStyle(simplexFont, HorizDir, 5);
+  SetTextJustify(CenterText, CenterText);
+  OutTextXY(485, 370, "BOX 8");
+  SetFillStyle(SolidFill, Blue);
+  FloodFill(352, 332, White);
+}
 
 }  // namespace
 
@@ -38,78 +116,14 @@ bool StartSceneGraphics() {
   return GraphResult() == grOk;
 }
 
-void DrawTitleOutlines() {
-  SetFillStyle(SolidFill, 1);
-  Bar(0, 0, GetMaxX(), GetMaxY());
-  SetTextStyle(simplexFont, HorizDir, 9);
-  SetColor(15);
-  OutTextXY(80, -80, "@");
-  SetTextStyle(simplexFont, HorizDir, 5);
-  SetColor(15);
-  OutTextXY(153, -20, kBrandLine);
-}
-
-void FillTitle() {
-  for (const Seed& s : BrandSeeds) {
-    SetFillStyle(SolidFill, s.colour);
-    FloodFill(s.x, s.y, 15);
-  }
-}
-
-void DrawTitle() {
-  DrawTitleOutlines();
-  FillTitle();
-  DrawCredit();
-}
-
-void DrawCredit() {
-  SetTextJustify(LeftText, BottomText);
-  SetColor(11);
-  SetTextStyle(smallFont, HorizDir, 4);
-  OutTextXY(15, GetMaxY() - 20, kCreditLine);
-}
-
-void DrawMenuFrame() {
-  SetColor(14);
-  SetBkColor(9);
-  SetFillStyle(XHatchFill, 11);
-  Rectangle(80, 100, 560, 280);
-  FloodFill(201, 121, 14);
-  SetColor(1);
-  Rectangle(80, 100, 560, 280);
-  SetFillStyle(SolidFill, 1);
-  Bar(85, 105, 555, 275);
-  SetTextJustify(CenterText, CenterText);
-  SetTextStyle(smallFont, HorizDir, 7);
-}
-
-void DrawMenuList(int item) {
-  SetColor(14);
-  SetFillStyle(SolidFill, 1);
-  Bar(90, 120, 550, 265);
-  for (int k = 1; k <= 5; ++k) OutTextXY(320, 100 + 30 * k, kLabels[k - 1]);
-  if (item < 1 || item > 5) return;
-  SetColor(4);
-  SetFillStyle(SolidFill, 11);
-  Bar(90, 90 + 30 * item, 550, 115 + 30 * item);
-  OutTextXY(320, 100 + 30 * item, kLabels[item - 1]);
-}
-
-void DrawErrorBar() {
-  SetColor(14);
-  SetFillStyle(SolidFill, 4);
-  Bar(90, 290, 550, 315);
-  OutTextXY(320, 300, "ERROR - 3 !!!");
-}
-
 void DrawTestScene() {
-  DrawTitle();
-  DrawMenuFrame();
-  DrawMenuList(3);
-  DrawErrorBar();
-  // The empty pattern shows the background colour; a white frame around it.
-  SetFillStyle(EmptyFill, 12);
-  Bar(580, 400, 620, 440);
-  SetColor(15);
-  Rectangle(578, 398, 622, 442);
+  SetFillStyle(SolidFill, DarkGrey);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  DrawColourBars();
+  DrawPatterns();
+  DrawClipped();
+  DrawFills();
+  DrawTexts();
+  // Pixel value 0 (the clear bits of the patterns, the black bar) now shows brown.
+  SetBkColor(Brown);
 }

@@ -1,7 +1,7 @@
-// The menu's pictures drawn through the graphics layer, for the tests, the DOS test
-// program and the benchmark: the title (blue screen, "@" sign, brand line filled from
-// its seeds, credit line), the menu frame (cross-hatched band around a blue panel), the
-// list with a highlight bar, and an error bar. Same source on the host and on DOS.
+// A scene of every primitive of the graphics layer, for the DOS test program and its
+// host twin: bars in every colour and pattern, rectangles, clipping at all four edges,
+// flood fills around holes and around text, the background colour, and both stroked
+// fonts at several sizes and justifications. Same source on the host and on DOS.
 #pragma once
 
 // Registers the linked driver and both fonts; returns false if any is refused.
@@ -9,15 +9,8 @@ bool RegisterSceneGraphics();
 int SceneSimplexFont();
 int SceneSmallFont();
 
-// Starts graphics as the menu does (driver 9, mode 2); false when it did not start.
+// Starts graphics in 640 x 480 x 16 (driver 9, mode 2); false when it did not start.
 bool StartSceneGraphics();
 
-void DrawTitle();          // needs the settings of a fresh graphics start
-void DrawTitleOutlines();  // the title up to its two outline texts, no fills
-void FillTitle();          // the fifteen seed fills
-void DrawCredit();         // the credit line, left/bottom justified
-void DrawMenuFrame();
-void DrawMenuList(int item);  // item 1..5 highlighted, 0 for none
-void DrawErrorBar();
-// Everything above plus a bar in the empty pattern: every primitive, both fonts.
+// Needs the settings of a fresh graphics start.
 void DrawTestScene();

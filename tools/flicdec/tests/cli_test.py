@@ -1,20 +1,16 @@
 #!/usr/bin/env python3
 """flicdec as a user runs it: a contact sheet from a real file, per-frame PNGs from the
-image, and a clear message with a failing exit code for a damaged file."""
+image, and for damaged files and faulty command lines a clear message with exit status
+1 (file) or 2 (command line), written before any picture is."""
 import os
+import resource
 import struct
 import subprocess
 import sys
-import tempfile
+
+from dostest import check, scratch, verdict
 
 flicdec, flic_dir = sys.argv[1], sys.argv[2]
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok   " if ok else "FAIL ") + what)
-    failures += not ok
 
 
 def png_size(path):
@@ -25,34 +21,128 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-with tempfile.TemporaryDirectory() as tmp:
+def sample(name):
+    return os.path.join(flic_dir, name)
+
+
+def apache_with_second_frame_skip(lines):
+    """APACHE.FLI with the lines-to-skip of its second frame's DELTA_FLI chunk set."""
+    with open(sample("APACHE.FLI"), "rb") as f:
+        data = bytearray(f.read())
+    frame = 128 + struct.unpack_from("<I", data, 128)[0]
+    size, magic, chunks = struct.unpack_from("<IHH", data, frame)
+    assert magic == 0xF1FA, "APACHE.FLI: no second frame where expected"
+    pos = frame + 16
+    for _ in range(chunks):
+        chunk_size, kind = struct.unpack_from("<IH", data, pos)
+        if kind == 12:
+            struct.pack_into("<H", data, pos + 6, lines)
+            return bytes(data)
+        pos += chunk_size
+    raise AssertionError("APACHE.FLI: second frame has no DELTA_FLI chunk")
+
+
+def huge_header():
+    """206 bytes: a FLI header that claims 65535 x 65535 and one frame of a BLACK chunk
+    and a chunk of another kind."""
+    chunks = struct.pack("<IH", 6, 13) + struct.pack("<IH", 56, 99) + bytes(50)
+    frame = struct.pack("<IHH", 16 + len(chunks), 0xF1FA, 2) + bytes(8) + chunks
+    header = struct.pack("<IHHHHH", 206, 0xAF11, 1, 65535, 65535, 8).ljust(128, b"\0")
+    data = header + frame
+    assert len(data) == 206
+    return data
+
+
+def limit_memory():
+    # A flicdec that allocates before checking its limits fails here at once instead of
+    # taking the machine's memory.
+    resource.setrlimit(resource.RLIMIT_AS, (4 << 30, 4 << 30))
+
+
+def run(args):
+    return subprocess.run([flicdec] + args, capture_output=True, text=True,
+                          preexec_fn=limit_memory)
+
+
+with scratch("flicdec-") as tmp:
     sheet = os.path.join(tmp, "sheet.png")
-    run = subprocess.run([flicdec, "--sheet", sheet, "--columns", "8",
-                          os.path.join(flic_dir, "TEST.FLC")], capture_output=True, text=True)
-    check(run.returncode == 0, "TEST.FLC to a contact sheet: " + run.stderr.strip())
+    r = run(["--sheet", sheet, "--columns", "8", sample("TEST.FLC")])
+    check(r.returncode == 0, "TEST.FLC to a contact sheet: " + r.stderr.strip())
     # 61 frames in rows of 8: 8 columns, 8 rows of 320x240 with 2-pixel gaps.
     check(png_size(sheet) == (8 * 322 + 2, 8 * 242 + 2), f"sheet size {png_size(sheet)}")
+    os.remove(sheet)
 
-    run = subprocess.run([flicdec, "--image", "--out", tmp,
-                          os.path.join(flic_dir, "APACHE.FLI")], capture_output=True, text=True)
-    check(run.returncode == 0 and "routine image" in run.stdout, "APACHE.FLI by the image")
-    frames = sorted(f for f in os.listdir(tmp) if f.startswith("frame_"))
-    check(len(frames) == 64 and png_size(os.path.join(tmp, frames[-1])) == (320, 200),
+    frames_dir = os.path.join(tmp, "frames")
+    os.mkdir(frames_dir)
+    r = run(["--image", "--out", frames_dir, sample("APACHE.FLI")])
+    check(r.returncode == 0 and "routine image" in r.stdout, "APACHE.FLI by the image")
+    frames = sorted(f for f in os.listdir(frames_dir) if f.startswith("frame_"))
+    check(len(frames) == 64 and png_size(os.path.join(frames_dir, frames[-1])) == (320, 200),
           f"64 frame pictures of 320x200, got {len(frames)}")
 
-    damaged = os.path.join(tmp, "cut.fli")
-    with open(os.path.join(flic_dir, "APACHE.FLI"), "rb") as f:
-        data = f.read()
-    with open(damaged, "wb") as f:
-        f.write(data[:200000])
-    run = subprocess.run([flicdec, damaged], capture_output=True, text=True)
-    check(run.returncode == 1 and run.stderr.startswith("flicdec: ") and "frame" in run.stderr,
-          "damaged file: " + run.stderr.strip())
+    fixtures = {
+        "cut.fli": open(sample("APACHE.FLI"), "rb").read()[:200000],
+        "skip199.fli": apache_with_second_frame_skip(199),
+        "huge.fli": huge_header(),
+    }
+    for name, data in fixtures.items():
+        with open(os.path.join(tmp, name), "wb") as f:
+            f.write(data)
 
-    run = subprocess.run([flicdec, "--image", os.path.join(flic_dir, "COPY.FLC")],
-                         capture_output=True, text=True)
-    check(run.returncode == 1 and "segment" in run.stderr, "image refuses 400x280: " +
-          run.stderr.strip())
+    def fixture(name):
+        return os.path.join(tmp, name)
 
-print(f"{5 - failures} passed, {failures} failed")
-sys.exit(1 if failures else 0)
+    test = sample("TEST.FLC")
+    # name, arguments (SHEET and OUT stand for a fresh sheet path and output directory),
+    # exit status, words of the message, whether nothing may be written
+    cases = [
+        ("columns_negative", ["--sheet", "SHEET", "--columns", "-1", test], 2, "--columns", True),
+        ("columns_zero", ["--sheet", "SHEET", "--columns", "0", test], 2, "--columns", True),
+        ("columns_not_a_number", ["--sheet", "SHEET", "--columns", "8x", test], 2,
+         "--columns", True),
+        ("columns_beyond_64_bits", ["--sheet", "SHEET", "--columns",
+                                    "99999999999999999999999", test], 2, "--columns", True),
+        ("columns_without_value", ["--sheet", "SHEET", test, "--columns"], 2,
+         "needs a value", True),
+        ("out_without_value", [test, "--out"], 2, "needs a value", True),
+        ("unknown_option", ["--colums", "4", test], 2, "unknown option --colums", True),
+        ("no_input", ["--out", "OUT"], 2, "no input file", True),
+        ("two_inputs", ["--out", "OUT", test, test], 2, "one input file", True),
+        ("columns_too_wide_for_png", ["--sheet", "SHEET", "--columns", "100000", test], 1,
+         "too large", True),
+        ("columns_largest_64_bit", ["--sheet", "SHEET", "--columns", str(2**64 - 1), test], 1,
+         "too large", True),
+        ("sheet_too_many_pixels", ["--sheet", "SHEET", "--columns", "3000", test], 1,
+         "too large", True),
+        ("header_65535_square", ["--out", "OUT", fixture("huge.fli")], 1,
+         "65535x65535 are larger", True),
+        ("header_65535_square_sheet", ["--sheet", "SHEET", fixture("huge.fli")], 1,
+         "65535x65535 are larger", True),
+        ("header_65535_square_image", ["--image", "--out", "OUT", fixture("huge.fli")], 1,
+         "65535x65535 are larger", True),
+        ("cut_in_the_middle", ["--out", "OUT", fixture("cut.fli")], 1, "frame", True),
+        ("missing_file", ["--out", "OUT", fixture("none.fli")], 1, "cannot read", True),
+        ("image_refuses_400x280", ["--image", "--out", "OUT", sample("COPY.FLC")], 1,
+         "segment", False),
+        ("skip_199_by_twin", ["--out", "OUT", fixture("skip199.fli")], 1,
+         "frame 2, chunk kind 12: packet writes outside the frame", False),
+        ("skip_199_by_image", ["--image", "--out", "OUT", fixture("skip199.fli")], 1,
+         "frame 2, chunk kind 12: packet writes outside the frame", False),
+    ]
+    for i, (name, args, status, words, writes_nothing) in enumerate(cases):
+        out = os.path.join(tmp, f"out{i}")
+        os.mkdir(out)
+        sheet = os.path.join(tmp, f"sheet{i}.png")
+        args = [out if a == "OUT" else sheet if a == "SHEET" else a for a in args]
+        r = run(args)
+        lines = r.stderr.splitlines()
+        check(r.returncode == status and len(lines) >= 1 and lines[0].startswith("flicdec: ")
+              and words in lines[0] and "decoded" not in r.stdout,
+              f"{name}: exit {r.returncode}, {r.stderr.strip()!r}")
+        if status == 2:
+            check(any(l.startswith("usage: flicdec") for l in lines), f"{name}: usage shown")
+        if writes_nothing:
+            left = os.listdir(out) + ([sheet] if os.path.exists(sheet) else [])
+            check(not left, f"{name}: nothing written, found {left}")
+
+sys.exit(verdict())

@@ -6,21 +6,22 @@
 
 #include "framedec/emu/image_calls.h"
 #include "tools/flicdec/flic_file.h"
+#include "tools/flicdec/image_decoder.h"
 #include "tools/flicdec/player.h"
 
 namespace flicdec {
 namespace {
 
-std::vector<uint8_t> Load(const char* name) {
+std::vector<u8> Load(const char* name) {
   std::string path = std::string(FLIC_DATA_DIR) + "/" + name;
-  std::vector<uint8_t> bytes = framedec::emu::ReadFile(path.c_str());
+  std::vector<u8> bytes = framedec::emu::ReadFile(path.c_str());
   EXPECT_FALSE(bytes.empty()) << "cannot read " << path;
   return bytes;
 }
 
 bool SameDac(const framedec::HostDac& a, const framedec::HostDac& b) {
   for (int i = 0; i < 256; ++i) {
-    if (std::memcmp(a.Entry(static_cast<uint8_t>(i)), b.Entry(static_cast<uint8_t>(i)), 3)) {
+    if (std::memcmp(a.Entry(static_cast<u8>(i)), b.Entry(static_cast<u8>(i)), 3)) {
       return false;
     }
   }
@@ -29,7 +30,7 @@ bool SameDac(const framedec::HostDac& a, const framedec::HostDac& b) {
 
 struct Sample {
   const char* name;
-  uint16_t width, height;
+  u16 width, height;
 };
 
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
@@ -37,27 +38,27 @@ void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
 class RealFileTest : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(RealFileTest, TwinDecodesEveryFrameAndTheRingFrameReturnsToTheFirst) {
-  std::vector<uint8_t> file = Load(GetParam().name);
+  std::vector<u8> file = Load(GetParam().name);
   Flic flic;
   std::string error;
   ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
   EXPECT_EQ(flic.width, GetParam().width);
   EXPECT_EQ(flic.height, GetParam().height);
-  ASSERT_EQ(flic.frames.size(), flic.frame_count + 1u) << "no ring frame";
+  ASSERT_EQ(flic.frames.size(), flic.frameCount + 1u) << "no ring frame";
 
   auto twin = MakeTwinDecoder();
   Player player(flic, *twin);
   ASSERT_TRUE(player.Decode(0, &error)) << error;
-  std::vector<uint8_t> first = player.pixels();
-  std::vector<uint8_t> first_rgb = player.Rgb();
+  std::vector<u8> first = player.Pixels();
+  std::vector<u8> firstRgb = player.Rgb();
   bool moved = false;  // some frame must differ from the first, or nothing was decoded
   for (size_t i = 1; i < flic.frames.size(); ++i) {
     ASSERT_TRUE(player.Decode(i, &error)) << error;
-    moved = moved || player.pixels() != first;
+    moved = moved || player.Pixels() != first;
   }
   EXPECT_TRUE(moved) << "no frame differs from the first";
-  EXPECT_EQ(player.pixels(), first);
-  EXPECT_EQ(player.Rgb(), first_rgb);
+  EXPECT_EQ(player.Pixels(), first);
+  EXPECT_EQ(player.Rgb(), firstRgb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, RealFileTest,
@@ -70,27 +71,27 @@ INSTANTIATE_TEST_SUITE_P(Samples, RealFileTest,
                          });
 
 TEST(RealFileImageTest, ImageDecodesApacheFrameByFrameAsTheTwinDoes) {
-  std::vector<uint8_t> file = Load("APACHE.FLI");
+  std::vector<u8> file = Load("APACHE.FLI");
   Flic flic;
   std::string error;
   ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
   ImageDecoder image;
   ASSERT_TRUE(image.Load(FRAMEDEC_EXE_PATH, &error)) << error;
   auto twin = MakeTwinDecoder();
-  Player by_image(flic, image), by_twin(flic, *twin);
+  Player byImage(flic, image), byTwin(flic, *twin);
   for (size_t i = 0; i < flic.frames.size(); ++i) {
-    ASSERT_TRUE(by_image.Decode(i, &error)) << error;
-    ASSERT_TRUE(by_twin.Decode(i, &error)) << error;
-    ASSERT_EQ(by_image.pixels(), by_twin.pixels()) << "frame " << i + 1;
-    ASSERT_TRUE(SameDac(by_image.dac(), by_twin.dac())) << "palette after frame " << i + 1;
+    ASSERT_TRUE(byImage.Decode(i, &error)) << error;
+    ASSERT_TRUE(byTwin.Decode(i, &error)) << error;
+    ASSERT_EQ(byImage.Pixels(), byTwin.Pixels()) << "frame " << i + 1;
+    ASSERT_TRUE(SameDac(byImage.Dac(), byTwin.Dac())) << "palette after frame " << i + 1;
   }
   Player replay(flic, *twin);
   ASSERT_TRUE(replay.Decode(0, &error));
-  EXPECT_EQ(by_image.pixels(), replay.pixels()) << "ring frame does not return to frame 1";
+  EXPECT_EQ(byImage.Pixels(), replay.Pixels()) << "ring frame does not return to frame 1";
 }
 
 TEST(RealFileImageTest, ImageRefusesAFrameLargerThanOneSegment) {
-  std::vector<uint8_t> file = Load("TEST.FLC");
+  std::vector<u8> file = Load("TEST.FLC");
   Flic flic;
   std::string error;
   ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
@@ -104,9 +105,9 @@ TEST(RealFileImageTest, ImageRefusesAFrameLargerThanOneSegment) {
 // Damage done to a good file, and a word that the parser's message must contain.
 struct Damage {
   const char* what;
-  size_t truncate_to;          // 0 = keep the length
+  size_t truncateTo;          // 0 = keep the length
   size_t at;                   // byte to overwrite, with `value` as a 32-bit word
-  uint32_t value;
+  u32 value;
   const char* message;
 };
 
@@ -115,9 +116,9 @@ void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
 class DamagedFileTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedFileTest, ParserNamesTheDamage) {
-  std::vector<uint8_t> file = Load("APACHE.FLI");
+  std::vector<u8> file = Load("APACHE.FLI");
   const Damage& d = GetParam();
-  if (d.truncate_to) file.resize(d.truncate_to);
+  if (d.truncateTo) file.resize(d.truncateTo);
   if (d.at) std::memcpy(&file[d.at], &d.value, 4);
   Flic flic;
   std::string error;
@@ -139,29 +140,29 @@ INSTANTIATE_TEST_SUITE_P(
 // decode frame 2 of APACHE.FLI alike when 1024 lines (1024 * 320 = 5 * 65536 bytes) are
 // added to its skip; a line count far beyond the chunk's bytes stops it with a message.
 TEST(DamagedChunkTest, TwinWrapsTheSkipAndStopsAtAChunkCutShort) {
-  std::vector<uint8_t> file = Load("APACHE.FLI");
+  std::vector<u8> file = Load("APACHE.FLI");
   Flic flic;
   std::string error;
   ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
   ASSERT_EQ(flic.width, 320);
   auto twin = MakeTwinDecoder();
-  Player as_stored(flic, *twin);
-  ASSERT_TRUE(as_stored.Decode(0, &error)) << error;
-  ASSERT_TRUE(as_stored.Decode(1, &error)) << error;
+  Player asStored(flic, *twin);
+  ASSERT_TRUE(asStored.Decode(0, &error)) << error;
+  ASSERT_TRUE(asStored.Decode(1, &error)) << error;
 
   const Chunk* delta = nullptr;
   for (const Chunk& c : flic.frames[1].chunks) {
     if (c.kind == kByteDelta) delta = &c;
   }
   ASSERT_NE(delta, nullptr);
-  uint8_t* data = const_cast<uint8_t*>(delta->data);
+  u8* data = const_cast<u8*>(delta->data);
   unsigned skip = data[0] | data[1] << 8;
-  data[0] = static_cast<uint8_t>(skip + 1024);
-  data[1] = static_cast<uint8_t>((skip + 1024) >> 8);
+  data[0] = static_cast<u8>(skip + 1024);
+  data[1] = static_cast<u8>((skip + 1024) >> 8);
   Player wrapped(flic, *twin);
   ASSERT_TRUE(wrapped.Decode(0, &error)) << error;
   ASSERT_TRUE(wrapped.Decode(1, &error)) << error;
-  EXPECT_EQ(wrapped.pixels(), as_stored.pixels());
+  EXPECT_EQ(wrapped.Pixels(), asStored.Pixels());
 
   data[2] = data[3] = 0xFF;
   EXPECT_FALSE(wrapped.Decode(1, &error));

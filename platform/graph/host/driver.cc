@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/graph/driver.h"
-#include "platform/graph/memfb.h"
+#include "platform/graph/host/memfb.h"
 #include "platform/host/png_writer.h"
 
 namespace {

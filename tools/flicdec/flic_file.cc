@@ -6,16 +6,16 @@ namespace {
 constexpr size_t kHeaderBytes = 128;
 constexpr size_t kFrameHeaderBytes = 16;
 constexpr size_t kChunkHeaderBytes = 6;
-constexpr uint16_t kFliMagic = 0xAF11;
-constexpr uint16_t kFlcMagic = 0xAF12;
-constexpr uint16_t kFrameMagic = 0xF1FA;
+constexpr u16 kFliMagic = 0xAF11;
+constexpr u16 kFlcMagic = 0xAF12;
+constexpr u16 kFrameMagic = 0xF1FA;
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Dword(const uint8_t* p) { return Word(p) | uint32_t{Word(p + 2)} << 16; }
+u16 Word(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
+u32 Dword(const u8* p) { return Word(p) | u32{Word(p + 2)} << 16; }
 
 std::string At(size_t offset) { return " at file offset " + std::to_string(offset); }
 
-bool ParseChunks(const uint8_t* file, size_t start, size_t end, unsigned count,
+bool ParseChunks(const u8* file, size_t start, size_t end, unsigned count,
                  FlicFrame* frame, std::string* error) {
   size_t pos = start;
   for (unsigned i = 0; i < count; ++i) {
@@ -23,7 +23,7 @@ bool ParseChunks(const uint8_t* file, size_t start, size_t end, unsigned count,
       *error = "chunk " + std::to_string(i + 1) + " header runs past its frame" + At(pos);
       return false;
     }
-    uint32_t size = Dword(file + pos);
+    u32 size = Dword(file + pos);
     if (size < kChunkHeaderBytes || size > end - pos) {
       *error = "chunk size " + std::to_string(size) + " does not fit its frame" + At(pos);
       return false;
@@ -37,20 +37,20 @@ bool ParseChunks(const uint8_t* file, size_t start, size_t end, unsigned count,
 
 }  // namespace
 
-bool ParseFlic(const std::vector<uint8_t>& bytes, Flic* flic, std::string* error) {
-  const uint8_t* file = bytes.data();
+bool ParseFlic(const std::vector<u8>& bytes, Flic* flic, std::string* error) {
+  const u8* file = bytes.data();
   if (bytes.size() < kHeaderBytes) {
     *error = "file is shorter than a FLIC header (128 bytes)";
     return false;
   }
-  uint16_t magic = Word(file + 4);
+  u16 magic = Word(file + 4);
   if (magic != kFliMagic && magic != kFlcMagic) {
     *error = "not a FLI or FLC file (no AF11h or AF12h at offset 4)";
     return false;
   }
   *flic = Flic();
   flic->flc = magic == kFlcMagic;
-  flic->frame_count = Word(file + 6);
+  flic->frameCount = Word(file + 6);
   flic->width = Word(file + 8);
   flic->height = Word(file + 10);
   if (flic->width == 0 || flic->height == 0 || Word(file + 12) != 8) {
@@ -60,12 +60,12 @@ bool ParseFlic(const std::vector<uint8_t>& bytes, Flic* flic, std::string* error
   size_t pos = kHeaderBytes;
   if (flic->flc && Dword(file + 80) != 0) pos = Dword(file + 80);
   // Frames follow one another; other chunks at this level (prefix chunks) are skipped.
-  while (pos < bytes.size() && flic->frames.size() <= flic->frame_count) {
+  while (pos < bytes.size() && flic->frames.size() <= flic->frameCount) {
     if (bytes.size() - pos < kFrameHeaderBytes) {
       *error = "frame header cut short" + At(pos);
       return false;
     }
-    uint32_t size = Dword(file + pos);
+    u32 size = Dword(file + pos);
     if (size < kFrameHeaderBytes || size > bytes.size() - pos) {
       *error = "frame size " + std::to_string(size) + " runs past the end of the file" + At(pos);
       return false;
@@ -81,8 +81,8 @@ bool ParseFlic(const std::vector<uint8_t>& bytes, Flic* flic, std::string* error
     }
     pos += size;
   }
-  if (flic->frames.size() < flic->frame_count) {
-    *error = "header promises " + std::to_string(flic->frame_count) + " frames, file holds " +
+  if (flic->frames.size() < flic->frameCount) {
+    *error = "header promises " + std::to_string(flic->frameCount) + " frames, file holds " +
              std::to_string(flic->frames.size());
     return false;
   }

@@ -11,6 +11,7 @@
 
 #include "framedec/emu/image_calls.h"
 #include "tools/flicdec/flic_file.h"
+#include "tools/flicdec/image_decoder.h"
 #include "tools/flicdec/player.h"
 
 namespace {
@@ -22,8 +23,8 @@ struct Tally {
 };
 
 // Lines and packets in a DELTA_FLI or BYTE_RUN chunk (valid data assumed).
-void CountPackets(const Chunk& c, uint16_t height, Tally* t) {
-  const uint8_t* p = c.data;
+void CountPackets(const Chunk& c, u16 height, Tally* t) {
+  const u8* p = c.data;
   bool delta = c.kind == flicdec::kByteDelta;
   unsigned lines = height;
   if (delta) {
@@ -35,7 +36,7 @@ void CountPackets(const Chunk& c, uint16_t height, Tally* t) {
     ++t->lines;
     for (unsigned k = 0; k < packets; ++k) {
       if (delta) ++p;
-      uint8_t size = *p++;
+      u8 size = *p++;
       bool copy = delta ? size < 0x80 : size >= 0x80;
       size_t n = size < 0x80 ? size : 0x100 - size;
       p += copy ? n : 1;
@@ -46,7 +47,7 @@ void CountPackets(const Chunk& c, uint16_t height, Tally* t) {
 
 // Reads and parses one of the sample files; the bytes stay in *file, which the parsed
 // chunks point into.
-bool LoadSample(const std::string& dir, const char* name, std::vector<uint8_t>* file,
+bool LoadSample(const std::string& dir, const char* name, std::vector<u8>* file,
                 flicdec::Flic* flic) {
   std::string path = dir + "/" + name;
   *file = framedec::emu::ReadFile(path.c_str());
@@ -57,7 +58,7 @@ bool LoadSample(const std::string& dir, const char* name, std::vector<uint8_t>* 
 }
 
 int ImageFigures(const std::string& dir) {
-  std::vector<uint8_t> file;
+  std::vector<u8> file;
   flicdec::Flic flic;
   if (!LoadSample(dir, "APACHE.FLI", &file, &flic)) return 1;
   std::string error;
@@ -66,7 +67,7 @@ int ImageFigures(const std::string& dir) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  std::vector<uint8_t> pixels(size_t{flic.width} * flic.height);
+  std::vector<u8> pixels(size_t{flic.width} * flic.height);
   framedec::HostDac dac;
   Tally delta, run;
   for (const flicdec::FlicFrame& frame : flic.frames) {
@@ -76,15 +77,15 @@ int ImageFigures(const std::string& dir) {
         continue;
       }
       Tally& t = c.kind == flicdec::kByteDelta ? delta : run;
-      uint64_t i0 = image.instructions, n0 = image.rep_instructions, r0 = image.rep_iterations;
+      uint64_t i0 = image.instructions, n0 = image.repInstructions, r0 = image.repIterations;
       if (!image.Pixels(c, {pixels.data(), pixels.size()}, flic.width, flic.height, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
       }
       ++t.calls;
       t.instructions += image.instructions - i0;
-      t.reps += image.rep_instructions - n0;
-      t.rep += image.rep_iterations - r0;
+      t.reps += image.repInstructions - n0;
+      t.rep += image.repIterations - r0;
       CountPackets(c, flic.height, &t);
     }
   }
@@ -117,7 +118,7 @@ int TwinFigures(const std::string& dir) {
   std::printf("\nC++ twin (this machine):\n  %-12s %8s %12s %14s %10s\n", "file", "frames",
               "frames/s", "memcpy fr/s", "twin/memcpy");
   for (const char* name : {"APACHE.FLI", "TEST.FLC", "COPY.FLC"}) {
-    std::vector<uint8_t> file;
+    std::vector<u8> file;
     flicdec::Flic flic;
     if (!LoadSample(dir, name, &file, &flic)) return 1;
     std::string error;
@@ -130,19 +131,19 @@ int TwinFigures(const std::string& dir) {
         if (!player.Decode(i, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
       }
     } while (Seconds(std::chrono::steady_clock::now() - start) < 0.5);
-    double twin_s = Seconds(std::chrono::steady_clock::now() - start);
+    double twinSeconds = Seconds(std::chrono::steady_clock::now() - start);
 
     size_t bytes = size_t{flic.width} * flic.height;
-    std::vector<uint8_t> a(bytes, 1), b(bytes);
+    std::vector<u8> a(bytes, 1), b(bytes);
     start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < frames; ++i) {
-      a[i % bytes] = static_cast<uint8_t>(i);
+      a[i % bytes] = static_cast<u8>(i);
       std::memcpy(b.data(), a.data(), bytes);
       asm volatile("" : : "r"(b.data()) : "memory");  // keep every copy
     }
-    double copy_s = Seconds(std::chrono::steady_clock::now() - start);
-    std::printf("  %-12s %8zu %12.0f %14.0f %10.2f\n", name, frames, frames / twin_s,
-                frames / copy_s, twin_s / copy_s);
+    double copySeconds = Seconds(std::chrono::steady_clock::now() - start);
+    std::printf("  %-12s %8zu %12.0f %14.0f %10.2f\n", name, frames, frames / twinSeconds,
+                frames / copySeconds, twinSeconds / copySeconds);
   }
   return 0;
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""`make boot`: the service floppy build/floppy/SERVICE.IMG in a PC (QEMU, FreeDOS or the
+DOS it was made with), with a small FAT16 hard disk C: that holds a stand-in tool at each
+of the menu's five paths, so that every item starts something. The stand-in shows where
+it was started from and how much memory it got, and ends at a key; then the menu's fresh
+copy comes up.
+
+usage: PYTHONPATH=tests/qemu:tests/dosbox boot_qemu.py --build BUILD
+
+With a display, QEMU opens a window: close it (or Ctrl+Alt+Q) to leave. Without one, the
+script runs a short tour headless and writes its screenshots to BUILD/run/."""
+
+import argparse
+import os
+import sys
+
+import pc
+
+# The menu's tool paths (they do not depend on case; DOS stores them in capitals).
+TOOL_PATHS = ["PMAGIC80\\pqmagic.exe", "vc\\vc.exe", "WIN95\\setup.exe",
+              "Win98\\setupcor.exe", "WinME\\setupcor.exe"]
+
+
+def hard_disk(standin):
+    return {path: standin for path in TOOL_PATHS}
+
+
+def tour(m, out_dir):
+    """Menu, a tool, the fresh copy, the shell and back; one screenshot of each."""
+    shots = []
+
+    def shot(name, screen):
+        path = pc.write_png(os.path.join(out_dir, name), screen)
+        shots.append(path)
+        return screen
+
+    menu = shot("boot-menu.png", m.wait_steady("the menu after boot", 60, size=(640, 480)))
+    print(f"booted to the menu in {m.boot_seconds:.1f} s to AUTOEXEC.BAT")
+    m.key("down", "down")
+    shot("boot-item3.png", m.wait_steady("item 3 highlighted", 20, size=(640, 480), unlike=menu))
+    m.key("ret")
+    lines = m.wait_text("Press a key to end.", 30)
+    shot("boot-tool.png", m.screen())
+    print("\n".join(line.rstrip() for line in lines if line.strip()))
+    m.key("spc")
+    shot("boot-fresh-copy.png", m.wait_steady("the fresh copy's menu", 30, size=(640, 480)))
+    m.key("esc")
+    lines = m.wait_text("A:\\>", 30)
+    shot("boot-shell.png", m.screen())
+    m.type_text("EXIT\n")
+    shot("boot-after-exit.png", m.wait_steady("the menu after EXIT", 30, size=(640, 480)))
+    print("screenshots:", *shots, sep="\n  ")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default="build")
+    a = ap.parse_args()
+    build = os.path.abspath(a.build)
+    image = os.path.join(build, "floppy", "SERVICE.IMG")
+    standin = os.path.join(build, "dos-tests", "STANDIN.EXE")
+    for f in (image, standin):
+        if not os.path.isfile(f):
+            print(f"boot: {f} is missing (make floppy builds it)")
+            return 1
+    if "KERNEL.SYS" not in pc.diskimage.list_dir(image) and \
+            "IO.SYS" not in pc.diskimage.list_dir(image):
+        print(f"boot: {image} has no DOS on it; make floppy DOS_IMAGE=... makes it bootable")
+        return 1
+    window = bool(os.environ.get("DISPLAY"))
+    try:
+        with pc.Machine(boot_image=image, hard_disk=hard_disk(standin),
+                        dos_image=pc.dos_image() or image,
+                        display="gtk" if window else None) as m:
+            if window:
+                print("QEMU runs the service floppy; close its window (Ctrl+Alt+Q) to leave.")
+                m.proc.wait()
+                return 0
+            out_dir = os.path.join(build, "run")
+            os.makedirs(out_dir, exist_ok=True)
+            tour(m, out_dir)
+            m.stop()
+        return 0
+    except pc.Failed as e:
+        print(f"boot: {e}")
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
