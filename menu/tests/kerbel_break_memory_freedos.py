@@ -8,7 +8,8 @@ usage: kerbel_break_memory_freedos.py SCENARIO --kerbel KERBEL.EXE --tool BRKTOO
             screen in 80x25 text mode, the vectors 1Bh, 23h and 24h as before it
   tool      item 1's tool (BRKTOOL, no break handler, waiting in DOS input) gets the
             Ctrl-Break: DOS ends it; the fresh copy's menu comes; Ctrl-Break ends that
-            copy; the copy beneath shows its menu anew; a second Ctrl-Break ends it, 255
+            copy; the copy beneath shows its menu anew and answers the keys; a second
+            Ctrl-Break ends it, 255
   heap5000  a resident FILLMEM leaves the copy about 5000 bytes of heap: it starts and
             shows its menu (the 4096-byte work buffer fits)
   heap2000  about 2000 bytes of heap: it starts, the graphics start fails, and the
@@ -82,6 +83,10 @@ def alone(args, menu):
               f"alone: vectors after the break as before it: {before!r} / {after!r}")
 
 
+def menu_down(args):
+    return pngrgb.read_rgb(os.path.join(args.out, "menu2.png"))
+
+
 def tool(args, menu):
     autoexec = ["A:\\KERBEL.EXE", *pc.rc_lines("kerbel"), "A:\\STOP.COM"]
     with pc.Machine({"KERBEL.EXE": args.kerbel}, autoexec=autoexec, out=args.out,
@@ -98,6 +103,13 @@ def tool(args, menu):
         if not menu_shown(m, menu, "tool: Ctrl-Break in the fresh copy, the copy beneath "
                                    "shows its menu"):
             return
+        # Two breaks have been made so far: a copy that kept one for later would end at
+        # its first key check instead of moving the highlight.
+        m.key("down")
+        if not menu_shown(m, menu_down(args), "tool: the copy beneath answers the keys"):
+            return
+        check(not any(line.startswith("kerbel ") for line in m.told()),
+              "tool: the copy beneath still runs")
         m.key(BREAK)
         check(m.wait_rc("kerbel") == 255, "tool: the second Ctrl-Break ends the first copy with 255")
         check(m.wait_stopped(), "tool: the batch went on to its end")
