@@ -20,7 +20,9 @@ void ShowErrorBar(u16 code) {
   SetColor(Yellow);
   SetFillStyle(SolidFill, Red);
   Bar(90, 290, 550, 315);
-  OutTextXY(320, 300, ShortString("ERROR - ") + Dec(code) + " !!!");
+  ShortString line("ERROR - ");
+  line.Append(Dec(code)).Append(" !!!");
+  OutTextXY(320, 300, line);
 }
 
 void RemoveErrorBar() {

@@ -15,7 +15,8 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
+
+from dostest import check, scratch, verdict
 
 # The interface: routines in image order, their arguments in push order
 # (in = far pointer read, out = far pointer written, word = 16 bits), whether DF is
@@ -33,13 +34,6 @@ ROUTINES = [
     ("SetColourZeroGrey", [("word", "Level")], False),
 ]
 SIZES = {"in": 4, "out": 4, "word": 2}
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok   " if ok else "FAIL ") + what)
-    failures += not ok
 
 
 def image_table(exe_path, work):
@@ -168,8 +162,7 @@ def main():
         if shutil.which(tool) is None:
             print(f"FAIL {tool} is not installed")
             return 1
-    work = tempfile.mkdtemp(prefix="fdinc-")
-    try:
+    with scratch("fdinc-") as work:
         table = image_table(os.path.join(dos_dir, "FRAMEDEC.EXE"), work)
         check(len(table) == len(ROUTINES), f"image: {len(table)} jump-table entries")
         # What each include must print, taken from the image and the interface.
@@ -192,10 +185,7 @@ def main():
                 check(got[-1] == f"entry point {0x12340000 + 3 + table[1][0]:x}",
                       f"FRAMEDEC_ENTRY_POINT builds segment:offset+entry ({got[-1]})")
         c_sixteen_bit(dos_dir, work)
-    finally:
-        shutil.rmtree(work)
-    print(f"{failures} failed" if failures else "all passed")
-    return 1 if failures else 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 // What the graphics layer needs of the hardware beneath it: a 640 x 480 screen of 4-bit
 // pixels, 80 bytes of 8 pixels a row (bit 7 the leftmost pixel of a byte). The VGA
-// driver (mode 12h, DOS) and the memory framebuffer (host) implement it; graph.cc
-// holds all the logic above it and always passes coordinates already on the screen.
+// driver (mode 12h, DOS, in dos/) and the memory framebuffer (host, in host/) implement
+// it; graph.cc holds all the logic above it and always passes coordinates already on the
+// screen. Each call does its work in one go, with the hardware set up once for it
+// (for a fill's searches, once for the whole fill).
 #pragma once
 
 #include "platform/types.h"
@@ -13,13 +15,32 @@ bool DriverEnter();
 // Returns to the video mode noted by DriverEnter.
 void DriverLeave();
 
+// The drawing calls have C linkage: the DOS driver writes them in assembly.
+extern "C" {
+
 // Paints row y from x1 to x2 (x1 <= x2): pixels whose bit in pattern is set (bit 7 for
 // columns divisible by 8) get colour, the others pixel value 0.
 void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern);
 
-// Reads the bytes xb1..xb2 of row y as border bits: bit set where the pixel has the
-// colour. out[0] is byte xb1.
-void DriverBorderBits(int y, int xb1, int xb2, u8 colour, u8* out);
+// A straight run of one-pixel line: `length` pixels from (x, y) to the right when it is
+// positive, -length pixels from (x, y) downwards when it is negative.
+struct Run {
+  i16 x, y, length;
+};
+// Paints the pixels of count runs in one colour.
+void DriverRuns(const Run* runs, int count, u8 colour);
+
+// The border searches of a flood fill: DriverFindBegin sets the hardware up to look
+// for pixels of one colour, DriverFind searches, DriverFindEnd puts the hardware back.
+// Spans may be painted between them.
+void DriverFindBegin(u8 colour);
+// From column x (0..639) of row y on, in direction step (1 or -1): the first column
+// whose pixel has that colour (wanted true) or has not (wanted false); -1 or 640 when
+// the row ends first.
+int DriverFind(int y, int x, int step, bool wanted);
+void DriverFindEnd();
+
+}  // extern "C"
 
 // Sets palette register reg (0..15) to the 6-bit colour value.
 void DriverPalette(u8 reg, u8 value);

@@ -41,32 +41,74 @@ u8 PatternRow(int y) {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// Collects the pixels of lines into horizontal runs, since consecutive pixels of a
-// line mostly share a row and one run costs the hardware little more than a pixel.
-class PixelSink : public LineSink {
+// Orders the corners of a box and cuts it to the screen; false when nothing is left.
+bool ClipBox(int& x1, int& y1, int& x2, int& y2) {
+  if (x1 > x2) { int t = x1; x1 = x2; x2 = t; }
+  if (y1 > y2) { int t = y1; y1 = y2; y2 = t; }
+  if (x2 < 0 || y2 < 0 || x1 >= kScreenWidth || y1 >= kScreenHeight) return false;
+  if (x1 < 0) x1 = 0;
+  if (y1 < 0) y1 = 0;
+  if (x2 >= kScreenWidth) x2 = kScreenWidth - 1;
+  if (y2 >= kScreenHeight) y2 = kScreenHeight - 1;
+  return true;
+}
+
+// Collects the pixels of lines into straight runs, horizontal or vertical, and hands
+// them to the driver in batches kept in the work buffer (free while no fill runs): a
+// run costs the hardware little more than a pixel. Horizontal and vertical lines become
+// one run each without being walked pixel by pixel.
+class RunSink : public LineSink {
  public:
   void Line(int x1, int y1, int x2, int y2) override {
-    RasterLine(x1, y1, x2, y2, [this](int x, int y) { Plot(x, y); });
-  }
-  void Plot(int x, int y) {
-    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-    if (open_ && y == y_ && (x == x2_ + 1 || x == x1_ - 1)) {
-      if (x > x2_) x2_ = x; else x1_ = x;
+    if (x1 == x2 || y1 == y2) {
+      if (ClipBox(x1, y1, x2, y2)) Add(x1, y1, y1 == y2 ? x2 - x1 + 1 : y1 - y2 - 1);
       return;
     }
-    Flush();
-    open_ = true;
-    y_ = y;
-    x1_ = x2_ = x;
+    RasterLine(x1, y1, x2, y2, [this](int x, int y) { Plot(x, y); });
   }
   void Flush() {
-    if (open_) DriverSpan(y_, x1_, x2_, g.colour, 0xFF);
-    open_ = false;
+    Close();
+    if (count_) DriverRuns(runs_, count_, g.colour);
+    count_ = 0;
   }
 
  private:
-  bool open_ = false;
-  int y_ = 0, x1_ = 0, x2_ = 0;
+  void Plot(int x, int y) {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+    Run& r = open_;
+    int n = r.length;
+    if (n > 0 && y == r.y && x == r.x + n) {  // one further to the right
+      ++r.length;
+      return;
+    }
+    int down = n < 0 ? -n : 1;  // pixels of a vertical (or single) run
+    if ((n == 1 || n < 0) && x == r.x && y == r.y + down) {  // one further down
+      r.length = i16(-down - 1);
+      return;
+    }
+    Add(x, y, 1);
+  }
+  // Starts a new open run; the one before is stored.
+  void Add(int x, int y, int length) {
+    Close();
+    open_.x = i16(x);
+    open_.y = i16(y);
+    open_.length = i16(length);
+  }
+  void Close() {
+    if (open_.length == 0) return;
+    if (count_ == kMaxRuns) {
+      DriverRuns(runs_, count_, g.colour);
+      count_ = 0;
+    }
+    runs_[count_++] = open_;
+    open_.length = 0;
+  }
+
+  static const int kMaxRuns = GraphBufSize / sizeof(Run);
+  Run* runs_ = reinterpret_cast<Run*>(g.buffer);
+  int count_ = 0;
+  Run open_ = {0, 0, 0};
 };
 
 }  // namespace
@@ -145,7 +187,7 @@ void SetFillStyle(int pattern, int colour) {
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   RequireGraphics();
-  PixelSink sink;
+  RunSink sink;
   sink.Line(x1, y1, x2, y1);
   sink.Line(x2, y1, x2, y2);
   sink.Line(x2, y2, x1, y2);
@@ -155,41 +197,34 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 
 void Bar(int x1, int y1, int x2, int y2) {
   RequireGraphics();
-  if (x1 > x2) { int t = x1; x1 = x2; x2 = t; }
-  if (y1 > y2) { int t = y1; y1 = y2; y2 = t; }
-  if (x2 < 0 || y2 < 0 || x1 >= kScreenWidth || y1 >= kScreenHeight) return;
-  x1 = Clamp(x1, 0, kScreenWidth - 1);
-  x2 = Clamp(x2, 0, kScreenWidth - 1);
-  y1 = Clamp(y1, 0, kScreenHeight - 1);
-  y2 = Clamp(y2, 0, kScreenHeight - 1);
+  if (!ClipBox(x1, y1, x2, y2)) return;
   for (int y = y1; y <= y2; ++y) DriverSpan(y, x1, x2, g.fillColour, PatternRow(y));
 }
 
 namespace {
 
-// The flood fill's bookkeeping lives in the work buffer: the border bits of the row
-// being scanned, then the runs already painted (sorted, growing upwards) and the rows
-// still to scan (a stack, growing downwards from the end). A run is painted only once
-// it is on record, so the fill never has to ask a pixel whether it was painted: a
-// patterned fill leaves pixels of any colour behind it.
+// The flood fill's bookkeeping lives in the work buffer: the runs already painted
+// (sorted, growing upwards) and the rows still to scan (a stack, growing downwards from
+// the end). A run is painted only once it is on record, so the fill never has to ask a
+// pixel whether it was painted: a patterned fill leaves pixels of any colour behind it.
+// A run that only border pixels separate from a record beside it on its row joins that
+// record: no run of the region can lie between them, and text inside a region
+// would otherwise need a record for every gap between its strokes.
 //
 // Runs and pending rows are packed into 32 bits: y << 20 | x1 << 10 | x2, and for a
 // pending row bit 29 for the direction it came from (set: from the row above).
 class Fill {
  public:
-  explicit Fill(u8 border)
-      : border_(border),
-        bits_(g.buffer),
-        done_(reinterpret_cast<u32*>(g.buffer + kRowBytes)),
+  Fill()
+      : done_(reinterpret_cast<u32*>(g.buffer)),
         doneCount_(0),
         stack_(reinterpret_cast<u32*>(g.buffer + GraphBufSize)),
         top_(0) {}
 
   bool Seed(int x, int y) {
-    LoadRow(y);
-    if (Bits(x >> 3) & (0x80 >> (x & 7))) return true;
-    int l = Find(x, -1, true) + 1, r = Find(x, 1, true) - 1;
-    return Take(y, l, r) && Push(y - 1, l, r, false) && Push(y + 1, l, r, true);
+    if (Find(y, x, 1, true) == x) return true;
+    int l = Find(y, x, -1, true) + 1, r = Find(y, x, 1, true) - 1;
+    return Take(0, y, l, r) && Push(y - 1, l, r, false) && Push(y + 1, l, r, true);
   }
 
   // Scans pending rows until none is left; false when the buffer ran out.
@@ -197,18 +232,23 @@ class Fill {
     while (top_ > 0) {
       u32 e = stack_[-top_];
       --top_;
-      int y = int(e >> 20) & 511, a = int(e >> 10) & 1023, b = int(e) & 1023;
+      int y = Row(e), a = X1(e), b = X2(e);
       bool down = e & (1ul << 29);
       int dir = down ? 1 : -1;
-      LoadRow(y);
-      for (int x = Find(a, 1, false); x <= b; x = Find(x, 1, false)) {
-        int l = Find(x, -1, true) + 1, r = Find(x, 1, true) - 1;
-        x = r + 1;
-        if (Done(y, l, r)) continue;
-        if (!Take(y, l, r) || !Push(y + dir, l, r, down)) return false;
-        // The row it came from was scanned only over a..b.
-        if (l < a && !Push(y - dir, l, a - 1, !down)) return false;
-        if (r > b && !Push(y - dir, b + 1, r, !down)) return false;
+      int x = Find(y, a, 1, false);
+      while (x <= b) {
+        // Left of x lies a border pixel, unless x is where the scan began.
+        int l = x > a ? x : Find(y, x, -1, true) + 1, r = Find(y, x, 1, true) - 1;
+        // Runs of one row never overlap, so only the last record starting at or
+        // before r can hold l..r.
+        int i = UpperBound(Key(y, r, 1023));
+        if (i == 0 || Row(done_[i - 1]) != y || X2(done_[i - 1]) < l) {
+          if (!Take(i, y, l, r) || !Push(y + dir, l, r, down)) return false;
+          // The row it came from was scanned only over a..b.
+          if (l < a && !Push(y - dir, l, a - 1, !down)) return false;
+          if (r > b && !Push(y - dir, b + 1, r, !down)) return false;
+        }
+        x = r < b ? Find(y, r + 1, 1, false) : kScreenWidth;
       }
     }
     return true;
@@ -218,60 +258,14 @@ class Fill {
   static u32 Key(int y, int x1, int x2) {
     return u32(y) << 20 | u32(x1) << 10 | u32(x2);
   }
-  u32 Room() const {
-    return u32(reinterpret_cast<u8*>(stack_ - top_) -
-               reinterpret_cast<u8*>(done_ + doneCount_)) / 4;
-  }
+  static int Row(u32 k) { return int(k >> 20) & 511; }
+  static int X1(u32 k) { return int(k >> 10) & 1023; }
+  static int X2(u32 k) { return int(k) & 1023; }
+  bool Full() const { return reinterpret_cast<u8*>(done_ + doneCount_) >= reinterpret_cast<u8*>(stack_ - top_); }
 
-  // The border bits of row y are read on demand, eight bytes at a time, since most
-  // runs are short and reading the hardware is the slow part; bits_[b] holds byte b.
-  void LoadRow(int y) {
-    row_ = y;
-    lo_ = 1;
-    hi_ = 0;
-  }
-  u8 Bits(int xb) {
-    if (xb < lo_ || xb > hi_) {
-      int from, to;
-      if (lo_ > hi_) {
-        from = xb & ~7;
-        to = from + 7;
-        lo_ = from;
-        hi_ = to;
-      } else if (xb < lo_) {
-        from = xb > 7 ? xb - 7 : 0;
-        to = lo_ - 1;
-        lo_ = from;
-      } else {
-        from = hi_ + 1;
-        to = xb + 7 < kRowBytes ? xb + 7 : kRowBytes - 1;
-        hi_ = to;
-      }
-      DriverBorderBits(row_, from, to, border_, bits_ + from);
-    }
-    return bits_[xb];
-  }
-
-  // From x on in direction step (1 or -1), the first column whose pixel is a border
-  // pixel (border true) or is not (false); -1 or 640 when the row ends first. Whole
-  // bytes without such a pixel are passed at once.
-  int Find(int x, int step, bool border) {
-    while (x >= 0 && x < kScreenWidth) {
-      u8 bits = Bits(x >> 3);
-      if (!border) bits = u8(~bits);
-      int base = x & ~7;
-      if (step > 0) {
-        bits &= u8(0xFF >> (x & 7));
-        if (bits) return base + __builtin_clz(bits) - 24;
-        x = base + 8;
-      } else {
-        bits &= u8(0xFF << (7 - (x & 7)));
-        if (bits) return base + 7 - __builtin_ctz(bits);
-        x = base - 1;
-      }
-    }
-    return x;
-  }
+  // From x on in direction step, the first border pixel of row y (border true) or
+  // the first other pixel (false); -1 or 640 at the row's ends.
+  int Find(int y, int x, int step, bool border) { return DriverFind(y, x, step, border); }
 
   // Index of the first recorded run whose key is above k.
   int UpperBound(u32 k) const {
@@ -282,37 +276,33 @@ class Fill {
     }
     return lo;
   }
-  // Runs of one row never overlap, so only the last one starting at or before r can
-  // overlap l..r.
-  bool Done(int y, int l, int r) const {
-    int i = UpperBound(Key(y, r, 1023));
-    if (i == 0) return false;
-    u32 k = done_[i - 1];
-    return int(k >> 20) == y && int(k & 1023) >= l;
-  }
 
-  bool Take(int y, int l, int r) {
-    if (Room() < 1) return false;
-    u32 k = Key(y, l, r);
-    int i = UpperBound(k);
-    for (int j = doneCount_; j > i; --j) done_[j] = done_[j - 1];
-    done_[i] = k;
-    ++doneCount_;
+  // Records run l..r of row y at index i and paints it.
+  bool Take(int i, int y, int l, int r) {
+    u32* at = done_ + i;
+    u32* end = done_ + doneCount_;
+    if (i > 0 && Row(at[-1]) == y && Find(y, X2(at[-1]) + 1, 1, false) >= l) {
+      at[-1] = (at[-1] & ~1023u) | u32(r);
+    } else if (at < end && Row(*at) == y && Find(y, r + 1, 1, false) >= X1(*at)) {
+      *at = Key(y, l, X2(*at));
+    } else {
+      if (Full()) return false;
+      for (u32* p = end; p > at; --p) p[0] = p[-1];
+      *at = Key(y, l, r);
+      ++doneCount_;
+    }
     DriverSpan(y, l, r, g.fillColour, PatternRow(y));
     return true;
   }
 
   bool Push(int y, int l, int r, bool down) {
     if (y < 0 || y >= kScreenHeight) return true;
-    if (Room() < 1) return false;
+    if (Full()) return false;
     ++top_;
     stack_[-top_] = Key(y, l, r) | (down ? 1ul << 29 : 0);
     return true;
   }
 
-  u8 border_;
-  u8* bits_;
-  int row_ = 0, lo_ = 1, hi_ = 0;  // bytes lo_..hi_ of row_ are in bits_
   u32* done_;
   int doneCount_;
   u32* stack_;  // one past the end; entry i (1-based from the end) is stack_[-i]
@@ -324,8 +314,10 @@ class Fill {
 void FloodFill(int x, int y, int border) {
   RequireGraphics();
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-  Fill fill(u8(border & 15));
+  Fill fill;
+  DriverFindBegin(u8(border & 15));
   if (!fill.Seed(x, y) || !fill.Run()) Fail(grNoFloodMem);
+  DriverFindEnd();
 }
 
 void SetTextStyle(int font, int direction, int size) {
@@ -347,7 +339,7 @@ void OutTextXY(int x, int y, const ShortString& text) {
   RequireGraphics();
   const StrokeFont* font = RegisteredFont(g.font);
   if (!font) return;  // font 0, the bitmap font, is not drawn
-  PixelSink sink;
+  RunSink sink;
   DrawStrokeText(*font, g.size, g.hjust, g.vjust, x, y,
                  reinterpret_cast<const unsigned char*>(text.Data()), text.Length(), sink);
   sink.Flush();

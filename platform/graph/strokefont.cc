@@ -66,15 +66,15 @@ int ParseStrokeFont(const void* image, unsigned long size, StrokeFont* font) {
 
   font->image = p;
   for (int i = 0; i < 4; ++i) font->name[i] = char(fh[2 + i]);
-  font->first = int(first);
-  font->count = int(count);
-  font->capTop = capTop;
-  font->baseline = baseline;
-  font->descBottom = descBottom;
+  font->first = static_cast<unsigned char>(first);
+  font->count = static_cast<unsigned short>(count);
+  font->capTop = static_cast<signed char>(capTop);
+  font->baseline = static_cast<signed char>(baseline);
+  font->descBottom = static_cast<signed char>(descBottom);
   font->offsets = offsets;
   font->widths = offsets + 2 * count;
   font->strokes = strokes;
-  font->strokeBytes = strokeBytes;
+  font->strokeBytes = static_cast<unsigned short>(strokeBytes);
   return grOk;
 }
 

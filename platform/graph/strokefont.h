@@ -16,20 +16,21 @@ enum {
 enum { LeftText = 0, CenterText = 1, RightText = 2 };
 enum { BottomText = 0, TopText = 2 };  // CenterText (1) serves vertically as well
 
-// A read-only view of a stroked font image; nothing is copied. All pointers point into
+// A read-only view of a stroked font image; nothing is copied. Kept small, since the
+// table of registered fonts holds twenty of them. All pointers point into
 // the image, which must stay in place for as long as the view is used.
 struct StrokeFont {
   const unsigned char* image;    // start of the file image ("PK\b\b")
-  char name[4];                  // the font name from the file header, e.g. "SIMP"
-  int first;                     // first character code held
-  int count;                     // number of characters held
-  int capTop;                    // origin to top of capitals (font units, y up)
-  int baseline;                  // origin to baseline
-  int descBottom;                // origin to bottom of descenders (negative)
   const unsigned char* offsets;  // count little-endian words into strokes
   const unsigned char* widths;   // count advance widths
   const unsigned char* strokes;  // stroke data, 2 bytes per stroke
-  unsigned strokeBytes;          // length of the stroke data
+  unsigned short strokeBytes;    // length of the stroke data
+  unsigned short count;          // number of characters held
+  unsigned char first;           // first character code held
+  signed char capTop;            // origin to top of capitals (font units, y up)
+  signed char baseline;          // origin to baseline
+  signed char descBottom;        // origin to bottom of descenders (negative)
+  char name[4];                  // the font name from the file header, e.g. "SIMP"
 };
 
 // One stroke of a glyph, decoded: op is StrokeMove or StrokeDraw, x/y in font units.

@@ -123,7 +123,7 @@ def _build_com(name):
     out = tempfile.NamedTemporaryFile(suffix=".com", delete=False)
     out.close()
     try:
-        subprocess.run(["nasm", "-w+orphan-labels", "-f", "bin", "-o", out.name,
+        subprocess.run(["nasm", "-w+all", "-w+error", "-f", "bin", "-o", out.name,
                         os.path.join(HERE, name + ".asm")], check=True)
         with open(out.name, "rb") as f:
             return f.read()

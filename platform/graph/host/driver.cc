@@ -15,6 +15,8 @@ u8 palette[16];
 int videoMode = 3;
 int savedMode = 3;
 
+u8 findColour;  // the colour DriverFind looks for
+
 const u8 kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 }  // namespace
@@ -34,13 +36,22 @@ void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern) {
     pixels[y][x] = (pattern & (0x80 >> (x & 7))) ? colour : 0;
 }
 
-void DriverBorderBits(int y, int xb1, int xb2, u8 colour, u8* out) {
-  for (int b = xb1; b <= xb2; ++b) {
-    u8 bits = 0;
-    for (int i = 0; i < 8; ++i)
-      if (pixels[y][b * 8 + i] == colour) bits |= 0x80 >> i;
-    out[b - xb1] = bits;
+void DriverRuns(const Run* runs, int count, u8 colour) {
+  for (const Run* r = runs; r < runs + count; ++r) {
+    if (r->length > 0)
+      DriverSpan(r->y, r->x, r->x + r->length - 1, colour, 0xFF);
+    else
+      for (int y = r->y; y < r->y - r->length; ++y) pixels[y][r->x] = colour;
   }
+}
+
+void DriverFindBegin(u8 colour) { findColour = colour; }
+void DriverFindEnd() {}
+
+int DriverFind(int y, int x, int step, bool wanted) {
+  for (; x >= 0 && x < kScreenWidth; x += step)
+    if ((pixels[y][x] == findColour) == wanted) break;
+  return x;
 }
 
 void DriverPalette(u8 reg, u8 value) { palette[reg & 15] = value & 63; }

@@ -1,0 +1,323 @@
+; The drawing half of the VGA driver (mode 12h, four bit planes at A000h): spans, runs
+; of lines and the border searches of a flood fill, for compiled 16-bit code (gcc -m16,
+; regparm 3: the first three arguments in EAX, EDX, ECX, the others on the stack above
+; the 32-bit return address, removed by the caller; the result in EAX).
+;
+; Every write goes out in one pass whatever the colour and pattern: Enable Set/Reset is
+; set on the planes where the colour has a 0 bit (they get 0 from Set/Reset, which stays
+; 0), the other planes take the byte written, which is the pattern (FFh for lines). A
+; pixel thus gets the colour where the pattern has a 1 and value 0 where it has a 0.
+; Whole bytes are stored under a full Bit Mask with one repeated store; only the partial
+; bytes at the ends of a run and the pixels of vertical runs load the latches first.
+; Border searches use read mode 1, which compares eight pixels with a colour in one read,
+; and pass whole bytes with one repeated compare.
+;
+; Every register of the card is back at its BIOS default when a routine returns, except
+; between DriverFindBegin and DriverFindEnd (read mode 1 and the compare colour; writes
+; work the same then).
+; Preserve: EBX, ESI, EDI, EBP, DS, ES; the direction flag is clear on return.
+
+bits 16
+cpu 386
+
+VIDEO_SEGMENT           equ 0A000h
+GC_INDEX                equ 3CEh        ; Graphics Controller index, data at 3CFh
+GC_ENABLE_SET_RESET     equ 1
+GC_COLOR_COMPARE        equ 2
+GC_MODE                 equ 5
+GC_COLOR_DONT_CARE      equ 7
+GC_BIT_MASK             equ 8
+ROW_BYTES               equ 80
+SCREEN_WIDTH            equ 640
+
+section .text
+
+; ---------------------------------------------------------------------------------
+; BeginColour: planes whose colour bit is 0 take 0 from Set/Reset, the others the byte
+; written.
+; IN:  AH = colour. OUT: DX = GC_INDEX, ES = video memory. Clobbers: AX.
+BeginColour:
+        not     ah
+        and     ah, 0Fh
+        mov     al, GC_ENABLE_SET_RESET
+        mov     dx, GC_INDEX
+        out     dx, ax
+        push    VIDEO_SEGMENT
+        pop     es
+        ret
+
+; EndColour: Enable Set/Reset back to 0. IN: DX = GC_INDEX. Clobbers: AX.
+EndColour:
+        mov     ax, GC_ENABLE_SET_RESET ; value 0
+        out     dx, ax
+        ret
+
+; ---------------------------------------------------------------------------------
+; Masked: the byte at ES:DI takes BL on the bits of BH only; reading it loads the
+; latches, which supply the other bits.
+; IN:  BH = mask, BL = byte, ES:DI, DX = GC_INDEX, Bit Mask FFh.
+; OUT: DI one further, Bit Mask FFh. Clobbers: AX.
+Masked:
+        mov     al, GC_BIT_MASK
+        mov     ah, bh
+        out     dx, ax
+        mov     al, [es:di]
+        mov     [es:di], bl
+        inc     di
+        mov     ax, 0FF00h | GC_BIT_MASK
+        out     dx, ax
+        ret
+
+; ---------------------------------------------------------------------------------
+; PaintSpan: columns SI..CX of the row at ES:DI take BL; the partial bytes at the ends
+; under their masks, the whole ones between in one repeated store.
+; IN:  DI = offset of the row, SI = x1, CX = x2 (x1 <= x2), BL = byte, DX = GC_INDEX,
+;      ES = video memory, Bit Mask FFh.
+; OUT: Bit Mask FFh. Clobbers: AX, BH, CX, SI, DI.
+PaintSpan:
+        mov     ax, cx
+        mov     cx, si
+        and     cl, 7
+        mov     bh, 0FFh
+        shr     bh, cl                  ; BH = mask of the first byte
+        mov     cl, al
+        and     cl, 7
+        xor     cl, 7
+        mov     ch, 0FFh
+        shl     ch, cl                  ; CH = mask of the last byte
+        shr     si, 3
+        shr     ax, 3
+        add     di, si                  ; DI -> first byte
+        sub     ax, si                  ; AX = bytes after the first
+        jnz     .wide
+        and     bh, ch
+        jmp     Masked
+.wide:
+        mov     si, ax
+        inc     si                      ; SI = bytes of the span
+        cmp     bh, 0FFh
+        je      .last
+        call    Masked
+        dec     si
+.last:
+        mov     bh, ch
+        cmp     bh, 0FFh
+        je      .whole
+        dec     si
+.whole:
+        mov     cx, si
+        mov     al, bl
+        rep stosb
+        cmp     bh, 0FFh
+        jne     Masked
+        ret
+
+; ---------------------------------------------------------------------------------
+; void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern)
+; IN:  EAX = y, EDX = x1, ECX = x2 (x1 <= x2, on the screen), [esp+4] colour,
+;      [esp+8] pattern (bit 7 for columns divisible by 8).
+global DriverSpan
+DriverSpan:
+        push    ebp
+        mov     bp, sp
+        push    ebx
+        push    esi
+        push    edi
+        push    es
+        mov     si, dx
+        imul    di, ax, ROW_BYTES
+        mov     bl, [bp + 12]           ; pattern
+        mov     ah, [bp + 8]            ; colour
+        call    BeginColour
+        call    PaintSpan
+        call    EndColour
+        pop     es
+        pop     edi
+        pop     esi
+        pop     ebx
+        pop     ebp
+        o32 ret
+
+; ---------------------------------------------------------------------------------
+; void DriverRuns(const Run* runs, int count, u8 colour)
+; IN:  EAX -> count runs of 6 bytes: x, y, length (words; length > 0: that many pixels
+;      to the right, < 0: -length pixels down), EDX = count, CL = colour.
+global DriverRuns
+DriverRuns:
+        push    ebp
+        push    ebx
+        push    esi
+        push    edi
+        push    es
+        mov     bp, ax                  ; BP -> next run
+        imul    dx, dx, 6
+        add     dx, ax
+        mov     [runsEnd], dx
+        mov     ah, cl
+        call    BeginColour
+        mov     bl, 0FFh                ; lines: every plane of the colour
+.next:
+        cmp     bp, [runsEnd]
+        jae     .done
+        mov     si, [bp]                ; x
+        imul    di, [bp + 2], ROW_BYTES ; offset of row y
+        mov     cx, [bp + 4]            ; length
+        add     bp, 6
+        test    cx, cx
+        js      .column
+        add     cx, si
+        dec     cx                      ; CX = last column
+        call    PaintSpan
+        jmp     .next
+.column:
+        mov     ax, si
+        shr     ax, 3
+        add     di, ax                  ; DI -> byte of column x
+        mov     ax, cx
+        neg     ax                      ; AX = rows
+        mov     cx, si
+        and     cl, 7
+        mov     bh, 80h
+        shr     bh, cl                  ; the column's bit
+        mov     cx, ax
+        mov     al, GC_BIT_MASK
+        mov     ah, bh
+        out     dx, ax
+.pixel:
+        mov     al, [es:di]             ; load the latches
+        mov     [es:di], bl
+        add     di, ROW_BYTES
+        loop    .pixel
+        mov     ax, 0FF00h | GC_BIT_MASK
+        out     dx, ax
+        jmp     .next
+.done:
+        call    EndColour
+        pop     es
+        pop     edi
+        pop     esi
+        pop     ebx
+        pop     ebp
+        o32 ret
+
+; ---------------------------------------------------------------------------------
+; void DriverFindBegin(u8 colour): read mode 1, comparing every plane with the colour.
+; IN:  AL = colour.
+global DriverFindBegin
+DriverFindBegin:
+        mov     ah, al
+        mov     al, GC_COLOR_COMPARE
+        mov     dx, GC_INDEX
+        out     dx, ax
+        mov     ax, 0800h | GC_MODE
+        out     dx, ax
+        mov     ax, 0F00h | GC_COLOR_DONT_CARE
+        out     dx, ax
+        o32 ret
+
+; void DriverFindEnd(): read mode 0, compare colour 0.
+global DriverFindEnd
+DriverFindEnd:
+        mov     dx, GC_INDEX
+        mov     ax, GC_MODE             ; value 0
+        out     dx, ax
+        mov     ax, GC_COLOR_COMPARE    ; value 0
+        out     dx, ax
+        o32 ret
+
+; ---------------------------------------------------------------------------------
+; int DriverFind(int y, int x, int step, bool wanted): from column x of row y on, in
+; direction step, the first column whose pixel has the compare colour (wanted) or has
+; not; -1 or 640 when the row ends first. Needs DriverFindBegin.
+; IN:  EAX = y, EDX = x (0..639), ECX = step (1 or -1), [esp+4] wanted.
+; OUT: EAX = the column.
+global DriverFind
+DriverFind:
+        push    ebp
+        mov     bp, sp
+        push    ebx
+        push    esi
+        push    edi
+        push    es
+        mov     bl, 0FFh                ; BL: the byte that holds no pixel sought
+        cmp     byte [bp + 8], 0
+        je      .flipSet
+        xor     bl, bl
+.flipSet:
+        mov     bp, cx                  ; BP = step
+        push    VIDEO_SEGMENT
+        pop     es
+        imul    si, ax, ROW_BYTES       ; SI = offset of the row
+        mov     di, dx
+        shr     di, 3
+        add     di, si                  ; DI -> byte of x
+        mov     cl, dl
+        and     cl, 7
+        mov     bh, 0FFh
+        test    bp, bp
+        js      .leftwards
+        shr     bh, cl                  ; the pixels from x to the right
+        jmp     .first
+.leftwards:
+        xor     cl, 7
+        shl     bh, cl                  ; the pixels from x to the left
+.first:
+        mov     cl, [es:di]
+        xor     cl, bl
+        and     cl, bh
+        jnz     .found
+        ; The bytes beyond, up to the row's end, in one repeated compare with BL; it
+        ; stops one byte past the first that differs.
+        mov     cx, dx
+        shr     cx, 3
+        test    bp, bp
+        js      .count
+        neg     cx
+        add     cx, ROW_BYTES - 1
+.count:
+        jcxz    .none
+        add     di, bp
+        mov     al, bl
+        test    bp, bp
+        jg      .scan
+        std
+.scan:
+        repe scasb
+        cld
+        je      .none
+        sub     di, bp                  ; DI -> the byte that differs
+        mov     cl, [es:di]
+        xor     cl, bl
+.found:
+        mov     ax, di
+        sub     ax, si
+        shl     ax, 3
+        movzx   cx, cl
+        test    bp, bp
+        js      .lowest
+        bsr     cx, cx                  ; to the right: the leftmost pixel sought
+        jmp     .column
+.lowest:
+        bsf     cx, cx                  ; to the left: the rightmost
+.column:
+        add     ax, 7
+        sub     ax, cx
+        jmp     .return
+.none:
+        mov     ax, -1
+        test    bp, bp
+        js      .return
+        mov     ax, SCREEN_WIDTH
+.return:
+        movsx   eax, ax
+        pop     es
+        pop     edi
+        pop     esi
+        pop     ebx
+        pop     ebp
+        o32 ret
+
+section .bss
+runsEnd:        resw 1
+
+section .note.GNU-stack noalloc noexec nowrite progbits
