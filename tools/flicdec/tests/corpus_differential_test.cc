@@ -5,25 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "framedec/emu/image_calls.h"
 #include "tools/flicdec/flic_file.h"
 #include "tools/flicdec/image_decoder.h"
 #include "tools/flicdec/player.h"
+#include "tools/flicdec/tests/same_dac.h"
 
 namespace flicdec {
 namespace {
 
 constexpr size_t kFuzzHead = 3;  // mode and column count in front of each file
-
-bool SameDac(const framedec::HostDac& a, const framedec::HostDac& b) {
-  for (int i = 0; i < 256; ++i) {
-    if (std::memcmp(a.Entry(u8(i)), b.Entry(u8(i)), 3) != 0) return false;
-  }
-  return true;
-}
 
 TEST(CorpusDifferentialTest, ImageDecodesAndStopsWhereTheTwinDoes) {
   ImageDecoder image;
