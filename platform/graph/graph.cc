@@ -53,62 +53,56 @@ bool ClipBox(int& x1, int& y1, int& x2, int& y2) {
   return true;
 }
 
-// Collects the pixels of lines into straight runs, horizontal or vertical, and hands
-// them to the driver in batches kept in the work buffer (free while no fill runs): a
-// run costs the hardware little more than a pixel. Horizontal and vertical lines become
-// one run each without being walked pixel by pixel.
+// Hands the pixels of lines to the driver as straight runs, horizontal or vertical,
+// in batches kept in the work buffer (free while no fill runs): a run costs the
+// hardware little more than a pixel.
 class RunSink : public LineSink {
  public:
   void Line(int x1, int y1, int x2, int y2) override {
-    if (x1 == x2 || y1 == y2) {
-      if (ClipBox(x1, y1, x2, y2)) Add(x1, y1, y1 == y2 ? x2 - x1 + 1 : y1 - y2 - 1);
+    // Most lines lie on the screen, and their runs need no clipping.
+    bool inside = unsigned(x1) < kScreenWidth && unsigned(x2) < kScreenWidth &&
+                  unsigned(y1) < kScreenHeight && unsigned(y2) < kScreenHeight;
+    if (inside && (x1 == x2 || y1 == y2)) {  // one run, as RasterRuns would give it
+      if (x1 > x2) { int t = x1; x1 = x2; x2 = t; }
+      if (y1 > y2) { int t = y1; y1 = y2; y2 = t; }
+      Add(x1, y1, y1 == y2 ? x2 - x1 + 1 : y1 - y2 - 1);
       return;
     }
-    RasterLine(x1, y1, x2, y2, [this](int x, int y) { Plot(x, y); });
+    RasterRuns(x1, y1, x2, y2, [this, inside](int x, int y, int n) {
+      int xe = n > 0 ? x + n - 1 : x, ye = n > 0 ? y : y - n - 1;
+      if (inside)
+        Add(x, y, n);
+      else if (ClipBox(x, y, xe, ye))
+        Add(x, y, n > 0 ? xe - x + 1 : y - ye - 1);
+    });
   }
   void Flush() {
-    Close();
     if (count_) DriverRuns(runs_, count_, g.colour);
     count_ = 0;
   }
 
  private:
-  void Plot(int x, int y) {
-    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-    Run& r = open_;
-    int n = r.length;
-    if (n > 0 && y == r.y && x == r.x + n) {  // one further to the right
-      ++r.length;
-      return;
-    }
-    int down = n < 0 ? -n : 1;  // pixels of a vertical (or single) run
-    if ((n == 1 || n < 0) && x == r.x && y == r.y + down) {  // one further down
-      r.length = i16(-down - 1);
-      return;
-    }
-    Add(x, y, 1);
-  }
-  // Starts a new open run; the one before is stored.
+  // A run that goes on from the one before, as the strokes of a curve do, lengthens it.
   void Add(int x, int y, int length) {
-    Close();
-    open_.x = i16(x);
-    open_.y = i16(y);
-    open_.length = i16(length);
-  }
-  void Close() {
-    if (open_.length == 0) return;
-    if (count_ == kMaxRuns) {
-      DriverRuns(runs_, count_, g.colour);
-      count_ = 0;
+    if (count_) {
+      Run& last = runs_[count_ - 1];
+      int n = last.length;
+      if ((length > 0 && n > 0 && y == last.y && x == last.x + n) ||
+          (length < 0 && n < 0 && x == last.x && y == last.y - n)) {
+        last.length = i16(n + length);
+        return;
+      }
     }
-    runs_[count_++] = open_;
-    open_.length = 0;
+    if (count_ == kMaxRuns) Flush();
+    Run& r = runs_[count_++];
+    r.x = i16(x);
+    r.y = i16(y);
+    r.length = i16(length);
   }
 
   static const int kMaxRuns = GraphBufSize / sizeof(Run);
   Run* runs_ = reinterpret_cast<Run*>(g.buffer);
   int count_ = 0;
-  Run open_ = {0, 0, 0};
 };
 
 }  // namespace
@@ -255,6 +249,8 @@ class Fill {
   }
 
  private:
+  enum { kJoinGap = 4 };  // columns from a record's end to the next run's start
+
   static u32 Key(int y, int x1, int x2) {
     return u32(y) << 20 | u32(x1) << 10 | u32(x2);
   }
@@ -277,13 +273,16 @@ class Fill {
     return lo;
   }
 
-  // Records run l..r of row y at index i and paints it.
+  // Records run l..r of row y at index i and paints it. Only narrow gaps are looked
+  // at for joining: the strokes of text are a pixel or two wide.
   bool Take(int i, int y, int l, int r) {
     u32* at = done_ + i;
     u32* end = done_ + doneCount_;
-    if (i > 0 && Row(at[-1]) == y && Find(y, X2(at[-1]) + 1, 1, false) >= l) {
+    if (i > 0 && Row(at[-1]) == y && l - X2(at[-1]) <= kJoinGap &&
+        Find(y, X2(at[-1]) + 1, 1, false) >= l) {
       at[-1] = (at[-1] & ~1023u) | u32(r);
-    } else if (at < end && Row(*at) == y && Find(y, r + 1, 1, false) >= X1(*at)) {
+    } else if (at < end && Row(*at) == y && X1(*at) - r <= kJoinGap &&
+               Find(y, r + 1, 1, false) >= X1(*at)) {
       *at = Key(y, l, X2(*at));
     } else {
       if (Full()) return false;
