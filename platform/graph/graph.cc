@@ -9,8 +9,11 @@ const GraphDriver EgaVgaDriver = {{'E', 'G', 'A', 'V', 'G', 'A', 0, 0}, 3, 0};
 
 namespace {
 
-// Rows of the fill tiles, bit 7 for columns divisible by 8, rows by y mod 8.
-const u8 kCrossHatch[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+// The fill tiles of the patterns served, in the order of their numbers 0, 1 and 8:
+// rows by y mod 8, bit 7 for columns divisible by 8.
+const u8 kTiles[3][8] = {{0, 0, 0, 0, 0, 0, 0, 0},
+                         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                         {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}};
 
 struct State {
   bool driverRegistered;
@@ -18,7 +21,7 @@ struct State {
   int result;
   u8* buffer;
   u8 colour;
-  u8 fillPattern;
+  const u8* tile;  // of the fill pattern
   u8 fillColour;
   int font, size, hjust, vjust;
 };
@@ -31,12 +34,6 @@ void RequireGraphics() {
   if (g.active) return;
   WriteLn("BGI Error: Graphics not initialized (use InitGraph)");
   Halt(1);
-}
-
-u8 PatternRow(int y) {
-  if (g.fillPattern == SolidFill) return 0xFF;
-  if (g.fillPattern == XHatchFill) return kCrossHatch[y & 7];
-  return 0;
 }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -136,7 +133,7 @@ void InitGraph(int& driver, int& mode, const char*) {
   g.active = true;
   g.result = grOk;
   g.colour = 15;
-  g.fillPattern = SolidFill;
+  g.tile = kTiles[SolidFill];
   g.fillColour = 15;
   g.font = 0;
   g.size = 1;
@@ -175,7 +172,7 @@ void SetFillStyle(int pattern, int colour) {
     Fail(grError);
     return;
   }
-  g.fillPattern = u8(pattern);
+  g.tile = kTiles[pattern == XHatchFill ? 2 : pattern];
   g.fillColour = colour & 15;
 }
 
@@ -192,7 +189,7 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 void Bar(int x1, int y1, int x2, int y2) {
   RequireGraphics();
   if (!ClipBox(x1, y1, x2, y2)) return;
-  for (int y = y1; y <= y2; ++y) DriverSpan(y, x1, x2, g.fillColour, PatternRow(y));
+  DriverBar(x1, y1, x2, y2, g.fillColour, g.tile);
 }
 
 namespace {
@@ -290,7 +287,7 @@ class Fill {
       *at = Key(y, l, r);
       ++doneCount_;
     }
-    DriverSpan(y, l, r, g.fillColour, PatternRow(y));
+    DriverSpan(y, l, r, g.fillColour, g.tile[y & 7]);
     return true;
   }
 
