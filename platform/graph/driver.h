@@ -22,6 +22,10 @@ extern "C" {
 // columns divisible by 8) get colour, the others pixel value 0.
 void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern);
 
+// Paints rows y1..y2 from x1 to x2 (x1 <= x2, y1 <= y2) as DriverSpan does, row y with
+// the pattern tile[y & 7].
+void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile);
+
 // A straight run of one-pixel line: `length` pixels from (x, y) to the right when it is
 // positive, -length pixels from (x, y) downwards when it is negative.
 struct Run {

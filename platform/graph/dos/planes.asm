@@ -131,12 +131,49 @@ DriverSpan:
         call    BeginColour
         call    PaintSpan
         call    EndColour
-        pop     es
-        pop     edi
-        pop     esi
-        pop     ebx
-        pop     ebp
-        o32 ret
+        jmp     ReturnToCompiled
+
+; ---------------------------------------------------------------------------------
+; void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile)
+; IN:  EAX = x1, EDX = y1, ECX = x2, [esp+4] y2, [esp+8] colour, [esp+12] -> 8 bytes:
+;      the pattern of the rows by y mod 8 (x1 <= x2, y1 <= y2, on the screen).
+global DriverBar
+DriverBar:
+        push    ebp
+        mov     bp, sp
+        push    ebx
+        push    esi
+        push    edi
+        push    es
+        mov     [barX1], ax
+        mov     [barX2], cx
+        mov     bx, dx                  ; BX = y1
+        mov     cx, [bp + 8]
+        sub     cx, bx
+        inc     cx
+        mov     [barRows], cx
+        mov     ax, [bp + 16]
+        mov     [barTile], ax
+        mov     ah, [bp + 12]           ; colour
+        call    BeginColour
+        mov     bp, bx                  ; BP = row
+        imul    di, bx, ROW_BYTES
+.row:
+        push    di
+        mov     bx, bp
+        and     bx, 7
+        add     bx, [barTile]
+        mov     bl, [bx]                ; the row's pattern
+        mov     si, [barX1]
+        mov     cx, [barX2]
+        call    PaintSpan
+        pop     di
+        add     di, ROW_BYTES
+        inc     bp
+        dec     word [barRows]
+        jnz     .row
+        call    EndColour
+        jmp     ReturnToCompiled
 
 ; ---------------------------------------------------------------------------------
 ; void DriverRuns(const Run* runs, int count, u8 colour)
@@ -193,12 +230,7 @@ DriverRuns:
         jmp     .next
 .done:
         call    EndColour
-        pop     es
-        pop     edi
-        pop     esi
-        pop     ebx
-        pop     ebp
-        o32 ret
+        jmp     ReturnToCompiled
 
 ; ---------------------------------------------------------------------------------
 ; void DriverFindBegin(u8 colour): read mode 1, comparing every plane with the colour.
@@ -310,6 +342,11 @@ DriverFind:
         mov     ax, SCREEN_WIDTH
 .return:
         movsx   eax, ax
+        ; falls through
+
+; ReturnToCompiled: the common end of the routines above, which push EBP, EBX, ESI,
+; EDI and ES in this order on entry.
+ReturnToCompiled:
         pop     es
         pop     edi
         pop     esi
@@ -318,6 +355,10 @@ DriverFind:
         o32 ret
 
 section .bss
-runsEnd:        resw 1
+runsEnd:        resw 1                  ; DriverRuns: end of the runs
+barX1:          resw 1                  ; DriverBar: its columns, rows left and tile
+barX2:          resw 1
+barRows:        resw 1
+barTile:        resw 1
 
 section .note.GNU-stack noalloc noexec nowrite progbits

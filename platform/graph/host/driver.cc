@@ -36,6 +36,10 @@ void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern) {
     pixels[y][x] = (pattern & (0x80 >> (x & 7))) ? colour : 0;
 }
 
+void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile) {
+  for (int y = y1; y <= y2; ++y) DriverSpan(y, x1, x2, colour, tile[y & 7]);
+}
+
 void DriverRuns(const Run* runs, int count, u8 colour) {
   for (const Run* r = runs; r < runs + count; ++r) {
     if (r->length > 0)
