@@ -45,9 +45,9 @@ def in_dosbox(a, work):
     """(exit code, lines written, message) of FDCALL.EXE in DOSBox."""
     drive = os.path.join(work, "c")
     os.makedirs(drive)
-    for src, name in ((a.dos, "FDCALL.EXE"), (a.image, "FRAMEDEC.EXE"), (a.flic, "MOVIE.FLI")):
+    for src, name in ((a.dos, "FDCALL.EXE"), (a.image, "FRAMEDEC.EXE"), (a.flic, "APACHE.FLI")):
         shutil.copy(src, os.path.join(drive, name))
-    commands = ["c:", f"C:\\FDCALL.EXE C:\\MOVIE.FLI C:\\FRAMEDEC.EXE C:\\{SUMS} > C:\\MSG.TXT",
+    commands = ["c:", f"C:\\FDCALL.EXE C:\\APACHE.FLI C:\\FRAMEDEC.EXE C:\\{SUMS} > C:\\MSG.TXT",
                 *dosbox.exit_code_lines("C:\\RC.TXT")]
     finished = dosbox.run_headless([f"mount c {drive}"], commands, timeout=300)
     dostest.check(finished, "DOSBox finished")
@@ -61,8 +61,8 @@ def on_freedos(a):
     the image and the caller on the boot floppy, the animation on the hard disk."""
     try:
         with pc.Machine({"FDCALL.EXE": a.dos, "FRAMEDEC.EXE": a.image},
-                        hard_disk={"MOVIE.FLI": a.flic},
-                        autoexec=[f"A:\\FDCALL.EXE C:\\MOVIE.FLI A:\\FRAMEDEC.EXE C:\\{SUMS} "
+                        hard_disk={"APACHE.FLI": a.flic},
+                        autoexec=[f"A:\\FDCALL.EXE C:\\APACHE.FLI A:\\FRAMEDEC.EXE C:\\{SUMS} "
                                   "> C:\\MSG.TXT", *pc.rc_lines("fdcall"), "A:\\STOP.COM"]) as m:
             print(f"booted in {m.boot_seconds:.1f} s")
             rc = m.wait_rc("fdcall", timeout=300)
