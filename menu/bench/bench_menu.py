@@ -29,12 +29,6 @@ LAYER_BUDGET = 18657
 GOAL_SHOWN, GOAL_MOVE = 6, 2
 
 
-def resident_block(exe):
-    """Paragraphs DOS gives the program at most: prefix, image, maxalloc."""
-    h = mz_header(exe)
-    return block_paragraphs(exe, "max"), h["image"], h["max"]
-
-
 def run_graphben(exe, cycles):
     """{step: (ticks, status)} from GRAPHBEN's BENCH.TXT."""
     work = tempfile.mkdtemp(prefix="graphben-")
@@ -146,9 +140,11 @@ def main():
     print(f"graphics layer in KERBEL.EXE: layer {sums['layer']} + fonts {sums['fonts']} = "
           f"{total} bytes (budget {LAYER_BUDGET})  "
           + ", ".join(f"{n} {s}" for n, s in sorted(detail.items())))
-    paras, image, maxalloc = resident_block(args.kerbel)
-    print(f"KERBEL.EXE resident block: {paras} paragraphs ({paras * 16} bytes): image {image}, "
-          f"maxalloc {maxalloc} paragraphs")
+    h = mz_header(args.kerbel)
+    most, least = block_paragraphs(args.kerbel, "max"), block_paragraphs(args.kerbel, "min")
+    print(f"KERBEL.EXE resident block: {most} paragraphs ({most * 16} bytes) at most, "
+          f"{least} ({least * 16} bytes, no heap) at least: image {h['image']}, "
+          f"minalloc {h['min']}, maxalloc {h['max']} paragraphs")
     return 1 if failed else 0
 
 

@@ -32,25 +32,14 @@ from dostest import check, verdict
 BREAK = "ctrl-pause"
 
 
-# The VGA's DAC holds 6 bits a colour channel; the host picture and the emulator's dump
-# widen them to 8 bits in slightly different ways (170 and 168 for the same 42), so the
-# screens are compared by the DAC values.
-DAC = bytes(c >> 2 for c in range(256))
-
-
-def dac(screen):
-    w, h, data = screen
-    return w, h, data.translate(DAC)
-
-
 def menu_shown(m, menu, what):
-    want = dac(menu)
+    want = pngrgb.dac_values(menu)
     try:
-        m.wait_for(lambda: dac(m.screen()) == want, what, timeout=60, every=0.3)
+        m.wait_for(lambda: pngrgb.dac_values(m.screen()) == want, what, timeout=60, every=0.3)
         return check(True, what)
     except pc.Failed as e:
         path, shot = m.screendump(what.split(":")[0] + "_last.png")
-        w, h, got = dac(shot)
+        w, h, got = pngrgb.dac_values(shot)
         detail = (f"{sum(1 for a, b in zip(got, want[2]) if a != b)} channel values differ"
                   if (w, h) == want[:2] else f"size {w}x{h}")
         return check(False, f"{what}: {e} ({detail}; last screen {path})")
@@ -95,7 +84,8 @@ def tool(args, menu):
             return
         m.key("ret")
         # The tool's line drawn over the menu shows that it runs and waits.
-        m.wait_for(lambda: dac(m.screen()) != dac(menu), "the tool's line on the screen")
+        want = pngrgb.dac_values(menu)
+        m.wait_for(lambda: pngrgb.dac_values(m.screen()) != want, "the tool's line on the screen")
         m.key(BREAK)
         if not menu_shown(m, menu, "tool: Ctrl-Break in the tool, then the fresh copy's menu"):
             return
