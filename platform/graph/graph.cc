@@ -213,8 +213,9 @@ class Fill {
         top_(0) {}
 
   bool Seed(int x, int y) {
-    if (Find(y, x, 1, true) == x) return true;
-    int l = Find(y, x, -1, true) + 1, r = Find(y, x, 1, true) - 1;
+    u32 run = DriverRun(y, x, x);
+    if (run == kNoRun) return true;  // the seed is a border pixel
+    int l = First(run), r = Last(run);
     return Take(0, y, l, r) && Push(y - 1, l, r, false) && Push(y + 1, l, r, true);
   }
 
@@ -226,10 +227,8 @@ class Fill {
       int y = Row(e), a = X1(e), b = X2(e);
       bool down = e & (1ul << 29);
       int dir = down ? 1 : -1;
-      int x = Find(y, a, 1, false);
-      while (x <= b) {
-        // Left of x lies a border pixel, unless x is where the scan began.
-        int l = x > a ? x : Find(y, x, -1, true) + 1, r = Find(y, x, 1, true) - 1;
+      for (u32 run = DriverRun(y, a, b); run != kNoRun;) {
+        int l = First(run), r = Last(run);
         // Runs of one row never overlap, so only the last record starting at or
         // before r can hold l..r.
         int i = UpperBound(Key(y, r, 1023));
@@ -239,7 +238,7 @@ class Fill {
           if (l < a && !Push(y - dir, l, a - 1, !down)) return false;
           if (r > b && !Push(y - dir, b + 1, r, !down)) return false;
         }
-        x = r < b ? Find(y, r + 1, 1, false) : kScreenWidth;
+        run = r < b ? DriverRun(y, r + 1, b) : kNoRun;
       }
     }
     return true;
@@ -256,9 +255,10 @@ class Fill {
   static int X2(u32 k) { return int(k) & 1023; }
   bool Full() const { return reinterpret_cast<u8*>(done_ + doneCount_) >= reinterpret_cast<u8*>(stack_ - top_); }
 
-  // From x on in direction step, the first border pixel of row y (border true) or
-  // the first other pixel (false); -1 or 640 at the row's ends.
-  int Find(int y, int x, int step, bool border) { return DriverFind(y, x, step, border); }
+  static int First(u32 run) { return int(run >> 16); }
+  static int Last(u32 run) { return int(run & 0xFFFF); }
+  // True when columns x1..x2 of row y are all border pixels.
+  static bool AllBorder(int y, int x1, int x2) { return DriverRun(y, x1, x2) == kNoRun; }
 
   // Index of the first recorded run whose key is above k.
   int UpperBound(u32 k) const {
@@ -276,10 +276,10 @@ class Fill {
     u32* at = done_ + i;
     u32* end = done_ + doneCount_;
     if (i > 0 && Row(at[-1]) == y && l - X2(at[-1]) <= kJoinGap &&
-        Find(y, X2(at[-1]) + 1, 1, false) >= l) {
+        AllBorder(y, X2(at[-1]) + 1, l - 1)) {
       at[-1] = (at[-1] & ~1023u) | u32(r);
     } else if (at < end && Row(*at) == y && X1(*at) - r <= kJoinGap &&
-               Find(y, r + 1, 1, false) >= X1(*at)) {
+               AllBorder(y, r + 1, X1(*at) - 1)) {
       *at = Key(y, l, X2(*at));
     } else {
       if (Full()) return false;
