@@ -2,7 +2,7 @@
 // player does, and writes one line of checksums per frame: the frame's pixels, the
 // palette buffer and the DAC's 256 entries read back from the colour registers. Then
 // three lines for the colour-range routines and the grey colour 0, fed from the
-// palette buffer. The DOS program calls FRAMEDEC.EXE loaded from disk, the host program
+// palette buffer, and the number of calls that broke the calling convention. The DOS program calls FRAMEDEC.EXE loaded from disk, the host program
 // the twin; for the same file both write the same lines.
 //
 // usage: FDCALL ANIMATION IMAGE OUTPUT    (exit code 0, or 1 with a message)
@@ -38,6 +38,7 @@ class Checksum {
 };
 
 u8 Piece[4096];
+bool Palette64 = true;  // the scale of the last palette chunk: COLOR_64 or COLOR_256
 u8 Colours[CallerDevice::kPaletteBytes];
 
 u32 FrameChecksum(u16 size) {
@@ -107,10 +108,12 @@ bool PlayChunks(u16 bodySize, u16 chunks, u16 width, u16 height, ShortString* er
     u16 data = static_cast<u16>(pos + kChunkHeaderBytes);
     switch (type) {
       case kColour64:
+        Palette64 = true;
         CallerDevice::LoadPalettePackets(data);
         CallerDevice::SetPalettePackets64(data);
         break;
       case kColour256:
+        Palette64 = false;
         CallerDevice::LoadPalettePackets(data);
         CallerDevice::SetPalettePackets256(data);
         break;
@@ -181,10 +184,15 @@ bool Play(File& in, Output& out, ShortString* error) {
 }
 
 // The colour-range routines and the grey colour 0 on the DAC, from the palette that
-// the animation left.
+// the animation left: first the range routine of the palette's own scale, then the
+// one for components of 0 to 255, which takes either.
 void SetRanges(Output& out) {
-  CallerDevice::SetColourRange64(5, 0x0180, 200);
-  out.Line(ShortString("range64 dac ") + Hex(DacChecksum(), 8));
+  if (Palette64) {
+    CallerDevice::SetColourRange64(5, 0x0180, 200);
+  } else {
+    CallerDevice::SetColourRange256(5, 0x0180, 200);
+  }
+  out.Line(ShortString(Palette64 ? "range64" : "range256") + " dac " + Hex(DacChecksum(), 8));
   CallerDevice::SetColourRange256(100, 0x02FA, 12);
   out.Line(ShortString("range256 dac ") + Hex(DacChecksum(), 8));
   CallerDevice::SetColourZeroGrey(0x012A);
