@@ -55,23 +55,25 @@ bool ClipBox(int& x1, int& y1, int& x2, int& y2) {
 // hardware little more than a pixel.
 class RunSink : public LineSink {
  public:
-  void Line(int x1, int y1, int x2, int y2) override {
+  __attribute__((noinline)) void Line(int x1, int y1, int x2, int y2) override {
     // Most lines lie on the screen, and their runs need no clipping.
     bool inside = unsigned(x1) < kScreenWidth && unsigned(x2) < kScreenWidth &&
                   unsigned(y1) < kScreenHeight && unsigned(y2) < kScreenHeight;
-    if (inside && (x1 == x2 || y1 == y2)) {  // one run, as RasterRuns would give it
+    auto emit = [this, inside](int x, int y, int n) __attribute__((always_inline)) {
+      if (!inside) {
+        int xe = n > 0 ? x + n - 1 : x, ye = n > 0 ? y : y - n - 1;
+        if (!ClipBox(x, y, xe, ye)) return;
+        n = n > 0 ? xe - x + 1 : y - ye - 1;
+      }
+      Add(x, y, n);
+    };
+    if (x1 == x2 || y1 == y2) {  // the one run RasterRuns would give, without its walk
       if (x1 > x2) { int t = x1; x1 = x2; x2 = t; }
       if (y1 > y2) { int t = y1; y1 = y2; y2 = t; }
-      Add(x1, y1, y1 == y2 ? x2 - x1 + 1 : y1 - y2 - 1);
+      emit(x1, y1, y1 == y2 ? x2 - x1 + 1 : y1 - y2 - 1);
       return;
     }
-    RasterRuns(x1, y1, x2, y2, [this, inside](int x, int y, int n) {
-      int xe = n > 0 ? x + n - 1 : x, ye = n > 0 ? y : y - n - 1;
-      if (inside)
-        Add(x, y, n);
-      else if (ClipBox(x, y, xe, ye))
-        Add(x, y, n > 0 ? xe - x + 1 : y - ye - 1);
-    });
+    RasterRuns(x1, y1, x2, y2, emit);
   }
   void Flush() {
     if (count_) DriverRuns(runs_, count_, g.colour);
@@ -79,17 +81,7 @@ class RunSink : public LineSink {
   }
 
  private:
-  // A run that goes on from the one before, as the strokes of a curve do, lengthens it.
-  void Add(int x, int y, int length) {
-    if (count_) {
-      Run& last = runs_[count_ - 1];
-      int n = last.length;
-      if ((length > 0 && n > 0 && y == last.y && x == last.x + n) ||
-          (length < 0 && n < 0 && x == last.x && y == last.y - n)) {
-        last.length = i16(n + length);
-        return;
-      }
-    }
+  __attribute__((always_inline)) void Add(int x, int y, int length) {
     if (count_ == kMaxRuns) Flush();
     Run& r = runs_[count_++];
     r.x = i16(x);

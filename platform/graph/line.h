@@ -48,14 +48,14 @@ inline void RasterLine(int x1, int y1, int x2, int y2, Plot plot) {
 template <class Run>
 inline void RasterRuns(int x1, int y1, int x2, int y2, Run run) {
   LineWalk w = Walk(x1, y1, x2, y2);
-  int err = w.da / 2, start = w.a1;
+  int err = w.da / 2;
   for (int a = w.a1, b = w.b; a <= w.a2; ++a) {
-    err -= w.db;
-    bool step = err < 0;
-    if (step || a == w.a2) {
-      if (w.steep) run(b, start, -(a - start + 1)); else run(start, b, a - start + 1);
-      start = a + 1;
-    }
-    if (step) { b += w.sb; err += w.da; }
+    // The run goes on until the minor coordinate steps after pixel a, or the line ends.
+    int start = a;
+    while (a < w.a2 && (err -= w.db) >= 0) ++a;
+    int n = a - start + 1;
+    run(w.steep ? b : start, w.steep ? start : b, w.steep ? -n : n);
+    b += w.sb;
+    err += w.da;
   }
 }
