@@ -1,13 +1,14 @@
 // menu_lower_bound: the least work the screen needs for each drawing step that GRAPHBEN
 // times, found by drawing the same steps with the menu's code over the framebuffer twin
-// and looking at the video-memory bytes each step changes (8 pixels each, 80 a row).
-// Prints one line per step: name, bytes changed, lower bound in processor cycles.
+// and looking at the video-memory bytes (8 pixels each, 80 a row) that each drawing call
+// of the step changes: a bar, a rectangle, a fill, a text. Prints one line per step:
+// name, bytes changed, lower bound in processor cycles.
 //
 // The model counts instructions, as an emulated slow PC spends about one cycle on each:
-// a byte whose 8 pixels end in one colour takes one write under a full bit mask (as a
-// repeated store does it); any other changed byte takes, for each colour its changed
-// pixels get, a latch read, a bit-mask write and the write itself, about 4. A step that
-// flood-fills reads each byte it changes once more for the border test.
+// a byte whose 8 pixels all change takes one store (a repeated store under a full bit
+// mask does it, for a pattern too); a byte with only some pixels changed takes a latch
+// read, a bit-mask write and the store, 3. A fill reads each byte it changes once more
+// for the border test. Calls, loops and the bookkeeping of runs come on top.
 
 #include <cstdio>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "menu/title.h"
 #include "platform/console/console.h"
 #include "platform/graph/host/memfb.h"
+#include "platform/shortstr.h"
 
 namespace {
 
@@ -34,53 +36,76 @@ Cost Changes(const std::vector<u8>& before, const std::vector<u8>& after, bool f
     for (int xb = 0; xb < kWidth / 8; ++xb) {
       const u8* b = &before[y * kWidth + xb * 8];
       const u8* a = &after[y * kWidth + xb * 8];
-      bool changed = false, oneColour = true;
-      unsigned colours = 0;  // colours that changed pixels get, one bit each
-      for (int i = 0; i < 8; ++i) {
-        if (a[i] != b[i]) {
-          changed = true;
-          colours |= 1u << a[i];
-        }
-        if (a[i] != a[0]) oneColour = false;
-      }
+      int changed = 0;
+      for (int i = 0; i < 8; ++i) changed += a[i] != b[i];
       if (!changed) continue;
       ++cost.bytes;
-      cost.cycles += oneColour ? 1 : 4 * __builtin_popcount(colours);
+      cost.cycles += changed == 8 ? 1 : 3;
       if (fills) ++cost.cycles;
     }
   }
   return cost;
 }
 
+Cost step;  // of the step being drawn
+
+// Adds what the drawing call draw changes on the screen to the step's cost.
+template <class Draw>
+void Measure(Draw draw, bool fills) {
+  std::vector<u8> before = MemPicture();
+  draw();
+  Cost c = Changes(before, MemPicture(), fills);
+  step.bytes += c.bytes;
+  step.cycles += c.cycles;
+}
+
 struct Step {
   const char* name;
   void (*draw)();
-  bool fills;
 };
 
 const Step kSteps[] = {
-    {"outlines", DrawTitleOutlines, false},
-    {"fills", FillTitleLetters, true},
-    {"credit", DrawCreditLine, false},
-    {"frame", DrawMenuFrame, true},
-    {"list", [] { DrawMenuList(1); }, false},
-    {"move", [] { DrawMenuList(2); }, false},
-    {"error-bar", [] { ShowErrorBar(3); }, false},
-    {"error-gone", RemoveErrorBar, false},
-    {"frame-again", DrawMenuFrame, true},
+    {"outlines", DrawTitleOutlines},
+    {"fills", FillTitleLetters},
+    {"credit", DrawCreditLine},
+    {"frame", DrawMenuFrame},
+    {"list", [] { DrawMenuList(1); }},
+    {"move", [] { DrawMenuList(2); }},
+    {"error-bar", [] { ShowErrorBar(3); }},
+    {"error-gone", RemoveErrorBar},
+    {"frame-again", DrawMenuFrame},
 };
 
 }  // namespace
+
+// The linker sends the menu's drawing calls here (-Wl,--wrap=<symbol>).
+extern "C" {
+void __real__Z3Bariiii(int, int, int, int);
+void __wrap__Z3Bariiii(int x1, int y1, int x2, int y2) {
+  Measure([&] { __real__Z3Bariiii(x1, y1, x2, y2); }, false);
+}
+void __real__Z9Rectangleiiii(int, int, int, int);
+void __wrap__Z9Rectangleiiii(int x1, int y1, int x2, int y2) {
+  Measure([&] { __real__Z9Rectangleiiii(x1, y1, x2, y2); }, false);
+}
+void __real__Z9FloodFilliii(int, int, int);
+void __wrap__Z9FloodFilliii(int x, int y, int border) {
+  Measure([&] { __real__Z9FloodFilliii(x, y, border); }, true);
+}
+void __real__Z9OutTextXYiiRK11ShortString(int, int, const ShortString&);
+void __wrap__Z9OutTextXYiiRK11ShortString(int x, int y, const ShortString& text) {
+  Measure([&] { __real__Z9OutTextXYiiRK11ShortString(x, y, text); }, false);
+}
+}
 
 int main() {
   Crt::ConsoleInit();
   RegisterLinkedGraphics();
   StartGraphics();
-  for (const Step& step : kSteps) {
-    std::vector<u8> before = MemPicture();
-    step.draw();
-    Cost cost = Changes(before, MemPicture(), step.fills);
-    std::printf("%s %ld %ld\n", step.name, cost.bytes, cost.cycles);
+  for (const Step& s : kSteps) {
+    step = Cost();
+    s.draw();
+    std::printf("%s %ld %ld\n", s.name, step.bytes, step.cycles);
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/types.h"
 
 enum { kScreenWidth = 640, kScreenHeight = 480, kRowBytes = 80 };
+const u32 kNoRun = 0xFFFFFFFFu;
 
 // Notes the video mode in force and enters 640 x 480 x 16 with the default palette.
 bool DriverEnter();
@@ -22,6 +23,10 @@ extern "C" {
 // columns divisible by 8) get colour, the others pixel value 0.
 void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern);
 
+// Paints rows y1..y2 from x1 to x2 (x1 <= x2, y1 <= y2) as DriverSpan does, row y with
+// the pattern tile[y & 7].
+void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile);
+
 // A straight run of one-pixel line: `length` pixels from (x, y) to the right when it is
 // positive, -length pixels from (x, y) downwards when it is negative.
 struct Run {
@@ -31,13 +36,14 @@ struct Run {
 void DriverRuns(const Run* runs, int count, u8 colour);
 
 // The border searches of a flood fill: DriverFindBegin sets the hardware up to look
-// for pixels of one colour, DriverFind searches, DriverFindEnd puts the hardware back.
-// Spans may be painted between them.
-void DriverFindBegin(u8 colour);
-// From column x (0..639) of row y on, in direction step (1 or -1): the first column
-// whose pixel has that colour (wanted true) or has not (wanted false); -1 or 640 when
-// the row ends first.
-int DriverFind(int y, int x, int step, bool wanted);
+// for pixels of the border colour, DriverRun searches, DriverFindEnd puts the hardware
+// back. Spans may be painted between them.
+void DriverFindBegin(u8 border);
+// From column x (0..639) of row y on: the first run of pixels that are not of the
+// border colour and that starts at column last or before, as its first column << 16 |
+// its last column; when it starts at x, it is followed to the left of x as well.
+// kNoRun when no such run starts by last.
+u32 DriverRun(int y, int x, int last);
 void DriverFindEnd();
 
 }  // extern "C"

@@ -9,8 +9,11 @@ const GraphDriver EgaVgaDriver = {{'E', 'G', 'A', 'V', 'G', 'A', 0, 0}, 3, 0};
 
 namespace {
 
-// Rows of the fill tiles, bit 7 for columns divisible by 8, rows by y mod 8.
-const u8 kCrossHatch[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+// The fill tiles of the patterns served, in the order of their numbers 0, 1 and 8:
+// rows by y mod 8, bit 7 for columns divisible by 8.
+const u8 kTiles[3][8] = {{0, 0, 0, 0, 0, 0, 0, 0},
+                         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                         {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}};
 
 struct State {
   bool driverRegistered;
@@ -18,7 +21,7 @@ struct State {
   int result;
   u8* buffer;
   u8 colour;
-  u8 fillPattern;
+  const u8* tile;  // of the fill pattern
   u8 fillColour;
   int font, size, hjust, vjust;
 };
@@ -31,12 +34,6 @@ void RequireGraphics() {
   if (g.active) return;
   WriteLn("BGI Error: Graphics not initialized (use InitGraph)");
   Halt(1);
-}
-
-u8 PatternRow(int y) {
-  if (g.fillPattern == SolidFill) return 0xFF;
-  if (g.fillPattern == XHatchFill) return kCrossHatch[y & 7];
-  return 0;
 }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -53,62 +50,48 @@ bool ClipBox(int& x1, int& y1, int& x2, int& y2) {
   return true;
 }
 
-// Collects the pixels of lines into straight runs, horizontal or vertical, and hands
-// them to the driver in batches kept in the work buffer (free while no fill runs): a
-// run costs the hardware little more than a pixel. Horizontal and vertical lines become
-// one run each without being walked pixel by pixel.
+// Hands the pixels of lines to the driver as straight runs, horizontal or vertical,
+// in batches kept in the work buffer (free while no fill runs): a run costs the
+// hardware little more than a pixel.
 class RunSink : public LineSink {
  public:
-  void Line(int x1, int y1, int x2, int y2) override {
-    if (x1 == x2 || y1 == y2) {
-      if (ClipBox(x1, y1, x2, y2)) Add(x1, y1, y1 == y2 ? x2 - x1 + 1 : y1 - y2 - 1);
+  __attribute__((noinline)) void Line(int x1, int y1, int x2, int y2) override {
+    // Most lines lie on the screen, and their runs need no clipping.
+    bool inside = unsigned(x1) < kScreenWidth && unsigned(x2) < kScreenWidth &&
+                  unsigned(y1) < kScreenHeight && unsigned(y2) < kScreenHeight;
+    auto emit = [this, inside](int x, int y, int n) __attribute__((always_inline)) {
+      if (!inside) {
+        int xe = n > 0 ? x + n - 1 : x, ye = n > 0 ? y : y - n - 1;
+        if (!ClipBox(x, y, xe, ye)) return;
+        n = n > 0 ? xe - x + 1 : y - ye - 1;
+      }
+      Add(x, y, n);
+    };
+    if (x1 == x2 || y1 == y2) {  // the one run RasterRuns would give, without its walk
+      if (x1 > x2) { int t = x1; x1 = x2; x2 = t; }
+      if (y1 > y2) { int t = y1; y1 = y2; y2 = t; }
+      emit(x1, y1, y1 == y2 ? x2 - x1 + 1 : y1 - y2 - 1);
       return;
     }
-    RasterLine(x1, y1, x2, y2, [this](int x, int y) { Plot(x, y); });
+    RasterRuns(x1, y1, x2, y2, emit);
   }
   void Flush() {
-    Close();
     if (count_) DriverRuns(runs_, count_, g.colour);
     count_ = 0;
   }
 
  private:
-  void Plot(int x, int y) {
-    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-    Run& r = open_;
-    int n = r.length;
-    if (n > 0 && y == r.y && x == r.x + n) {  // one further to the right
-      ++r.length;
-      return;
-    }
-    int down = n < 0 ? -n : 1;  // pixels of a vertical (or single) run
-    if ((n == 1 || n < 0) && x == r.x && y == r.y + down) {  // one further down
-      r.length = i16(-down - 1);
-      return;
-    }
-    Add(x, y, 1);
-  }
-  // Starts a new open run; the one before is stored.
-  void Add(int x, int y, int length) {
-    Close();
-    open_.x = i16(x);
-    open_.y = i16(y);
-    open_.length = i16(length);
-  }
-  void Close() {
-    if (open_.length == 0) return;
-    if (count_ == kMaxRuns) {
-      DriverRuns(runs_, count_, g.colour);
-      count_ = 0;
-    }
-    runs_[count_++] = open_;
-    open_.length = 0;
+  __attribute__((always_inline)) void Add(int x, int y, int length) {
+    if (count_ == kMaxRuns) Flush();
+    Run& r = runs_[count_++];
+    r.x = i16(x);
+    r.y = i16(y);
+    r.length = i16(length);
   }
 
   static const int kMaxRuns = GraphBufSize / sizeof(Run);
   Run* runs_ = reinterpret_cast<Run*>(g.buffer);
   int count_ = 0;
-  Run open_ = {0, 0, 0};
 };
 
 }  // namespace
@@ -142,7 +125,7 @@ void InitGraph(int& driver, int& mode, const char*) {
   g.active = true;
   g.result = grOk;
   g.colour = 15;
-  g.fillPattern = SolidFill;
+  g.tile = kTiles[SolidFill];
   g.fillColour = 15;
   g.font = 0;
   g.size = 1;
@@ -181,7 +164,7 @@ void SetFillStyle(int pattern, int colour) {
     Fail(grError);
     return;
   }
-  g.fillPattern = u8(pattern);
+  g.tile = kTiles[pattern == XHatchFill ? 2 : pattern];
   g.fillColour = colour & 15;
 }
 
@@ -198,7 +181,7 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 void Bar(int x1, int y1, int x2, int y2) {
   RequireGraphics();
   if (!ClipBox(x1, y1, x2, y2)) return;
-  for (int y = y1; y <= y2; ++y) DriverSpan(y, x1, x2, g.fillColour, PatternRow(y));
+  DriverBar(x1, y1, x2, y2, g.fillColour, g.tile);
 }
 
 namespace {
@@ -222,8 +205,9 @@ class Fill {
         top_(0) {}
 
   bool Seed(int x, int y) {
-    if (Find(y, x, 1, true) == x) return true;
-    int l = Find(y, x, -1, true) + 1, r = Find(y, x, 1, true) - 1;
+    u32 run = DriverRun(y, x, x);
+    if (run == kNoRun) return true;  // the seed is a border pixel
+    int l = First(run), r = Last(run);
     return Take(0, y, l, r) && Push(y - 1, l, r, false) && Push(y + 1, l, r, true);
   }
 
@@ -235,10 +219,8 @@ class Fill {
       int y = Row(e), a = X1(e), b = X2(e);
       bool down = e & (1ul << 29);
       int dir = down ? 1 : -1;
-      int x = Find(y, a, 1, false);
-      while (x <= b) {
-        // Left of x lies a border pixel, unless x is where the scan began.
-        int l = x > a ? x : Find(y, x, -1, true) + 1, r = Find(y, x, 1, true) - 1;
+      for (u32 run = DriverRun(y, a, b); run != kNoRun;) {
+        int l = First(run), r = Last(run);
         // Runs of one row never overlap, so only the last record starting at or
         // before r can hold l..r.
         int i = UpperBound(Key(y, r, 1023));
@@ -248,13 +230,15 @@ class Fill {
           if (l < a && !Push(y - dir, l, a - 1, !down)) return false;
           if (r > b && !Push(y - dir, b + 1, r, !down)) return false;
         }
-        x = r < b ? Find(y, r + 1, 1, false) : kScreenWidth;
+        run = r < b ? DriverRun(y, r + 1, b) : kNoRun;
       }
     }
     return true;
   }
 
  private:
+  enum { kJoinGap = 4 };  // columns from a record's end to the next run's start
+
   static u32 Key(int y, int x1, int x2) {
     return u32(y) << 20 | u32(x1) << 10 | u32(x2);
   }
@@ -263,9 +247,10 @@ class Fill {
   static int X2(u32 k) { return int(k) & 1023; }
   bool Full() const { return reinterpret_cast<u8*>(done_ + doneCount_) >= reinterpret_cast<u8*>(stack_ - top_); }
 
-  // From x on in direction step, the first border pixel of row y (border true) or
-  // the first other pixel (false); -1 or 640 at the row's ends.
-  int Find(int y, int x, int step, bool border) { return DriverFind(y, x, step, border); }
+  static int First(u32 run) { return int(run >> 16); }
+  static int Last(u32 run) { return int(run & 0xFFFF); }
+  // True when columns x1..x2 of row y are all border pixels.
+  static bool AllBorder(int y, int x1, int x2) { return DriverRun(y, x1, x2) == kNoRun; }
 
   // Index of the first recorded run whose key is above k.
   int UpperBound(u32 k) const {
@@ -277,13 +262,16 @@ class Fill {
     return lo;
   }
 
-  // Records run l..r of row y at index i and paints it.
+  // Records run l..r of row y at index i and paints it. Only narrow gaps are looked
+  // at for joining: the strokes of text are a pixel or two wide.
   bool Take(int i, int y, int l, int r) {
     u32* at = done_ + i;
     u32* end = done_ + doneCount_;
-    if (i > 0 && Row(at[-1]) == y && Find(y, X2(at[-1]) + 1, 1, false) >= l) {
+    if (i > 0 && Row(at[-1]) == y && l - X2(at[-1]) <= kJoinGap &&
+        AllBorder(y, X2(at[-1]) + 1, l - 1)) {
       at[-1] = (at[-1] & ~1023u) | u32(r);
-    } else if (at < end && Row(*at) == y && Find(y, r + 1, 1, false) >= X1(*at)) {
+    } else if (at < end && Row(*at) == y && X1(*at) - r <= kJoinGap &&
+               AllBorder(y, r + 1, X1(*at) - 1)) {
       *at = Key(y, l, X2(*at));
     } else {
       if (Full()) return false;
@@ -291,7 +279,7 @@ class Fill {
       *at = Key(y, l, r);
       ++doneCount_;
     }
-    DriverSpan(y, l, r, g.fillColour, PatternRow(y));
+    DriverSpan(y, l, r, g.fillColour, g.tile[y & 7]);
     return true;
   }
 

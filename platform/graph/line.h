@@ -3,31 +3,59 @@
 // glyph outlines. A seed is only safe if the tool sees exactly the pixels the screen gets.
 #pragma once
 
-// Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2), both ends
-// included, stepping along the major axis (Bresenham). The set does not depend on the
-// direction in which the line is given: it is always walked from the end with the
-// smaller major coordinate, ties in the error term rounding the same way.
-template <class Plot>
-inline void RasterLine(int x1, int y1, int x2, int y2, Plot plot) {
+// A line walked along its major axis a (x, or y for lines nearer the vertical) from
+// its end with the smaller a to the other, the minor axis b stepping by sb whenever
+// the error term, started at da / 2, drops below zero. The walk does not depend on the
+// direction in which the line is given, ties in the error term rounding the same way.
+struct LineWalk {
+  bool steep;      // the major axis is y
+  int a1, a2, b;   // major coordinates of the ends, minor coordinate at a1
+  int sb, da, db;  // minor step, lengths along both axes
+};
+
+inline LineWalk Walk(int x1, int y1, int x2, int y2) {
   int dx = x2 - x1, dy = y2 - y1;
   int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  if (adx >= ady) {
-    if (x1 > x2) { int t = x1; x1 = x2; x2 = t; t = y1; y1 = y2; y2 = t; }
-    int sy = y2 >= y1 ? 1 : -1;
-    int err = adx / 2;
-    for (int x = x1, y = y1; x <= x2; ++x) {
-      plot(x, y);
-      err -= ady;
-      if (err < 0) { y += sy; err += adx; }
-    }
-  } else {
+  LineWalk w;
+  w.steep = ady > adx;
+  if (w.steep) {
     if (y1 > y2) { int t = x1; x1 = x2; x2 = t; t = y1; y1 = y2; y2 = t; }
-    int sx = x2 >= x1 ? 1 : -1;
-    int err = ady / 2;
-    for (int y = y1, x = x1; y <= y2; ++y) {
-      plot(x, y);
-      err -= adx;
-      if (err < 0) { x += sx; err += ady; }
-    }
+    w.a1 = y1; w.a2 = y2; w.b = x1; w.sb = x2 >= x1 ? 1 : -1; w.da = ady; w.db = adx;
+  } else {
+    if (x1 > x2) { int t = x1; x1 = x2; x2 = t; t = y1; y1 = y2; y2 = t; }
+    w.a1 = x1; w.a2 = x2; w.b = y1; w.sb = y2 >= y1 ? 1 : -1; w.da = adx; w.db = ady;
+  }
+  return w;
+}
+
+// Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2), both ends
+// included, in the order of the walk (Bresenham).
+template <class Plot>
+inline void RasterLine(int x1, int y1, int x2, int y2, Plot plot) {
+  LineWalk w = Walk(x1, y1, x2, y2);
+  int err = w.da / 2;
+  for (int a = w.a1, b = w.b; a <= w.a2; ++a) {
+    if (w.steep) plot(b, a); else plot(a, b);
+    err -= w.db;
+    if (err < 0) { b += w.sb; err += w.da; }
+  }
+}
+
+// The same pixels as RasterLine, handed on as straight runs along the major axis:
+// run(x, y, length) with length > 0 for that many pixels to the right of (x, y), for
+// lines nearer the horizontal, and length < 0 for -length pixels downwards, for lines
+// nearer the vertical. A horizontal or vertical line is one run.
+template <class Run>
+inline void RasterRuns(int x1, int y1, int x2, int y2, Run run) {
+  LineWalk w = Walk(x1, y1, x2, y2);
+  int err = w.da / 2;
+  for (int a = w.a1, b = w.b; a <= w.a2; ++a) {
+    // The run goes on until the minor coordinate steps after pixel a, or the line ends.
+    int start = a;
+    while (a < w.a2 && (err -= w.db) >= 0) ++a;
+    int n = a - start + 1;
+    run(w.steep ? b : start, w.steep ? start : b, w.steep ? -n : n);
+    b += w.sb;
+    err += w.da;
   }
 }

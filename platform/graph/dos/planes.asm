@@ -131,12 +131,49 @@ DriverSpan:
         call    BeginColour
         call    PaintSpan
         call    EndColour
-        pop     es
-        pop     edi
-        pop     esi
-        pop     ebx
-        pop     ebp
-        o32 ret
+        jmp     ReturnToCompiled
+
+; ---------------------------------------------------------------------------------
+; void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile)
+; IN:  EAX = x1, EDX = y1, ECX = x2, [esp+4] y2, [esp+8] colour, [esp+12] -> 8 bytes:
+;      the pattern of the rows by y mod 8 (x1 <= x2, y1 <= y2, on the screen).
+global DriverBar
+DriverBar:
+        push    ebp
+        mov     bp, sp
+        push    ebx
+        push    esi
+        push    edi
+        push    es
+        mov     [barX1], ax
+        mov     [barX2], cx
+        mov     bx, dx                  ; BX = y1
+        mov     cx, [bp + 8]
+        sub     cx, bx
+        inc     cx
+        mov     [barRows], cx
+        mov     ax, [bp + 16]
+        mov     [barTile], ax
+        mov     ah, [bp + 12]           ; colour
+        call    BeginColour
+        mov     bp, bx                  ; BP = row
+        imul    di, bx, ROW_BYTES
+.row:
+        push    di
+        mov     bx, bp
+        and     bx, 7
+        add     bx, [barTile]
+        mov     bl, [bx]                ; the row's pattern
+        mov     si, [barX1]
+        mov     cx, [barX2]
+        call    PaintSpan
+        pop     di
+        add     di, ROW_BYTES
+        inc     bp
+        dec     word [barRows]
+        jnz     .row
+        call    EndColour
+        jmp     ReturnToCompiled
 
 ; ---------------------------------------------------------------------------------
 ; void DriverRuns(const Run* runs, int count, u8 colour)
@@ -193,15 +230,10 @@ DriverRuns:
         jmp     .next
 .done:
         call    EndColour
-        pop     es
-        pop     edi
-        pop     esi
-        pop     ebx
-        pop     ebp
-        o32 ret
+        jmp     ReturnToCompiled
 
 ; ---------------------------------------------------------------------------------
-; void DriverFindBegin(u8 colour): read mode 1, comparing every plane with the colour.
+; void DriverFindBegin(u8 border): read mode 1, comparing every plane with the colour.
 ; IN:  AL = colour.
 global DriverFindBegin
 DriverFindBegin:
@@ -226,28 +258,13 @@ DriverFindEnd:
         o32 ret
 
 ; ---------------------------------------------------------------------------------
-; int DriverFind(int y, int x, int step, bool wanted): from column x of row y on, in
-; direction step, the first column whose pixel has the compare colour (wanted) or has
-; not; -1 or 640 when the row ends first. Needs DriverFindBegin.
-; IN:  EAX = y, EDX = x (0..639), ECX = step (1 or -1), [esp+4] wanted.
-; OUT: EAX = the column.
-global DriverFind
-DriverFind:
-        push    ebp
-        mov     bp, sp
-        push    ebx
-        push    esi
-        push    edi
-        push    es
-        mov     bl, 0FFh                ; BL: the byte that holds no pixel sought
-        cmp     byte [bp + 8], 0
-        je      .flipSet
-        xor     bl, bl
-.flipSet:
-        mov     bp, cx                  ; BP = step
-        push    VIDEO_SEGMENT
-        pop     es
-        imul    si, ax, ROW_BYTES       ; SI = offset of the row
+; Scan: from column DX of a row on, in direction BP, the first pixel of the compare
+; colour (BL = 0) or the first other pixel (BL = FFh). Whole bytes are passed in one
+; repeated compare with BL, which stops one byte past the first that differs.
+; IN:  SI = offset of the row, DX = x (0..639), BP = step (1 or -1), BL, ES = video
+;      memory, read mode 1.
+; OUT: AX = the column; -1 or 640 when the row ends first. Clobbers: BH, CX, DI.
+Scan:
         mov     di, dx
         shr     di, 3
         add     di, si                  ; DI -> byte of x
@@ -266,9 +283,7 @@ DriverFind:
         xor     cl, bl
         and     cl, bh
         jnz     .found
-        ; The bytes beyond, up to the row's end, in one repeated compare with BL; it
-        ; stops one byte past the first that differs.
-        mov     cx, dx
+        mov     cx, dx                  ; the bytes beyond, up to the row's end
         shr     cx, 3
         test    bp, bp
         js      .count
@@ -302,14 +317,64 @@ DriverFind:
 .column:
         add     ax, 7
         sub     ax, cx
-        jmp     .return
+        ret
 .none:
         mov     ax, -1
         test    bp, bp
-        js      .return
+        js      .end
         mov     ax, SCREEN_WIDTH
-.return:
-        movsx   eax, ax
+.end:
+        ret
+
+; ---------------------------------------------------------------------------------
+; u32 DriverRun(int y, int x, int last): from column x of row y on, the first run of
+; pixels not of the compare colour that starts by column last, as first << 16 | last;
+; followed to the left of x too when it starts at x. FFFFFFFFh when there is none.
+; Needs DriverFindBegin.
+; IN:  EAX = y, EDX = x (0..639), ECX = last.
+; OUT: EAX.
+global DriverRun
+DriverRun:
+        push    ebp
+        push    ebx
+        push    esi
+        push    edi
+        push    es
+        push    VIDEO_SEGMENT
+        pop     es
+        imul    si, ax, ROW_BYTES       ; SI = offset of the row
+        mov     [runFrom], dx
+        mov     [runLast], cx
+        mov     bl, 0FFh                ; the first pixel not of the colour
+        mov     bp, 1
+        call    Scan
+        cmp     ax, [runLast]
+        jg      .none
+        mov     dx, ax                  ; DX = where the run starts from x on
+        mov     [runFirst], ax
+        xor     bl, bl                  ; from here on: the border pixels around it
+        cmp     ax, [runFrom]
+        jne     .right                  ; the pixel before it is a border pixel
+        mov     bp, -1
+        call    Scan
+        inc     ax
+        mov     [runFirst], ax
+        mov     bp, 1
+.right:
+        call    Scan
+        dec     ax
+        movzx   eax, ax
+        movzx   ecx, word [runFirst]
+        shl     ecx, 16
+        or      eax, ecx
+        jmp     ReturnToCompiled
+.none:
+        or      eax, -1
+        ; falls through
+
+; ReturnToCompiled: the common end of the routines above, which push EBP, EBX, ESI,
+; EDI and ES in this order on entry.
+ReturnToCompiled:
         pop     es
         pop     edi
         pop     esi
@@ -318,6 +383,13 @@ DriverFind:
         o32 ret
 
 section .bss
-runsEnd:        resw 1
+runsEnd:        resw 1                  ; DriverRuns: end of the runs
+runFrom:        resw 1                  ; DriverRun: x, last and the run's first column
+runLast:        resw 1
+runFirst:       resw 1
+barX1:          resw 1                  ; DriverBar: its columns, rows left and tile
+barX2:          resw 1
+barRows:        resw 1
+barTile:        resw 1
 
 section .note.GNU-stack noalloc noexec nowrite progbits

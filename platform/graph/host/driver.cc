@@ -15,7 +15,7 @@ u8 palette[16];
 int videoMode = 3;
 int savedMode = 3;
 
-u8 findColour;  // the colour DriverFind looks for
+u8 findColour;  // the border colour of DriverRun
 
 const u8 kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
@@ -36,6 +36,10 @@ void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern) {
     pixels[y][x] = (pattern & (0x80 >> (x & 7))) ? colour : 0;
 }
 
+void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile) {
+  for (int y = y1; y <= y2; ++y) DriverSpan(y, x1, x2, colour, tile[y & 7]);
+}
+
 void DriverRuns(const Run* runs, int count, u8 colour) {
   for (const Run* r = runs; r < runs + count; ++r) {
     if (r->length > 0)
@@ -48,10 +52,16 @@ void DriverRuns(const Run* runs, int count, u8 colour) {
 void DriverFindBegin(u8 colour) { findColour = colour; }
 void DriverFindEnd() {}
 
-int DriverFind(int y, int x, int step, bool wanted) {
-  for (; x >= 0 && x < kScreenWidth; x += step)
-    if ((pixels[y][x] == findColour) == wanted) break;
-  return x;
+u32 DriverRun(int y, int x, int last) {
+  const u8* row = pixels[y];
+  int first = x;
+  while (first < kScreenWidth && row[first] == findColour) ++first;
+  if (first > last) return kNoRun;
+  int l = first, r = first;
+  if (first == x)
+    while (l > 0 && row[l - 1] != findColour) --l;
+  while (r + 1 < kScreenWidth && row[r + 1] != findColour) ++r;
+  return u32(l) << 16 | u32(r);
 }
 
 void DriverPalette(u8 reg, u8 value) { palette[reg & 15] = value & 63; }
