@@ -401,6 +401,16 @@ class Machine:
             self.command(f"sendkey {name} {hold_ms}")
             time.sleep(hold_ms / 1000 + gap)  # the release comes hold_ms after the press
 
+    def keys_waiting(self):
+        """The number of keys in the BIOS keyboard buffer that no program has read yet."""
+        words = self.monitor("xp /2hx 0x41a").split(":")[-1].split()
+        head, tail = (int(w, 16) for w in words)
+        return ((tail - head) % 32) // 2  # a ring of 16 words at 0040:001E..003D
+
+    def wait_keys_read(self, what="the keys typed were read", timeout=30):
+        """Waits until the BIOS keyboard buffer is empty: the program took every key."""
+        self.wait_for(lambda: self.keys_waiting() == 0, what, timeout, every=0.05)
+
     def type_text(self, text, gap=0.08):
         """Types text (letters, digits, blanks and the usual DOS punctuation)."""
         for ch in text:
