@@ -8,7 +8,8 @@ JOBS ?= $(shell nproc)
 # The DOS system floppy image the service floppy takes its boot code, kernel and shell
 # from; empty: a floppy without system files.
 DOS_IMAGE ?= $(wildcard $(CURDIR)/../shared/dos/freedos722.img)
-BENCH_PYTHONPATH = PYTHONPATH=$(CURDIR)/tests/qemu:$(CURDIR)/tests/dosbox
+# The test harness modules (DOSBox, the PC bench) for the tools that run them.
+HARNESS_PYTHONPATH = PYTHONPATH=$(CURDIR)/tests/qemu:$(CURDIR)/tests/dosbox
 
 # Debian packages the build and the tests use.
 PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libbenchmark-dev \
@@ -33,18 +34,18 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	PYTHONPATH=tests/dosbox python3 tools/run_dosbox.py --build $(BUILD)
+	$(HARNESS_PYTHONPATH) python3 tools/run_dosbox.py --build $(BUILD)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # build/floppy/SERVICE.IMG: the service floppy (1.44 MB), bootable with DOS_IMAGE.
 floppy: build
-	$(BENCH_PYTHONPATH) python3 tools/mkfloppy.py --build $(BUILD) --dos-image "$(DOS_IMAGE)"
+	$(HARNESS_PYTHONPATH) python3 tools/mkfloppy.py --build $(BUILD) --dos-image "$(DOS_IMAGE)"
 
 # The service floppy in QEMU with a hard disk C: of stand-in tools.
 boot: floppy
-	$(BENCH_PYTHONPATH) python3 tools/boot_qemu.py --build $(BUILD)
+	$(HARNESS_PYTHONPATH) python3 tools/boot_qemu.py --build $(BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target bench

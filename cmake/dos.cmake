@@ -19,6 +19,11 @@ function(dos_compile_options target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/dos)
 endfunction()
 
+# The menu program's memory budget, one setting each: the DOS link and the MZ header of
+# KERBEL.EXE take them, and the host twin of the run time gives its heap the same size.
+set(KERBEL_STACK_BYTES 9000 CACHE STRING "Stack of KERBEL.EXE in bytes")
+set(KERBEL_HEAP_BYTES 6000 CACHE STRING "Most heap of KERBEL.EXE in bytes (also the host twin's heap)")
+
 # add_dos_program(<target> OUTPUT <NAME.EXE> STACK <bytes> HEAP <bytes> [DIR <dir>] SOURCES ...)
 # Builds <dir>/<NAME.EXE> from the sources plus the DOS runtime. The directory is
 # ${DOS_OUTPUT_DIR} (the shipped programs) unless given; test programs go to

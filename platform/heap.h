@@ -1,5 +1,5 @@
-// The program's heap: one fixed region (the DOS program's heap budget, which the MZ
-// header claims), handed out from the bottom up. Blocks go back in the reverse order
+// The program's heap: one fixed region (on DOS the heap budget, or what of it the block
+// DOS gave holds), handed out from the bottom up. Blocks go back in the reverse order
 // of taking, which is how its users (the graphics work buffer) use it.
 #pragma once
 

@@ -1,9 +1,10 @@
 ; Frame decoder routines: three pixel-chunk decoders and six palette loaders.
 ;
 ; Calling convention for every routine: far call, arguments pushed in the order listed
-; (a far pointer as segment, then offset), `retf N` removes them. DS and the caller's
-; stack are preserved, all other registers may change, nothing is returned. Every routine
-; but SetColourZeroGrey clears the direction flag on entry. The code holds no data and
+; (a far pointer as segment, then offset), `retf N` removes them. DS, BP, SS and the
+; caller's stack are preserved (players rely on BP as their frame pointer), all other
+; registers may change, nothing is returned. Every routine but SetColourZeroGrey clears
+; the direction flag on entry; that one leaves it as it was. The code holds no data and
 ; no absolute address, so it runs at any segment and offset.
 ;
 ; Offsets into the stack frame below are from BP after `push bp / mov bp, sp`:

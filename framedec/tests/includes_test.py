@@ -4,7 +4,7 @@
 FRAMEDEC.H compiles as C89 with every warning an error, its declarations accept
 routines of the interface's signatures, and its 16-bit branch reads `far pascal`;
 FDCONST.PAS compiles as a unit in Turbo-Pascal mode with procedure types of the same
-signatures; FRAMEDEC.INC, FRAMEDEC.H and FDCONST.PAS give each routine's offset,
+signatures, FRAMEDEC.INC assembles with NASM; all three give each routine's offset,
 argument bytes and direction-flag rule as the image has them: a near jump at the
 offset, a `retf` of that many bytes in the routine, a `cld` in it or none.
 
@@ -15,7 +15,8 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
+
+from dostest import check, scratch, verdict
 
 # The interface: routines in image order, their arguments in push order
 # (in = far pointer read, out = far pointer written, word = 16 bits), whether DF is
@@ -33,13 +34,6 @@ ROUTINES = [
     ("SetColourZeroGrey", [("word", "Level")], False),
 ]
 SIZES = {"in": 4, "out": 4, "word": 2}
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok   " if ok else "FAIL ") + what)
-    failures += not ok
 
 
 def image_table(exe_path, work):
@@ -153,23 +147,34 @@ def pascal_probe(dos_dir, work):
         "interface's signatures")
 
 
-def nasm_values(dos_dir):
-    text = open(os.path.join(dos_dir, "FRAMEDEC.INC"), encoding="ascii").read()
-    values = dict(re.findall(r"^(\w+) equ (\d+)\s*$", text, re.M))
-    lines = [f"{name} {values.get(name + '_ENTRY')} {values.get(name + '_ARGS')} "
-             f"{values.get(name + '_CLD')} 1" for name, _, _ in ROUTINES]
-    return lines + [f"header {values.get('FRAMEDEC_HEADER_BYTES')} "
-                    f"routines {values.get('FRAMEDEC_ROUTINES')}"]
+def nasm_values(dos_dir, work):
+    """Assembles a table of FRAMEDEC.INC's equates with NASM; returns them as lines."""
+    names = [f"{name}_{field}" for name, _, _ in ROUTINES for field in ("ENTRY", "ARGS", "CLD")]
+    names += ["FRAMEDEC_HEADER_BYTES", "FRAMEDEC_ROUTINES"]
+    src = os.path.join(work, "probe.asm")
+    with open(src, "w") as f:
+        f.write('%include "FRAMEDEC.INC"\n' + "".join(f"        dw {n}\n" for n in names))
+    out = os.path.join(work, "probe.bin")
+    build = subprocess.run(["nasm", "-w+all", "-w+error", "-f", "bin", f"-I{dos_dir}/",
+                            "-o", out, src], capture_output=True, text=True)
+    check(build.returncode == 0, "FRAMEDEC.INC assembles with NASM, all warnings errors"
+          + ("" if build.returncode == 0 else "\n" + build.stderr))
+    if build.returncode:
+        return []
+    data = open(out, "rb").read()
+    words = [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
+    lines = [f"{name} {words[3 * k]} {words[3 * k + 1]} {words[3 * k + 2]} 1"
+             for k, (name, _, _) in enumerate(ROUTINES)]
+    return lines + [f"header {words[-2]} routines {words[-1]}"]
 
 
 def main():
     dos_dir = os.path.abspath(sys.argv[1])
-    for tool in ("gcc", "fpc", "objdump"):
+    for tool in ("gcc", "fpc", "nasm", "objdump"):
         if shutil.which(tool) is None:
             print(f"FAIL {tool} is not installed")
             return 1
-    work = tempfile.mkdtemp(prefix="fdinc-")
-    try:
+    with scratch("fdinc-") as work:
         table = image_table(os.path.join(dos_dir, "FRAMEDEC.EXE"), work)
         check(len(table) == len(ROUTINES), f"image: {len(table)} jump-table entries")
         # What each include must print, taken from the image and the interface.
@@ -181,7 +186,7 @@ def main():
             want.append(f"{name} {offset} {size} {int(has_cld)} 1")
         want.append(f"header 512 routines {len(ROUTINES)}")
 
-        for include, got in (("FRAMEDEC.INC", nasm_values(dos_dir)),
+        for include, got in (("FRAMEDEC.INC", nasm_values(dos_dir, work)),
                              ("FRAMEDEC.H", c_probe(dos_dir, work)),
                              ("FDCONST.PAS", pascal_probe(dos_dir, work))):
             values = [line for line in got if not line.startswith("entry point")]
@@ -192,10 +197,7 @@ def main():
                 check(got[-1] == f"entry point {0x12340000 + 3 + table[1][0]:x}",
                       f"FRAMEDEC_ENTRY_POINT builds segment:offset+entry ({got[-1]})")
         c_sixteen_bit(dos_dir, work)
-    finally:
-        shutil.rmtree(work)
-    print(f"{failures} failed" if failures else "all passed")
-    return 1 if failures else 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -10,22 +10,17 @@ import re
 import struct
 import sys
 
+from dostest import check, verdict
+
 obj_path, exe_path, inc_path, asm_dir = sys.argv[1:5]
 obj = open(obj_path, "rb").read()
 image = open(exe_path, "rb").read()[512:]
-failures = 0
 
 # Place k is at image offset 3 * (k - 1); the routine removes that many argument bytes.
 ROUTINES = [("DecodeByteDelta", 10), ("DecodeByteRun", 12), ("DecodeWordDelta", 10),
             ("LoadPalettePackets", 8), ("SetPalettePackets64", 4),
             ("SetPalettePackets256", 4), ("SetColourRange64", 8),
             ("SetColourRange256", 8), ("SetColourZeroGrey", 2)]
-
-
-def check(ok, what):
-    global failures
-    print(("ok   " if ok else "FAIL ") + what)
-    failures += not ok
 
 
 names, segments, publics, code, modules = [], [], {}, bytearray(), []
@@ -81,5 +76,4 @@ for name, offset in entries:
     offset = int(offset)
     target = (offset + 3 + struct.unpack_from("<h", image, offset + 1)[0]) & 0xFFFF
     check(publics.get(name) == target, f"{name} PUBLIC at the target of its jump")
-print(f"{failures} failed" if failures else "all passed")
-sys.exit(1 if failures else 0)
+sys.exit(verdict())

@@ -22,48 +22,11 @@ import sys
 import tempfile
 
 import dosbox
+from dosmemory import block_paragraphs, image_bytes, mz_header
 
 TICK_MS = 1000 / 18.2065
 LAYER_BUDGET = 18657
 GOAL_SHOWN, GOAL_MOVE = 6, 2
-# Objects of the graphics layer, by the path the map gives them.
-LAYER = re.compile(r"platform/graph/CMakeFiles/graph_dos\.dir/")
-FONTS = "font_images.cc.o"
-
-
-def image_bytes(map_path):
-    """Bytes of the layer and the fonts in the loaded sections (.text, .rodata, .data)
-    of a map, and per object."""
-    sums = {"layer": 0, "fonts": 0}
-    detail = {}
-    section = None
-    for line in open(map_path):
-        m = re.match(r"^(\.\w+)\s", line)
-        if m:
-            section = m.group(1)
-        if section not in (".text", ".rodata", ".data"):
-            continue
-        m = re.match(r"^\s+(?:\S+\s+)?0x[0-9a-f]+\s+(0x[0-9a-f]+)\s+(\S+\.o)\s*$", line)
-        if not m:
-            continue
-        path, size = m.group(2), int(m.group(1), 16)
-        if LAYER.search(path):
-            group, name = "layer", path.split(".dir/")[1]
-        elif os.path.basename(path) == FONTS:
-            group, name = "fonts", FONTS
-        else:
-            continue
-        sums[group] += size
-        detail[name] = detail.get(name, 0) + size
-    return sums, detail
-
-
-def resident_block(exe):
-    """Paragraphs DOS gives the program at most: prefix, image, maxalloc."""
-    h = open(exe, "rb").read(28)
-    last, pages, _, header_paras, _, maxalloc = struct.unpack_from("<6H", h, 2)
-    image = (pages - 1) * 512 + (last or 512) - header_paras * 16
-    return 16 + (image + 15) // 16 + maxalloc, image, maxalloc
 
 
 def run_graphben(exe, cycles):
@@ -177,9 +140,11 @@ def main():
     print(f"graphics layer in KERBEL.EXE: layer {sums['layer']} + fonts {sums['fonts']} = "
           f"{total} bytes (budget {LAYER_BUDGET})  "
           + ", ".join(f"{n} {s}" for n, s in sorted(detail.items())))
-    paras, image, maxalloc = resident_block(args.kerbel)
-    print(f"KERBEL.EXE resident block: {paras} paragraphs ({paras * 16} bytes): image {image}, "
-          f"maxalloc {maxalloc} paragraphs")
+    h = mz_header(args.kerbel)
+    most, least = block_paragraphs(args.kerbel, "max"), block_paragraphs(args.kerbel, "min")
+    print(f"KERBEL.EXE resident block: {most} paragraphs ({most * 16} bytes) at most, "
+          f"{least} ({least * 16} bytes, no heap) at least: image {h['image']}, "
+          f"minalloc {h['min']}, maxalloc {h['max']} paragraphs")
     return 1 if failed else 0
 
 

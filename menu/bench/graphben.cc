@@ -14,6 +14,7 @@
 #include "platform/dos/farmem.h"
 #include "platform/files.h"
 #include "platform/graph/graph.h"
+#include "platform/numtext.h"
 #include "platform/program.h"
 
 namespace {
@@ -46,13 +47,6 @@ u32 FineTime() {
 File report;
 u32 stepStart;
 
-void AppendNumber(ShortString& s, u32 n) {
-  char digits[10];
-  int k = 0;
-  do digits[k++] = char('0' + n % 10); while (n /= 10);
-  while (k) s.Append(digits[--k]);
-}
-
 void Begin() { stepStart = FineTime(); }
 
 void End(const char* name) {
@@ -60,12 +54,12 @@ void End(const char* name) {
   int status = GraphResult();
   ShortString line(name);
   line.Append(' ');
-  AppendNumber(line, took);
+  line.Append(Dec(took));
   if (status == grOk) {
     line.Append(" ok");
   } else {
     line.Append(" -");
-    AppendNumber(line, u32(-status));
+    line.Append(Dec(u32(-status)));
   }
   line.Append("\r\n");
   BlockWrite(report, line.Data(), u16(line.Length()));

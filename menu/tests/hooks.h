@@ -1,6 +1,7 @@
 // Test hooks around the menu's calls into the platform, put in by the linker (--wrap):
 // an operator who types each key only when the program has found the keyboard empty,
-// a log of the bars drawn, and a picture of the screen at every Delay.
+// a log of the bars drawn, and a look at the screen at every bar, around every fill and
+// at every Delay.
 #pragma once
 
 #include <functional>

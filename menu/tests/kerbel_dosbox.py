@@ -2,8 +2,9 @@
 Each screen the operator sees must equal, pixel by pixel in RGB, the one the same menu
 code draws over the host twins (kerbel_screens).
 
-usage: kerbel_dosbox.py menu|launch|back|error|error3|shell --kerbel KERBEL.EXE --marker MARKER.EXE
-                        --screens kerbel_screens --out DIR
+usage: kerbel_dosbox.py menu|launch|back|error|error3|shell|break --kerbel KERBEL.EXE
+                        --marker MARKER.EXE --screens kerbel_screens --out DIR
+                        [--brkkey BRKKEY.COM]
 
   menu    started with parameters, which change nothing: title and menu on item 1;
           cursor down moves the highlight to item 2, again to item 3
@@ -12,6 +13,10 @@ usage: kerbel_dosbox.py menu|launch|back|error|error3|shell --kerbel KERBEL.EXE 
           waiting menu makes graphics and title anew over the tool's text screen
   error   item 1's tool on no drive, C: with its folder but not the file: error bar "ERROR - 2 !!!",
           after five seconds the menu again, and it answers the keys
+  break   Ctrl-Break (F9 through the resident BRKKEY.COM, as DOSBox's keyboard gives
+          none) in the fresh copy after item 1's tool ends that copy; the copy beneath
+          makes graphics and title anew and answers the keys; a second Ctrl-Break ends
+          it with exit code 255 and leaves the screen in text mode
   error3  item 3's tool on no drive, C: with its folder but not the file: item 3
           highlighted, the error bar "ERROR - 2 !!!" under it, then the menu on item 1
   shell   Escape: blue text screen with its header, the shell from A:; EXIT: the menu;
@@ -27,7 +32,7 @@ import time
 
 import dosbox
 import pngrgb
-from dostest import scratch
+from dostest import exit_code, scratch, written
 
 
 class Failed(Exception):
@@ -106,11 +111,13 @@ BLUE, GREY, WHITE, YELLOW = (0, 0, 0xAA), (0xAA, 0xAA, 0xAA), (0xFF, 0xFF, 0xFF)
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("scenario", choices=["menu", "launch", "back", "error", "error3", "shell"])
+    ap.add_argument("scenario", choices=["menu", "launch", "back", "error", "error3", "shell",
+                                         "break"])
     ap.add_argument("--kerbel", required=True)
     ap.add_argument("--marker", required=True)
     ap.add_argument("--screens", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--brkkey")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     subprocess.run([args.screens, args.out], check=True)
@@ -135,6 +142,12 @@ def main():
                 mounts.append(f"mount {d} {drives[d]}")
         run = "kerbel.exe /? C:\\X.EXE 99" if args.scenario == "menu" else "kerbel.exe"
         commands = ["copy z:\\command.com a:\\ > nul", "a:", run]
+        if args.scenario == "break":
+            shutil.copy(args.marker, os.path.join(drives["c"], "PMAGIC80", "PQMAGIC.EXE"))
+            shutil.copy(args.brkkey, os.path.join(drives["a"], "BRKKEY.COM"))
+            # The exit code, then a prompt that waits, so that the screen can be seen.
+            commands = ["a:", "BRKKEY", "kerbel.exe", *dosbox.exit_code_lines("RC.TXT"),
+                        "copy z:\\command.com a:\\ > nul", "a:\\command.com"]
         with dosbox.Window(mounts, commands) as w:
             s = Screen(w, args.out, args.scenario)
             check(w.wait_title("KERBEL"), "KERBEL started from A:")
@@ -182,6 +195,28 @@ def main():
                 w.key("Return")
                 s.wait_for(error3, "error bar under item 3", timeout=4)
                 s.wait_for(menu1, "bar removed, menu again on item 1", timeout=12)
+            elif args.scenario == "break":
+                w.key("Return")
+                check(dosbox.wait_for_file(os.path.join(drives["c"], "RAN.TXT"), 15), "the tool ran")
+                s.wait_for(menu1, "after the tool: the fresh copy's menu", second_page_fault=True)
+                w.key("F9")
+                s.wait_for(menu1, "Ctrl-Break ends the fresh copy: the copy beneath makes graphics "
+                                  "and title anew", second_page_fault=True)
+                w.key("Down")
+                s.wait_for(menu2, "the copy beneath answers the keys", timeout=8,
+                           second_page_fault=True)
+                rc_file = os.path.join(drives["a"], "RC.TXT")
+                check(not os.path.exists(rc_file), "the copy beneath still runs")
+                w.key("F9")
+                check(dosbox.wait_for_file(rc_file, 15) and exit_code(rc_file) == 255,
+                      f"the second Ctrl-Break ends it with 255 ({written(rc_file)!r})")
+                deadline = time.time() + 15
+                while True:
+                    width, height, _ = pngrgb.read_rgb(s.take())
+                    if height == 400 or time.time() > deadline:
+                        break
+                    time.sleep(0.3)
+                check(height == 400, f"the screen is left in 80x25 text mode ({width}x{height})")
             else:
                 # DOS writes into the cells as they were cleared: on the first visit
                 # with the foreground found at start (light grey), then yellow.

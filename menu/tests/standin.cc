@@ -4,10 +4,10 @@
 // then waits for a key and ends. Each copy of the menu that waits beneath it costs that
 // much, so the figure falls by the same amount at every launch in a chain.
 
-#include "platform/numtext.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
+#include "platform/numtext.h"
 #include "platform/program.h"
 
 int ProgramMain() {

@@ -29,6 +29,9 @@ void TestBreak() {
   if (!TextDevice::TakeBreak() || !CheckBreak) return;
   while (TextDevice::KeyWaiting()) TextDevice::NextKey();  // the break's own 0000h too
   holding = false;
+  // The prompt of whoever gets the screen next must be readable: a graphics screen goes
+  // back to 80 x 25 text before the program ends.
+  TextDevice::EnsureColourText();
   Halt(kBreakExitCode);  // the exit procedures put the taken vectors back
 }
 

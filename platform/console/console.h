@@ -21,7 +21,10 @@ void ConsoleInit();
 extern u8 TextAttr;
 
 // When true (the start value), a Ctrl-Break seen by a screen or keyboard routine empties
-// the keyboard buffer and ends the program with exit code 255 through Halt.
+// the keyboard buffer, switches a screen in a graphics mode to 80 x 25 colour text and ends
+// the program with exit code 255 through Halt. A break while a program started through
+// Exec runs is that program's: it is passed on as if this program were not there, and
+// nothing of it is seen here afterwards.
 extern bool CheckBreak;
 
 // Columns and rows from 1; a window that does not fit the 80 x 25 screen is ignored.

@@ -1,6 +1,9 @@
 /* Flat tiny-model image: one 64 KB segment whose first 256 bytes are the PSP. The
    image (code and initialised data) is what the MZ file holds; uninitialised data,
-   heap and stack follow it and are claimed through the header's memory fields. */
+   stack and heap follow it and are claimed through the header's memory fields. The
+   heap comes last: the header's minimum ends at the stack's top, its maximum at the
+   heap's end, and a program that DOS gives less than the maximum still starts, with
+   the heap cut at the end of its block. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
@@ -28,14 +31,14 @@ SECTIONS
     . = ALIGN(4);
     __bss_end = .;
   }
-  . = ALIGN(16);
-  __heap_start = .;
-  . = . + __heap_size;
-  __heap_end = .;
   . = ALIGN(4);
   __stack_bottom = .;
   . = . + __stack_size;
   __stack_top = .;
-  ASSERT(__stack_top <= 0xFFF0, "the program does not fit into its 64 KB segment")
+  . = ALIGN(16);
+  __heap_start = .;
+  . = . + __heap_size;
+  __heap_end = .;
+  ASSERT(__heap_end <= 0xFFF0, "the program does not fit into its 64 KB segment")
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gnu*) }
 }

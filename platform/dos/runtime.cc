@@ -9,6 +9,7 @@
 u16 PspSegment;
 u8 DosMajor;
 u8 DosMinor;
+volatile u8 ChildRunning;
 
 void InitRegs(Regs& r) {
   u8* p = reinterpret_cast<u8*>(&r);

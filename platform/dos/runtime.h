@@ -7,5 +7,9 @@ extern u16 PspSegment;  // our PSP; in the tiny model also CS = DS = ES = SS
 extern u8 DosMajor;     // DOS version, from INT 21h AH=30h
 extern u8 DosMinor;
 
+// Set while a program started through Exec runs: interrupt handlers of this program then
+// leave what happens to that program (Ctrl-Break, Ctrl-C) to it and to DOS.
+extern "C" volatile u8 ChildRunning;
+
 // Paragraphs in the largest block DOS could still give: what a started program gets.
 u16 LargestFreeBlock();

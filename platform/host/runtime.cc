@@ -56,9 +56,9 @@ void SetProgramArguments(int argc, char** argv) {
   argValues = argv;
 }
 
-// The host twin of the menu's heap budget.
+// The host twin of the menu's heap budget, the size the build gives KERBEL.EXE.
 void HeapRegion(u8*& start, u8*& end) {
-  static u8 region[6000];
+  static u8 region[HOST_HEAP_BYTES];
   start = region;
   end = region + sizeof region;
 }

@@ -1,7 +1,7 @@
-"""What every test of a DOS program does around its runs: checks printed as they go,
-the closing "N passed, N failed" line with the exit code CTest reads, the skip code,
-scratch directories that go away whatever happens, and the files and exit codes that
-the DOS programs leave behind.
+"""What every Python test of the tree does around its runs, whether it runs DOS programs
+or the host tools: checks printed as they go, the closing "N passed, N failed" line with
+the exit code CTest reads, the skip code, scratch directories that go away whatever
+happens, and the files and exit codes that the DOS programs leave behind.
 
     with dostest.scratch("exec-") as work:
         ...

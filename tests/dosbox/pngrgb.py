@@ -1,4 +1,5 @@
-"""RGB pixels of a PNG through ImageMagick, and pixel-by-pixel comparison."""
+"""RGB pixels of a PNG through ImageMagick, pixel-by-pixel comparison, and the VGA DAC's
+values behind the colours."""
 
 import subprocess
 
@@ -24,3 +25,15 @@ def differences(a, b):
             p = i // 3
             out.append((p % wa, p // wa, tuple(da[i:i + 3]), tuple(db[i:i + 3])))
     return out
+
+
+# The VGA's DAC holds 6 bits a colour channel; pictures widen them to 8 bits in ways
+# that differ (42 becomes 170 on the host and in DOSBox, 168 in the PC emulator's dump).
+_DAC = bytes(c >> 2 for c in range(256))
+
+
+def dac_values(picture):
+    """(width, height, RGB bytes) with each channel as the DAC's 6-bit value, so that
+    pictures widened differently compare equal."""
+    w, h, data = picture
+    return w, h, data.translate(_DAC)

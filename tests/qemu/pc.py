@@ -88,6 +88,18 @@ def rc_lines(tag):
     return dosbox.errorlevel_lines(f"A:\\TELL.COM {tag} {{n}}")
 
 
+# QEMU widens the DAC's 6-bit colour values to 8 bits its own way (v << 2, low bit
+# repeated: 2Ah -> A8h), other renderings the usual way (2Ah -> AAh); both keep the
+# 6-bit value in the top bits, which is what screens are compared by.
+_DAC = bytes(i >> 2 for i in range(256))
+
+
+def dac_values(screen):
+    """A screen (width, height, RGB bytes) as the 6-bit colour values that made it."""
+    w, h, data = screen
+    return w, h, data.translate(_DAC)
+
+
 def write_png(path, screen):
     """Writes a screen (width, height, RGB bytes) as a PNG file; returns path."""
     w, h, data = screen
@@ -96,10 +108,21 @@ def write_png(path, screen):
     return path
 
 
+def read_png(path):
+    """(width, height, RGB bytes) of a PNG file (ImageMagick makes it a PPM)."""
+    raw = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                         check=True).stdout
+    return parse_ppm(raw, path)
+
+
 def read_ppm(path):
     """(width, height, RGB bytes) of a binary PPM file, None while it is incomplete."""
     with open(path, "rb") as f:
-        raw = f.read()
+        return parse_ppm(f.read(), path)
+
+
+def parse_ppm(raw, name):
+    """(width, height, RGB bytes) of binary PPM bytes, None when they are incomplete."""
     fields = []
     pos = 0
     while len(fields) < 4:
@@ -112,7 +135,7 @@ def read_ppm(path):
             return None
         fields.append(raw[start:pos])
     if fields[0] != b"P6" or fields[3] != b"255":
-        raise ValueError(f"{path}: not an 8-bit binary PPM")
+        raise ValueError(f"{name}: not an 8-bit binary PPM")
     w, h = int(fields[1]), int(fields[2])
     data = raw[pos + 1:pos + 1 + w * h * 3]
     return (w, h, data) if len(data) == w * h * 3 else None
@@ -123,7 +146,7 @@ def _build_com(name):
     out = tempfile.NamedTemporaryFile(suffix=".com", delete=False)
     out.close()
     try:
-        subprocess.run(["nasm", "-w+orphan-labels", "-f", "bin", "-o", out.name,
+        subprocess.run(["nasm", "-w+all", "-w+error", "-f", "bin", "-o", out.name,
                         os.path.join(HERE, name + ".asm")], check=True)
         with open(out.name, "rb") as f:
             return f.read()
@@ -413,16 +436,23 @@ class Machine:
             dest = os.path.join(self.out, dest)
         return write_png(dest, shot), shot
 
-    def text(self):
-        """The 25 lines of the 80x25 text screen (page 0) as text; meaningless in
-        graphics modes."""
+    def cells(self):
+        """The 80x25 text screen (page 0) as 25 rows of (character bytes, attribute
+        bytes); meaningless in graphics modes."""
         out = self.monitor("xp /2000hx 0xb8000")
-        cells = []
+        words = []
         for line in out.splitlines():
-            _, _, words = line.partition(":")
-            cells += [int(w, 16) & 0xFF for w in words.split()]
-        chars = bytes(c if 32 <= c < 127 else 32 for c in cells)
-        return [chars[i:i + 80].decode("ascii") for i in range(0, len(chars), 80)]
+            _, _, rest = line.partition(":")
+            words += [int(w, 16) for w in rest.split()]
+        chars = bytes(w & 0xFF for w in words)
+        attrs = bytes(w >> 8 for w in words)
+        return [(chars[i:i + 80], attrs[i:i + 80]) for i in range(0, len(chars), 80)]
+
+    def text(self):
+        """The 25 lines of the 80x25 text screen (page 0) as text, characters outside
+        printable ASCII as blanks; meaningless in graphics modes."""
+        return [bytes(c if 32 <= c < 127 else 32 for c in chars).decode("ascii")
+                for chars, _ in self.cells()]
 
     def wait_for(self, condition, what, timeout=30, every=0.2):
         """Calls condition() until it returns something true and returns that; raises
@@ -464,15 +494,16 @@ class Machine:
         return self.wait_for(steady, what, timeout, every=settle)
 
     def wait_screen(self, want, what, timeout=30, dest=None):
-        """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel;
-        returns the screen. At the deadline raises Failed with the number of pixels that
+        """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel,
+        by the 6-bit colour values (see dac_values); returns the screen. At the deadline raises Failed with the number of pixels that
         differ and keeps the last screen as a PNG (dest or a numbered one)."""
         last = [None]
 
         def equal():
             shot = self.screen()
             last[0] = shot
-            return shot if shot == want else None
+            return shot if dac_values(shot) == want_dac else None
+        want_dac = dac_values(want)
         try:
             return self.wait_for(equal, what, timeout, every=0.3)
         except Failed as e:
@@ -484,8 +515,9 @@ class Machine:
                 if shot[:2] != want[:2]:
                     detail = f"size {shot[0]}x{shot[1]} instead of {want[0]}x{want[1]}"
                 else:
+                    got_dac = dac_values(shot)[2]
                     n = sum(1 for i in range(0, len(want[2]), 3)
-                            if shot[2][i:i + 3] != want[2][i:i + 3])
+                            if got_dac[i:i + 3] != want_dac[2][i:i + 3])
                     detail = f"{n} pixels differ"
                 detail += f"; last screen {path}"
             raise Failed(f"{e} ({detail})")

@@ -27,8 +27,8 @@ bool ImageDecoder::Load(const char* exePath, std::string* error) {
 // the frame's segment, so a stray packet lands in that segment around the frame. The
 // machine sees a write only as a changed byte: the rest of the segment is filled with
 // `around` before the call, so that only a stray byte of that very value goes unseen.
-CallOutcome ImageDecoder::CallPixels(const Chunk& chunk, framedec::Frame frame,
-                                     u16 width, u16 height, u8 around) {
+CallOutcome ImageDecoder::CallPixels(const Chunk& chunk, framedec::Frame frame, u16 width,
+                                     u16 height, u8 around) {
   u32 segment = Linear(placement_.frameSegment, 0);
   u32 end = placement_.frameOffset + static_cast<u32>(frame.size);
   if (end <= 0x10000) {  // else the call refuses the frame
@@ -44,8 +44,8 @@ CallOutcome ImageDecoder::CallPixels(const Chunk& chunk, framedec::Frame frame,
   }
 }
 
-bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, u16 width,
-                          u16 height, std::string* error) {
+bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, u16 width, u16 height,
+                          std::string* error) {
   // A call that changed nothing around the frame runs once more over the inverse
   // pattern: a stray byte equal to the first pattern differs from the second.
   std::vector<u8> first(frame.data, frame.data + frame.size);

@@ -22,8 +22,8 @@ class ChunkDecoder {
  public:
   virtual ~ChunkDecoder() = default;
   // Decodes one BYTE_RUN, DELTA_FLI or DELTA_FLC chunk into the frame.
-  virtual bool Pixels(const Chunk& chunk, framedec::Frame frame, u16 width,
-                      u16 height, std::string* error) = 0;
+  virtual bool Pixels(const Chunk& chunk, framedec::Frame frame, u16 width, u16 height,
+                      std::string* error) = 0;
   // Sends one COLOR_64 or COLOR_256 chunk to the DAC.
   virtual bool Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) = 0;
 };

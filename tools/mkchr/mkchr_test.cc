@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "chr_file.h"
 #include "font_images.h"
 #include "line.h"
+#include "menu/cp866.h"
 #include "outline_check.h"
 #include "platform/cp866.h"
 #include "seeds.h"
@@ -233,6 +235,63 @@ TEST_F(Fonts, AtSignStandsWhereTheTitleWantsIt) {
   EXPECT_GE(at.y1 - at.y0, 55);
 }
 
+// The "@" as the title leaves it after its two white fills. The title's seeds (96, 40)
+// and (124, 38) each fill one stroke of the inner letter, its bowl and its stem, and
+// together they leave no part of the letter blue. The letter is an "a": its counter is
+// a blue hole closed off from the blue around the letter, which a bowl standing apart
+// from the stem, or open towards it, does not have.
+TEST_F(Fonts, AtSignInnerLetterIsAnAOfTwoFilledStrokes) {
+  const std::vector<OutlineText> at{{"@", 9, 80, -80, 15}};
+  Bitmap screen = DrawOutlineTexts(simp, at, 1, 15);
+  const std::vector<DrawnGlyph> sign = DrawnGlyphs(simp, at, screen, 15);
+  ASSERT_EQ(1u, sign.size());
+  const struct {
+    int x, y;
+    const char* what;
+  } seeds[] = {{96, 40, "seed 1, the bowl"}, {124, 38, "seed 2, the stem"}};
+  for (const auto& s : seeds) {
+    // White here means an outline pixel, or a region the other seed has filled.
+    ASSERT_EQ(1, screen.At(s.x, s.y)) << s.what << " is not in a region of its own";
+    ASSERT_TRUE(sign[0].inside[size_t(s.y) * screen.w + s.x]) << s.what << " is outside the sign";
+    EXPECT_FALSE(FloodFill4(&screen, s.x, s.y, 15, 15).touchedEdge) << s.what;
+  }
+  for (size_t i = 0; i < screen.px.size(); ++i)
+    if (sign[0].inside[i]) ASSERT_EQ(15, screen.px[i]) << "left blue at pixel " << i;
+  // The blue of the sign's box, with a margin: the background (inside and outside the
+  // open ring) and the counter.
+  std::vector<uint8_t> blue(screen.px.size(), 0);
+  for (int y = 5; y <= 72; ++y)
+    for (int x = 78; x <= 145; ++x) blue[size_t(y) * screen.w + x] = screen.At(x, y) == 1;
+  const std::vector<std::vector<int>> regions = Regions(screen, blue);
+  ASSERT_EQ(2u, regions.size());
+  // The counter lies between the bowl's left stroke and the stem.
+  const std::vector<int>& counter = regions[0].size() < regions[1].size() ? regions[0] : regions[1];
+  for (int i : counter) {
+    EXPECT_GT(i % screen.w, seeds[0].x);
+    EXPECT_LT(i % screen.w, seeds[1].x);
+  }
+}
+
+// The ring of the "@" is a round line: past the bend where it leaves the stem's foot,
+// it turns the same way at every corner, and by no more than a corner of a 12-gon, so
+// no corner stands out at size 9.
+TEST_F(Fonts, AtSignRingTurnsEvenly) {
+  const Polygon* ring = nullptr;
+  const std::vector<Polygon> parts = ChainSegments(GlyphSegments(simp, '@', 1, 1, 0, 0));
+  for (const Polygon& p : parts)
+    if (!p.closed && (!ring || p.xs.size() > ring->xs.size())) ring = &p;
+  ASSERT_NE(nullptr, ring);
+  ASSERT_GE(ring->xs.size(), 12u);
+  for (size_t i = 2; i + 1 < ring->xs.size(); ++i) {
+    const double ax = ring->xs[i] - ring->xs[i - 1], ay = ring->ys[i] - ring->ys[i - 1];
+    const double bx = ring->xs[i + 1] - ring->xs[i], by = ring->ys[i + 1] - ring->ys[i];
+    const double turn = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180 / 3.14159265358979;
+    // Screen rows grow downwards: the ring runs counter-clockwise, so it turns right.
+    EXPECT_LT(turn, 0) << "corner " << i << " at (" << ring->xs[i] << "," << ring->ys[i] << ")";
+    EXPECT_GE(turn, -30) << "corner " << i << " at (" << ring->xs[i] << "," << ring->ys[i] << ")";
+  }
+}
+
 TEST_F(Fonts, BrandLineFitsTheTopStrip) {
   EXPECT_EQ(58, Extent(simp, 5, LeftText, TopText, 153, -20, "v").y1);
   Box b = Extent(simp, 5, LeftText, TopText, 153, -20, kBrand);
@@ -247,8 +306,9 @@ TEST_F(Fonts, BrandLineFitsTheTopStrip) {
 TEST_F(Fonts, SmallFontLabelsAndCredit) {
   // Centred on row 130 at size 7: h = 16, baseline 8 rows below.
   EXPECT_EQ(138, Extent(litt, 7, CenterText, CenterText, 320, 130, "H").y1);
-  const std::string run = "\x87\xa0\xaf\xe3\xe1\xe2\xa8\xe2\xec ",
-                    install = "\x93\xe1\xe2\xa0\xad\xae\xa2\xa8\xe2\xec ";
+  static constexpr auto kRun = ToCp866("Запустить ");
+  static constexpr auto kInstall = ToCp866("Установить ");
+  const std::string run = kRun.CStr(), install = kInstall.CStr();
   for (const std::string& label :
        {run + "Partition Magic 8.0", run + "Volcov Commander", install + "Windows 95",
         install + "Windows Millennium Edition"}) {
@@ -268,9 +328,8 @@ TEST_F(Fonts, SmallFontLabelsAndCredit) {
       EXPECT_EQ(centred.segments[i].x1, left.segments[i].x1);
   }
   // The credit line at size 4 from column 15, baseline on row 459.
-  const std::string credit =
-      "\x8f\xe0\xae\xa3\xe0\xa0\xac\xac\xe3 \xad\xa0\xaf\xa8\xe1\xa0\xab: "
-      "A. Author,  e-mail: author@example.org";
+  static constexpr auto kWrittenBy = ToCp866("Программу написал: ");
+  const std::string credit = std::string(kWrittenBy.CStr()) + "A. Author,  e-mail: author@example.org";
   Box c = Extent(litt, 4, LeftText, BottomText, 15, 459, credit);
   EXPECT_GE(c.x0, 15);
   EXPECT_LT(c.x1, 640);
@@ -359,7 +418,8 @@ TEST_F(Fonts, SeedsOfOneWordSpillOnAnother) {
 TEST_F(Fonts, SeedsForAnotherBrandWord) {
   std::vector<SeedPoint> seeds;
   std::string error;
-  std::vector<OutlineText> texts = TitleTexts("\x8c\xa8\xe0 - Okno");  // "Мир - Okno"
+  static constexpr auto kOtherBrand = ToCp866("Мир - Okno");
+  std::vector<OutlineText> texts = TitleTexts(kOtherBrand.CStr());
   ASSERT_TRUE(MakeSeeds(simp, texts, &seeds, &error)) << error;
   EXPECT_EQ(2u + 3 + 1 + 4, seeds.size());
   EXPECT_EQ("", FillTitle(simp, texts, seeds));

@@ -146,44 +146,6 @@ std::vector<Point> RoundContour(std::vector<FPoint> pts, double tol) {
 
 }  // namespace
 
-// The "@" in font units. At size 9 (factor 3) with the baseline on row 97 it covers
-// about columns 80..143 and rows 7..70: x 0..21, y 9..30. The inner letter is a thick
-// crescent (its left stroke) and a stem, each a closed outline with a narrow inside
-// that the title's fill makes solid; the ring around them is a single open line that
-// starts at the foot of the stem.
-Glyph AtSign() {
-  Glyph g;
-  const double pi = 3.14159265358979323846;
-  auto arc = [&](double cx, double cy, double r, double from, double to, int steps) {
-    std::vector<Point> pts;
-    for (int i = 0; i <= steps; ++i) {
-      double a = (from + (to - from) * i / steps) * pi / 180;
-      pts.push_back({int(std::lround(cx + r * std::cos(a))), int(std::lround(cy + r * std::sin(a)))});
-    }
-    return pts;
-  };
-  // Crescent: outer arc from upper right round the left to lower right, back along the
-  // inner arc.
-  std::vector<Point> bowl = arc(9, 19.5, 5.6, 40, 320, 12);
-  std::vector<Point> inner = arc(9, 19.5, 2.6, 320, 40, 6);
-  bowl.insert(bowl.end(), inner.begin(), inner.end());
-  std::vector<Point> bowlClean;
-  for (const Point& p : bowl)
-    if (bowlClean.empty() || bowlClean.back() != p) bowlClean.push_back(p);
-  if (bowlClean.size() > 1 && bowlClean.front() == bowlClean.back()) bowlClean.pop_back();
-  g.Contour(bowlClean);
-  // Stem.
-  g.Contour({{14, 14}, {16, 14}, {16, 25}, {14, 25}});
-  // Ring: from the foot of the stem out to the right, up and round to the lower right.
-  std::vector<Point> ring{{16, 14}, {18, 13}};
-  std::vector<Point> round = arc(10.5, 19.5, 10.5, -25, 295, 24);
-  ring.insert(ring.end(), round.begin(), round.end());
-  g.Polyline(ring);
-  g.width = 23;
-  g.Finish();
-  return g;
-}
-
 bool OutlineGlyph(const OutlineFontOptions& options, unsigned char code, double tolerance,
                   Glyph* glyph, std::string* error) {
   static FT_Library library = nullptr;

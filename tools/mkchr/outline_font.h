@@ -17,8 +17,8 @@ struct OutlineFontOptions {
   double tolerance;   // largest distance of a flattened edge from the curve, font units
 };
 
-// The title's "@": a one-line ring around a two-part inner letter, each part a
-// closed outline, sized for size 9 (see outline_font.cc).
+// The title's "@": a one-line ring around an inner "a" whose bowl and stem are the two
+// strokes the title fills, sized for size 9 (see at_sign.cc).
 Glyph AtSign();
 
 // Glyph for one code page 866 code; `tolerance` may be lowered for a glyph whose

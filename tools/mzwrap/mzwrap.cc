@@ -1,8 +1,9 @@
 // mzwrap: turns a tiny-model program linked at offset 100h (an ELF32 file) into an MZ
 // executable. The header makes DOS start it like a .COM file (CS = SS = PSP) and claims
-// exactly the memory the program needs beyond its image: uninitialised data, heap and
-// stack, up to the symbol __stack_top. Nothing more, so that programs it starts get
-// the rest of conventional memory.
+// the memory the program needs beyond its image: at least its uninitialised data and
+// stack (up to the symbol __stack_top), at most those and its heap (up to __heap_end).
+// Nothing more, so that programs it starts get the rest of conventional memory; with
+// less free memory than the most, the program still starts with a smaller heap.
 
 #include <elf.h>
 
@@ -75,6 +76,13 @@ bool FindSymbol(const Elf& elf, const char* name, uint32_t& value) {
   return false;
 }
 
+// Paragraphs beyond the image up to the address end (offsets from 100h: the PSP is not
+// part of the load image).
+uint32_t ExtraParagraphs(uint32_t imageParas, uint32_t end) {
+  uint32_t paras = (end - kOrigin + 15) / 16;
+  return paras > imageParas ? paras - imageParas : 0;
+}
+
 void PutWord(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   out[at] = static_cast<uint8_t>(v);
   out[at + 1] = static_cast<uint8_t>(v >> 8);
@@ -93,13 +101,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mzwrap: %s\n", error.c_str());
     return 1;
   }
-  uint32_t entry, imageEnd, stackTop;
+  uint32_t entry, imageEnd, stackTop, heapEnd;
   if (!FindSymbol(elf, "_start", entry) || !FindSymbol(elf, "__image_end", imageEnd) ||
-      !FindSymbol(elf, "__stack_top", stackTop)) {
-    std::fprintf(stderr, "mzwrap: %s lacks _start, __image_end or __stack_top\n", argv[1]);
+      !FindSymbol(elf, "__stack_top", stackTop) || !FindSymbol(elf, "__heap_end", heapEnd)) {
+    std::fprintf(stderr, "mzwrap: %s lacks _start, __image_end, __stack_top or __heap_end\n",
+                 argv[1]);
     return 1;
   }
-  if (imageEnd < kOrigin || stackTop < imageEnd || stackTop > 0xFFF0) {
+  if (imageEnd < kOrigin || stackTop < imageEnd || heapEnd < stackTop || heapEnd > 0xFFF0) {
     std::fprintf(stderr, "mzwrap: %s does not fit one segment from offset 100h\n", argv[1]);
     return 1;
   }
@@ -119,8 +128,8 @@ int main(int argc, char** argv) {
   }
 
   uint32_t imageParas = (static_cast<uint32_t>(image.size()) + 15) / 16;
-  uint32_t neededParas = (stackTop - kOrigin + 15) / 16;
-  uint32_t extraParas = neededParas > imageParas ? neededParas - imageParas : 0;
+  uint32_t minParas = ExtraParagraphs(imageParas, stackTop);
+  uint32_t maxParas = ExtraParagraphs(imageParas, heapEnd);
   uint32_t fileSize = kHeaderBytes + static_cast<uint32_t>(image.size());
 
   std::vector<uint8_t> out(kHeaderBytes, 0);
@@ -130,8 +139,8 @@ int main(int argc, char** argv) {
   PutWord(out, 0x04, (fileSize + 511) / 512);
   PutWord(out, 0x06, 0);                  // no relocations
   PutWord(out, 0x08, kHeaderBytes / 16);  // header paragraphs
-  PutWord(out, 0x0A, extraParas);         // minalloc = maxalloc: exactly the budget
-  PutWord(out, 0x0C, extraParas);
+  PutWord(out, 0x0A, minParas);           // minalloc: up to the stack's top
+  PutWord(out, 0x0C, maxParas);           // maxalloc: the whole budget, heap included
   PutWord(out, 0x0E, kPspRelative);       // SS = PSP
   PutWord(out, 0x10, stackTop & 0xFFFE);
   PutWord(out, 0x14, entry);
@@ -145,8 +154,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mzwrap: cannot write %s\n", argv[2]);
     return 1;
   }
-  std::printf("%s: %u bytes on disk, image %u bytes, claims %u bytes of memory with its PSP\n",
+  std::printf("%s: %u bytes on disk, image %u bytes, claims %u to %u bytes of memory with its PSP\n",
               argv[2], fileSize, static_cast<unsigned>(image.size()),
-              (imageParas + extraParas) * 16 + 256);
+              (imageParas + minParas) * 16 + 256, (imageParas + maxParas) * 16 + 256);
   return 0;
 }

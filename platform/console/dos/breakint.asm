@@ -1,24 +1,63 @@
-; BreakHandler: the Ctrl-Break (INT 1Bh) and Ctrl-C (INT 23h) handler of the console.
-; It only notes the request; the console's keyboard and screen routines look at the note
-; and end the program properly, with the taken vectors put back.
+; The console's Ctrl-Break (INT 1Bh) and Ctrl-C (INT 23h) handlers.
 ;
-; IN:  nothing (called by the BIOS keyboard handler or by DOS, any SS)
-; OUT: BreakFlag = 1; IRET, so DOS goes on with the interrupted function
-; Preserves: all registers and flags; touches memory only through CS
+; While the program itself reads the keyboard, a break is only noted in BreakFlag; the
+; console's keyboard and screen routines look at the note and end the program properly,
+; with the taken vectors put back. The BIOS break flag (0040:0071 bit 7), which the BIOS
+; sets before INT 1Bh, is cleared as well: some kernels look at it at their own break
+; checks and would otherwise print "^C" and end the program behind the console's back.
+;
+; While a program started through Exec runs (ChildRunning set), the break belongs to that
+; program: both handlers pass it on to the vectors found at installation, so that it is
+; handled as it would be without this program (a started program without a handler of
+; its own is ended by DOS), and nothing is noted for later.
 
 bits 16
 cpu 386
 
+BIOS_DATA       equ 0040h
+BIOS_BREAK      equ 71h             ; bit 7: Ctrl-Break pressed
+
+extern ChildRunning
+
 section .text
 
-global BreakHandler
-BreakHandler:
+; IN:  nothing (called by the BIOS keyboard handler, any SS)
+; OUT: BreakFlag = 1 and the BIOS break bit cleared; or the previous handler's effect
+; Preserves: all registers and flags
+global BreakKeyHandler
+BreakKeyHandler:
+        cmp     byte [cs:ChildRunning], 0
+        jne     .pass
         mov     byte [cs:BreakFlag], 1
+        push    ds
+        push    BIOS_DATA
+        pop     ds
+        and     byte [BIOS_BREAK], 7Fh
+        pop     ds
         iret
+.pass:
+        jmp     far [cs:BreakKeyOld]
+
+; IN:  nothing (called by DOS when it has seen Ctrl-C or Ctrl-Break, any SS)
+; OUT: BreakFlag = 1 and carry clear, returned with RETF 2: DOS goes on with the
+;      interrupted function (an IRET would give back the caller's carry, and a set carry
+;      asks DOS to end the program); or the previous handler's effect
+; Preserves: all registers and all flags but carry
+global BreakCtrlCHandler
+BreakCtrlCHandler:
+        cmp     byte [cs:ChildRunning], 0
+        jne     .pass
+        mov     byte [cs:BreakFlag], 1
+        clc
+        retf    2
+.pass:
+        jmp     far [cs:BreakCtrlCOld]
 
 section .bss
 
-global BreakFlag
+global BreakFlag, BreakKeyOld, BreakCtrlCOld
 BreakFlag:      resb 1
+BreakKeyOld:    resd 1
+BreakCtrlCOld:  resd 1
 
 section .note.GNU-stack noalloc noexec nowrite progbits

@@ -9,8 +9,11 @@
 #include "platform/dos/vectors.h"
 #include "platform/program.h"
 
-extern "C" void BreakHandler();
+extern "C" void BreakKeyHandler();
+extern "C" void BreakCtrlCHandler();
 extern "C" volatile u8 BreakFlag;
+extern "C" u32 BreakKeyOld;    // the vectors the handlers pass a started program's break to
+extern "C" u32 BreakCtrlCOld;
 
 namespace TextDevice {
 
@@ -24,10 +27,10 @@ constexpr u16 kBiosTicks = 0x6C;       // dword, low word used
 constexpr u16 kColourText = 0xB800;
 constexpr u16 kMonoText = 0xB000;
 
-// The vectors the handler takes: Ctrl-Break from the BIOS, and Ctrl-C when DOS sees one,
+// The vectors the handlers take: Ctrl-Break from the BIOS, and Ctrl-C when DOS sees one,
 // which DOS would otherwise answer by ending the program without our exit procedures.
-constexpr u8 kBreakVectors[] = {0x1B, 0x23};
-u32 savedVectors[sizeof kBreakVectors];
+constexpr u8 kBreakKey = 0x1B;
+constexpr u8 kCtrlC = 0x23;
 
 u16 textSegment = kColourText;
 
@@ -46,7 +49,8 @@ u16 CellOffset(u8 column, u8 row) {
 }
 
 void RemoveBreakHandler() {
-  for (unsigned i = 0; i < sizeof kBreakVectors; ++i) SetIntVec(kBreakVectors[i], savedVectors[i]);
+  SetIntVec(kBreakKey, BreakKeyOld);
+  SetIntVec(kCtrlC, BreakCtrlCOld);
 }
 
 }  // namespace
@@ -125,11 +129,10 @@ void InstallBreakHandler() {
   if (installed) return;
   installed = true;
   BreakFlag = 0;
-  u32 handler = OwnFarPointer(reinterpret_cast<const void*>(&BreakHandler));
-  for (unsigned i = 0; i < sizeof kBreakVectors; ++i) {
-    savedVectors[i] = GetIntVec(kBreakVectors[i]);
-    SetIntVec(kBreakVectors[i], handler);
-  }
+  BreakKeyOld = GetIntVec(kBreakKey);
+  BreakCtrlCOld = GetIntVec(kCtrlC);
+  SetIntVec(kBreakKey, OwnFarPointer(reinterpret_cast<const void*>(&BreakKeyHandler)));
+  SetIntVec(kCtrlC, OwnFarPointer(reinterpret_cast<const void*>(&BreakCtrlCHandler)));
   AddExitProc(RemoveBreakHandler);
 }
 

@@ -16,6 +16,8 @@ void Reset(u8 videoMode = 3, u8 cellAttr = 0x07, u8 column = 0, u8 row = 0);
 // One cell as something before the program left it.
 void SetCell(u8 column, u8 row, u8 character, u8 attr);
 
+// A mode set by something beside the console, such as a graphics start.
+void SetVideoMode(u8 mode);
 u8 VideoMode();
 u8 Char(u8 column, u8 row);  // from 0
 u8 Attr(u8 column, u8 row);

@@ -115,6 +115,8 @@ void SetCell(u8 column, u8 row, u8 character, u8 attr) {
   machine.cells[row][column] = static_cast<u16>(attr << 8 | character);
 }
 
+void SetVideoMode(u8 mode) { machine.mode = mode; }
+
 u8 VideoMode() { return machine.mode; }
 u8 Char(u8 column, u8 row) { return static_cast<u8>(machine.cells[row][column]); }
 u8 Attr(u8 column, u8 row) { return static_cast<u8>(machine.cells[row][column] >> 8); }

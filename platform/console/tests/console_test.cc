@@ -233,6 +233,32 @@ TEST(ConsoleDeathTest, BreakAfterOrdinaryKeysIsSeenByReadKeyAndWriteLn) {
       testing::ExitedWithCode(255), "");
 }
 
+void ReportVideoMode() { std::fprintf(stderr, "video mode %d at the end", ConsoleTwin::VideoMode()); }
+
+TEST(ConsoleDeathTest, BreakEndsTheProgramInTextMode) {
+  // The mode the screen is in when the break comes, and the mode it is left in.
+  struct Case {
+    u8 mode;
+    const char* end;
+  } cases[] = {{0x12, "video mode 3 at the end"},  // graphics: back to 80 x 25 colour text
+               {0x03, "video mode 3 at the end"},
+               {0x07, "video mode 7 at the end"}};  // monochrome text stays as it is
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          Start();
+          ConsoleTwin::SetVideoMode(c.mode);
+          AddExitProc(ReportVideoMode);
+          ConsoleTwin::PushBreak();
+          while (!Crt::KeyPressed()) {
+          }
+          std::exit(1);
+        },
+        testing::ExitedWithCode(255), c.end)
+        << "mode " << int(c.mode);
+  }
+}
+
 TEST(Console, BreakIgnoredWhenCheckBreakIsOff) {
   Start();
   Crt::CheckBreak = false;

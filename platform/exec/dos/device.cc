@@ -50,7 +50,10 @@ u16 Run(const char* path, const u8* tail) {
   r.ax = 0x4B00;  // load and execute; IntCall keeps SS:SP across it
   r.dx = Offset(path);
   r.bx = Offset(&params);
-  return DosCall(r);
+  ChildRunning = 1;
+  u16 status = DosCall(r);
+  ChildRunning = 0;
+  return status;
 }
 
 u8 ExitCode() {

@@ -15,6 +15,7 @@ import struct
 import sys
 
 import dosbox
+import dosmemory
 from dostest import check, scratch, verdict
 
 # path, DosError in DOSBox 0.74, what the case is
@@ -29,6 +30,10 @@ STARTS = [
 ]
 
 
+# The heap a start with too little memory for the whole budget should still get.
+LOW_HEAP = 2000
+
+
 def big_memory_exe():
     """A valid MZ file whose minimum allocation (FFFFh paragraphs) no machine has."""
     code = bytes([0xB8, 0x00, 0x4C, 0xCD, 0x21])  # mov ax, 4C00h; int 21h
@@ -39,7 +44,7 @@ def big_memory_exe():
 def main():
     dos_dir = sys.argv[1]
     with scratch("exec-") as work:
-        for exe in ("EXECTEST.EXE", "CHILD.EXE"):
+        for exe in ("EXECTEST.EXE", "CHILD.EXE", "FILLMEM.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)
         os.mkdir(os.path.join(work, "SUBDIR"))
         open(os.path.join(work, "EMPTY.EXE"), "wb").close()
@@ -47,6 +52,10 @@ def main():
         commands = ["c:", "set KTEST=from the parent", "EXECTEST /MEM > OUT.TXT", "EXECTEST /CRIT >> OUT.TXT",
                     "EXECTEST C:\\CHILD.EXE hello  world >> OUT.TXT"]
         commands += [f"EXECTEST {path} >> OUT.TXT" for path, _, _ in STARTS[1:]]
+        # Last, as FILLMEM stays resident: less free memory than EXECTEST's budget, room
+        # for LOW_HEAP bytes of heap beyond code, data and stack.
+        low_block = dosmemory.block_paragraphs(os.path.join(work, "EXECTEST.EXE"), "min") + LOW_HEAP // 16
+        commands += [f"FILLMEM {low_block} > FILL.TXT", "EXECTEST /MEM > LOW.TXT"]
         ended = dosbox.run_headless([f"mount c {work}"], commands, timeout=40)
         check(ended, "DOSBox ended by itself: no start waited for an answer")
         out_path = os.path.join(work, "OUT.TXT")
@@ -78,7 +87,8 @@ def main():
         # gets all the rest but the copy of the environment.
         mem = results.get("mem")
         if mem and report.get("free"):
-            block, budget, free = (int(v) for v in mem)
+            block, budget, free, heap = (int(v) for v in mem)
+            check(heap == 6000, f"with memory enough, the whole heap: {heap} bytes")
             child_free, child_block = int(report["free"]), int(report["block"])
             check(budget <= block <= budget + 31, f"our block {block} paragraphs for a budget of {budget}")
             taken = free - child_free - child_block
@@ -86,6 +96,20 @@ def main():
                                    f"free in the child {child_free}: {taken} paragraphs for its environment")
         else:
             check(False, f"memory figures reported ({mem}, {report.get('free')})")
+
+        # With less free memory than the budget the program still starts; its heap ends
+        # with the block DOS gave. FILLMEM sizes the room by its own environment, which
+        # EXECTEST's copy may differ from by a paragraph or two.
+        low = (open(os.path.join(work, "LOW.TXT")).read().split()
+               if os.path.exists(os.path.join(work, "LOW.TXT")) else [])
+        fill = open(os.path.join(work, "FILL.TXT")).read().strip() if os.path.exists(
+            os.path.join(work, "FILL.TXT")) else ""
+        check(len(low) == 5 and low[0] == "mem", f"started with too little memory for its budget: {low} ({fill})")
+        if len(low) == 5:
+            block, budget, heap = int(low[1]), int(low[2]), int(low[4])
+            check(block < budget and abs(heap - LOW_HEAP) <= 48,
+                  f"block {block} paragraphs of a budget of {budget}: a heap of {heap} bytes "
+                  f"(about {LOW_HEAP})")
     return verdict()
 
 

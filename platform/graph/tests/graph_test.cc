@@ -20,15 +20,12 @@
 namespace {
 
 using Pictures::FillErrors;
+using Pictures::PatternPixel;
 using Pictures::Picture;
 using Pictures::Region;
 using Pictures::Snapshot;
 
 const int W = Pictures::Width, H = Pictures::Height;
-
-u8 Painted(int x, int y, int pattern, u8 colour) {
-  return Pictures::PatternPixel(x, y, pattern, colour);
-}
 
 void Line(int x1, int y1, int x2, int y2, u8 c) {
   RasterLine(x1, y1, x2, y2, [c](int x, int y) { MemSetPixel(x, y, c); });
@@ -42,6 +39,14 @@ class GraphTest : public ::testing::Test {
   }
   void TearDown() override { CloseGraph(); }
 };
+
+// The scene that GRAPHTST shows on DOS: every fill in it fits the work buffer, so what
+// the DOS screen is compared with is the whole picture, not one cut short.
+TEST_F(GraphTest, TestSceneDrawsWithoutAFailure) {
+  GraphResult();
+  DrawTestScene();
+  EXPECT_EQ(grOk, GraphResult());
+}
 
 TEST_F(GraphTest, BarPaintsItsEdgesAndNothingBeyond) {
   struct Case { int x1, y1, x2, y2, cx1, cy1, cx2, cy2; } cases[] = {
@@ -78,7 +83,7 @@ TEST_F(GraphTest, PatternsAreAlignedToTheScreen) {
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 50; ++x) {
         bool in = x >= 3 && x <= 37 && y >= 5 && y <= 17;
-        errors += MemPixel(x, y) != (in ? Painted(x, y, pattern, 11) : 7);
+        errors += MemPixel(x, y) != (in ? PatternPixel(x, y, pattern, 11) : 7);
       }
     EXPECT_EQ(0, errors) << "pattern " << pattern;
   }
@@ -239,12 +244,12 @@ TEST_F(GraphTest, FillTooLargeForTheBufferStopsSafely) {
     for (int x = 0; x < W; ++x) {
       int i = y * W + x;
       if (after[i] == before[i]) continue;
-      if (region[i] && after[i] == Painted(x, y, XHatchFill, 12)) ++painted;
+      if (region[i] && after[i] == PatternPixel(x, y, XHatchFill, 12)) ++painted;
       else ++wrong;
     }
   EXPECT_EQ(0, wrong);
   EXPECT_GT(painted, 0);
-  for (int x = 0; x < W; ++x) EXPECT_EQ(Painted(x, 0, XHatchFill, 12), after[x]) << x;
+  for (int x = 0; x < W; ++x) EXPECT_EQ(PatternPixel(x, 0, XHatchFill, 12), after[x]) << x;
   // The layer still works afterwards.
   SetFillStyle(SolidFill, 2);
   FloodFill(0, 5, 15);

@@ -24,9 +24,11 @@ int ProgramMain() {
     return 3;
   }
   DrawTestScene();
-  // Tells the test that the picture is complete.
+  // Tells the test that the picture is complete, and whether every step of it worked.
+  ShortString status(GraphResult() == grOk ? "ok" : "failed");
   File done;
   Rewrite(done, "DRAWN.TXT");
+  BlockWrite(done, status.Data(), u16(status.Length()));
   Close(done);
   IOResult();
   Regs r;

@@ -62,6 +62,13 @@ void DrawFills() {
   FloodFill(355, 190, White);
   SetFillStyle(SolidFill, White);
   FloodFill(435, 90, White);
+
+  // A comb: walls in every other column, joined along the top, so that every row of
+  // the fill is many short runs between border pixels (within the work buffer).
+  Rectangle(40, 420, 72, 466);
+  for (int x = 43; x < 72; x += 2) Rectangle(x, 424, x, 466);
+  SetFillStyle(XHatchFill, LightRed);
+  FloodFill(41, 440, White);
 }
 
 // Text of both fonts: every justification, several sizes, Cyrillic letters (code page

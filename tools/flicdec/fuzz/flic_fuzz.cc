@@ -25,16 +25,16 @@ void Require(bool condition) {
 
 // A directory of this process for the pictures, removed at the end. Its name is kept
 // in static storage that outlives the exit handlers.
-char outputDir[] = "/tmp/flicdec-fuzz-XXXXXX";
+char outputDirName[] = "/tmp/flicdec-fuzz-XXXXXX";
 
-const std::string OutputDir() {
+std::string OutputDir() {
   static bool made = [] {
-    Require(mkdtemp(outputDir) != nullptr);
-    std::atexit([] { std::filesystem::remove_all(outputDir); });
+    Require(mkdtemp(outputDirName) != nullptr);
+    std::atexit([] { std::filesystem::remove_all(outputDirName); });
     return true;
   }();
   Require(made);
-  return outputDir;
+  return outputDirName;
 }
 
 // Width and height from a PNG file's header; {0, 0} when it is none.

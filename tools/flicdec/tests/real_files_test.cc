@@ -8,6 +8,7 @@
 #include "tools/flicdec/flic_file.h"
 #include "tools/flicdec/image_decoder.h"
 #include "tools/flicdec/player.h"
+#include "tools/flicdec/tests/same_dac.h"
 
 namespace flicdec {
 namespace {
@@ -17,15 +18,6 @@ std::vector<u8> Load(const char* name) {
   std::vector<u8> bytes = framedec::emu::ReadFile(path.c_str());
   EXPECT_FALSE(bytes.empty()) << "cannot read " << path;
   return bytes;
-}
-
-bool SameDac(const framedec::HostDac& a, const framedec::HostDac& b) {
-  for (int i = 0; i < 256; ++i) {
-    if (std::memcmp(a.Entry(static_cast<u8>(i)), b.Entry(static_cast<u8>(i)), 3)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 struct Sample {

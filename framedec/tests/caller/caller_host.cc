@@ -1,0 +1,83 @@
+// The caller's device on the host: arrays for the buffers, the twin for the routines,
+// the DAC model for the colour registers.
+
+#include "framedec/framedec.h"
+#include "framedec/host_dac.h"
+#include "framedec/tests/caller/caller_device.h"
+
+namespace CallerDevice {
+namespace {
+
+u8 Chunks[kChunkBufferBytes];
+u8 Pixels[kFrameBytesMax];
+u8 Palette[kPaletteBytes];
+framedec::HostDac Dac;
+u16 Faults, LastFault;
+
+framedec::Bytes ChunkAt(u16 pos) {
+  return framedec::Bytes{Chunks + pos, static_cast<size_t>(kChunkBufferBytes - pos)};
+}
+framedec::Frame WholeFrame() { return framedec::Frame{Pixels, sizeof Pixels}; }
+framedec::Bytes PaletteFrom(u16 entry) {
+  return framedec::Bytes{Palette + 3 * entry, static_cast<size_t>(kPaletteBytes - 3 * entry)};
+}
+
+// A chunk the twin refuses counts as a fault of the call at that place.
+void Note(u16 place, bool ok) {
+  if (ok) return;
+  ++Faults;
+  LastFault = place;
+}
+void Note(u16 place, framedec::Result r) { Note(place, r.status == framedec::Status::kOk); }
+void Note(u16 place, framedec::Status s) { Note(place, s == framedec::Status::kOk); }
+
+}  // namespace
+
+bool Open(const ShortString&, ShortString*) { return true; }
+
+u16 ReadChunks(File& file, u16 count) { return BlockRead(file, Chunks, count); }
+u8 ChunkByte(u16 pos) { return Chunks[pos]; }
+
+void ReadFrame(u16 pos, u8* out, u16 count) { __builtin_memcpy(out, Pixels + pos, count); }
+void ReadPalette(u8* out) { __builtin_memcpy(out, Palette, kPaletteBytes); }
+void ReadDac(u8* out) {
+  for (int i = 0; i < 256; ++i) __builtin_memcpy(out + 3 * i, Dac.Entry(static_cast<u8>(i)), 3);
+}
+
+void ClearFrame(u16 size) { __builtin_memset(Pixels, 0, size); }
+void CopyFrame(u16 chunkPos, u16 size) { __builtin_memcpy(Pixels, Chunks + chunkPos, size); }
+
+void DecodeByteDelta(u16 chunkPos, u16 stride) {
+  Note(1, framedec::DecodeByteDelta(ChunkAt(chunkPos), WholeFrame(), stride));
+}
+void DecodeByteRun(u16 chunkPos, u16 stride, u16 lines) {
+  Note(2, framedec::DecodeByteRun(ChunkAt(chunkPos), WholeFrame(), stride, lines));
+}
+void DecodeWordDelta(u16 chunkPos, u16 stride) {
+  Note(3, framedec::DecodeWordDelta(ChunkAt(chunkPos), WholeFrame(), stride));
+}
+void LoadPalettePackets(u16 chunkPos) {
+  Note(4, framedec::LoadPalettePackets(ChunkAt(chunkPos), Palette));
+}
+void SetPalettePackets64(u16 chunkPos) {
+  Note(5, framedec::SetPalettePackets64(ChunkAt(chunkPos), Dac));
+}
+void SetPalettePackets256(u16 chunkPos) {
+  Note(6, framedec::SetPalettePackets256(ChunkAt(chunkPos), Dac));
+}
+void SetColourRange64(u16 from, u16 first, u16 count) {
+  Note(7, framedec::SetColourRange64(PaletteFrom(from), first, count, Dac));
+}
+void SetColourRange256(u16 from, u16 first, u16 count) {
+  Note(8, framedec::SetColourRange256(PaletteFrom(from), first, count, Dac));
+}
+void SetColourZeroGrey(u16 level) { framedec::SetColourZeroGrey(level, Dac); }
+
+u16 ConventionFaults(u16* lastPlace) {
+  *lastPlace = LastFault;
+  return Faults;
+}
+
+void Close() {}
+
+}  // namespace CallerDevice

@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""The frame decoder called by a real DOS program: FDCALL.EXE loads FRAMEDEC.EXE from
+disk at a segment and an odd offset, calls its routines far at the offsets of
+FRAMEDEC.H, decodes every frame of an animation into memory, sets the palette through
+the DAC and writes checksums of each frame's pixels, of the palette buffer and of the
+DAC read back through ports 3C7h/3C9h, then of three colour-range and grey calls, and
+the number of calls that broke the calling convention. The twin build of the same
+caller (fdcall, over the host twin of the routines) must write the same file, for the
+sample APACHE.FLI and for a small FLC made here (WORDS.FLC), in DOSBox or on FreeDOS.
+
+usage: caller_test.py --where dosbox|freedos --dos FDCALL.EXE --image FRAMEDEC.EXE
+                      --twin fdcall --flic APACHE.FLI
+"""
+
+import argparse
+import os
+import random
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+import dosbox
+import dostest
+import pc
+
+# Each animation the caller plays: the file's name on the DOS drives, and its path.
+# APACHE.FLI comes from the shared samples (BYTE_RUN, DELTA_FLI, COLOR_64); WORDS.FLC
+# is made by word_delta_flc() for what no sample that fits a segment has: DELTA_FLC
+# with skip words, COLOR_256, an odd line length.
+WORDS = "WORDS.FLC"
+
+
+def word_delta_flc(path, width=101, height=50, frames=12, seed=5):
+    """A small FLC: a first frame of COLOR_256 and BYTE_RUN, then DELTA_FLC frames
+    (skip words, runs and copies of words at odd and even columns, lines left alone)
+    with some COLOR_256 packets between. Every packet stays inside its line."""
+    rng = random.Random(seed)
+
+    def chunk(kind, data):
+        return struct.pack("<IH", 6 + len(data), kind) + data
+
+    def colour256(packets):
+        data = struct.pack("<H", len(packets))
+        for skip, count in packets:
+            data += bytes([skip, count % 256]) + bytes(rng.randrange(256) for _ in range(3 * count))
+        return chunk(4, data)
+
+    def byte_run():
+        data = b""
+        for _ in range(height):
+            packets, left = b"", width
+            count = 0
+            while left:
+                n = min(left, rng.randint(1, 127))
+                if rng.random() < 0.5:
+                    packets += bytes([n, rng.randrange(256)])
+                else:
+                    packets += bytes([256 - n]) + bytes(rng.randrange(256) for _ in range(n))
+                left, count = left - n, count + 1
+            data += bytes([count]) + packets
+        return chunk(15, data)
+
+    def word_delta():
+        data, lines, y = b"", 0, 0
+        while True:
+            skip = rng.choice([0, 0, 0, 1, 2, 7])
+            if y + skip >= height:
+                break
+            if skip:
+                data += struct.pack("<H", 0x10000 - skip)
+                y += skip
+            packets, x = [], 0
+            for _ in range(rng.randint(0, 6)):
+                column, n = rng.randint(0, 15), rng.randint(1, 12)
+                if x + column + 2 * n > width:
+                    break
+                if rng.random() < 0.5:
+                    words = bytes(rng.randrange(256) for _ in range(2 * n))
+                    packets.append(bytes([column, n]) + words)
+                else:
+                    packets.append(bytes([column, 256 - n, rng.randrange(256), rng.randrange(256)]))
+                x += column + 2 * n
+            data += struct.pack("<H", len(packets)) + b"".join(packets)
+            lines, y = lines + 1, y + 1
+        return chunk(7, struct.pack("<H", lines) + data)
+
+    def frame(chunks):
+        body = b"".join(chunks)
+        return struct.pack("<IHH8x", 16 + len(body), 0xF1FA, len(chunks)) + body
+
+    records = [frame([colour256([(0, 256)]), byte_run()])]
+    for k in range(1, frames):
+        chunks = [word_delta()]
+        if k % 3 == 0:
+            chunks.insert(0, colour256([(rng.randint(0, 40), rng.randint(1, 20)),
+                                        (rng.randint(0, 100), rng.randint(1, 40))]))
+        records.append(frame(chunks))
+    body = b"".join(records)
+    header = bytearray(128)
+    struct.pack_into("<IHHHHHH", header, 0, 128 + len(body), 0xAF12, frames, width, height, 8, 3)
+    struct.pack_into("<II", header, 80, 128, 128 + len(records[0]))
+    with open(path, "wb") as f:
+        f.write(bytes(header) + body)
+
+
+def stored_frames(path):
+    """The frame records (F1FAh) of a FLIC file."""
+    data = open(path, "rb").read()
+    pos = struct.unpack_from("<I", data, 80)[0] if data[4:6] == b"\x12\xaf" else 128
+    count = 0
+    while pos + 16 <= len(data):
+        size, magic = struct.unpack_from("<IH", data, pos)
+        count += magic == 0xF1FA
+        pos += max(size, 16)
+    return count
+
+
+def twin_sums(a, name, path, work):
+    """The twin caller's lines for one animation, checked to be worth comparing."""
+    out = os.path.join(work, name + ".txt")
+    run = subprocess.run([a.twin, path, a.image, out], capture_output=True, text=True)
+    dostest.check(run.returncode == 0, f"twin, {name}: ends with 0 ({run.returncode} "
+                  f"{run.stdout.strip()})")
+    sums = dostest.written(out, binary=True) or b""
+    lines = sums.decode("ascii").split("\r\n")
+    frames = [l for l in lines if l.startswith("frame ")]
+    dostest.check(len(frames) == stored_frames(path),
+                  f"twin, {name}: a line for each of the {stored_frames(path)} frames "
+                  f"({len(frames)})")
+    pixels = {re.search(r"pixels (\w+)", l).group(1) for l in frames}
+    dostest.check(len(pixels) > len(frames) // 2,
+                  f"twin, {name}: frames differ ({len(pixels)} distinct pixel checksums)")
+    dostest.check("convention faults 0 last place 0" in lines,
+                  f"twin, {name}: every chunk decoded")
+    return sums
+
+
+def commands(drive_of_files, drive_of_output, names):
+    """The batch lines that run FDCALL.EXE on each animation, its exit code told by
+    `tell(tag)` lines."""
+    lines = []
+    for k, name in enumerate(names):
+        lines.append(f"{drive_of_files}:\\FDCALL.EXE C:\\{name} {drive_of_files}:\\FRAMEDEC.EXE "
+                     f"{drive_of_output}:\\SUMS{k}.TXT > {drive_of_output}:\\MSG{k}.TXT")
+    return lines
+
+
+def in_dosbox(a, animations, work):
+    """{name: (exit code, lines written, message)} of FDCALL.EXE in DOSBox."""
+    drive = os.path.join(work, "c")
+    os.makedirs(drive)
+    for src, name in ((a.dos, "FDCALL.EXE"), (a.image, "FRAMEDEC.EXE"), *animations):
+        shutil.copy(src, os.path.join(drive, name))
+    batch = ["c:"]
+    for k, run in enumerate(commands("C", "C", [n for _, n in animations])):
+        batch += [run, *dosbox.exit_code_lines(f"C:\\RC{k}.TXT")]
+    finished = dosbox.run_headless([f"mount c {drive}"], batch, timeout=300)
+    dostest.check(finished, "DOSBox finished")
+    return {name: (dostest.exit_code(os.path.join(drive, f"RC{k}.TXT")),
+                   dostest.written(os.path.join(drive, f"SUMS{k}.TXT"), binary=True),
+                   dostest.written(os.path.join(drive, f"MSG{k}.TXT")))
+            for k, (_, name) in enumerate(animations)}
+
+
+def on_freedos(a, animations):
+    """{name: (exit code, lines written, message)} of FDCALL.EXE on FreeDOS in the PC
+    emulator: the image and the caller on the boot floppy, the animations and the
+    results on the hard disk."""
+    batch = []
+    for k, run in enumerate(commands("A", "C", [n for _, n in animations])):
+        batch += [run, *pc.rc_lines(f"fdcall{k}")]
+    try:
+        with pc.Machine({"FDCALL.EXE": a.dos, "FRAMEDEC.EXE": a.image},
+                        hard_disk={name: src for src, name in animations},
+                        autoexec=[*batch, "A:\\STOP.COM"]) as m:
+            print(f"booted in {m.boot_seconds:.1f} s")
+            codes = [m.wait_rc(f"fdcall{k}", timeout=300) for k in range(len(animations))]
+            dostest.check(m.wait_stopped(), "the PC switched off after the caller")
+            return {name: (codes[k], m.read_file("c", f"SUMS{k}.TXT"),
+                           (m.read_file("c", f"MSG{k}.TXT") or b"").decode("latin-1"))
+                    for k, (_, name) in enumerate(animations)}
+    except pc.Failed as e:
+        return {name: (None, None, str(e)) for _, name in animations}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--where", choices=("dosbox", "freedos"), required=True)
+    for name in ("dos", "image", "twin", "flic"):
+        ap.add_argument(f"--{name}", required=True)
+    a = ap.parse_args()
+    if a.where == "freedos":
+        pc.require_dos_image()  # exits with 77 and the reason when there is none
+    if not os.path.exists(a.flic):
+        print(f"skipped: no animation at {a.flic}")
+        return dostest.SKIP
+    with dostest.scratch("fdcall-") as work:
+        word_delta_flc(os.path.join(work, WORDS))
+        animations = [(a.flic, os.path.basename(a.flic).upper()),
+                      (os.path.join(work, WORDS), WORDS)]
+        want = {name: twin_sums(a, name, path, work) for path, name in animations}
+        results = in_dosbox(a, animations, work) if a.where == "dosbox" else on_freedos(a, animations)
+        for _, name in animations:
+            rc, got, message = results[name]
+            dostest.check(rc == 0, f"{a.where}, {name}: FDCALL.EXE ends with 0 ({rc}, {message!r})")
+            same = got is not None and got == want[name]
+            dostest.check(same, f"{a.where}, {name}: checksums of every frame, palette and DAC "
+                          "equal the twin's, no call broke the convention")
+            if not same and got is not None:
+                for mine, theirs in zip(got.decode("latin-1").split("\r\n"),
+                                        want[name].decode("latin-1").split("\r\n")):
+                    if mine != theirs:
+                        print(f"     first difference: {mine!r} (twin: {theirs!r})")
+                        break
+    return dostest.verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,184 @@
+"""KERBEL.EXE on FreeDOS in QEMU: Ctrl-Break with a real key (Ctrl+Pause through the PC's
+keyboard), and a copy started with less memory than its budget.
+
+usage: kerbel_break_memory_freedos.py SCENARIO --kerbel KERBEL.EXE --tool BRKTOOL.EXE
+           --vecs VECS.EXE --fillmem FILLMEM.EXE --screens kerbel_screens --out DIR
+
+  alone     the only copy's menu: Ctrl-Break ends it with 255, no "^C" from DOS, the
+            screen in 80x25 text mode, the vectors 1Bh, 23h and 24h as before it
+  tool      item 1's tool (BRKTOOL, no break handler, waiting in DOS input) gets the
+            Ctrl-Break: DOS ends it; the fresh copy's menu comes; Ctrl-Break ends that
+            copy; the copy beneath shows its menu anew and answers the keys; a second
+            Ctrl-Break ends it, 255
+  heap5000  a resident FILLMEM leaves the copy about 5000 bytes of heap: it starts and
+            shows its menu (the 4096-byte work buffer fits)
+  heap2000  about 2000 bytes of heap: it starts, the graphics start fails, and the
+            graphics layer's message ends it with exit code 1
+
+"menu" means the screen equals, pixel by pixel, the title and menu the same code draws
+on the host (kerbel_screens' menu1.png).
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+
+import dosmemory
+import pc
+import pngrgb
+from dostest import check, verdict
+
+BREAK = "ctrl-pause"
+
+
+def menu_shown(m, menu, what):
+    want = pngrgb.dac_values(menu)
+    try:
+        m.wait_for(lambda: pngrgb.dac_values(m.screen()) == want, what, timeout=60, every=0.3)
+        return check(True, what)
+    except pc.Failed as e:
+        path, shot = m.screendump(what.split(":")[0] + "_last.png")
+        w, h, got = pngrgb.dac_values(shot)
+        detail = (f"{sum(1 for a, b in zip(got, want[2]) if a != b)} channel values differ"
+                  if (w, h) == want[:2] else f"size {w}x{h}")
+        return check(False, f"{what}: {e} ({detail}; last screen {path})")
+
+
+def text_mode_prompt(m, what):
+    """The screen is in 80x25 text mode with the batch's lines on it and no '^C'."""
+    w, h, _ = m.screen()
+    lines = m.text()
+    check((w, h) == (720, 400), f"{what}: the screen in 80x25 text mode ({w}x{h})")
+    marks = [line.rstrip() for line in lines if "^C" in line]
+    check(not marks, f"{what}: DOS wrote no ^C {marks}")
+
+
+def alone(args, menu):
+    autoexec = ["A:\\VECS.EXE > A:\\V0.TXT", "A:\\KERBEL.EXE", *pc.rc_lines("kerbel"),
+                "A:\\VECS.EXE > A:\\V1.TXT", "A:\\BRKTOOL.EXE", "A:\\STOP.COM"]
+    with pc.Machine({"KERBEL.EXE": args.kerbel, "VECS.EXE": args.vecs, "BRKTOOL.EXE": args.tool},
+                    autoexec=autoexec, out=args.out) as m:
+        if not menu_shown(m, menu, "alone: the menu"):
+            return
+        m.key(BREAK)
+        check(m.wait_rc("kerbel") == 255, "alone: Ctrl-Break at the menu ends it with 255")
+        m.wait_for(lambda: any("tool started" in l for l in m.text()), "BRKTOOL after the menu")
+        text_mode_prompt(m, "alone: after the break")
+        m.key("spc")
+        check(m.wait_stopped(), "alone: the batch went on to its end")
+        before, after = m.read_file("a", "V0.TXT"), m.read_file("a", "V1.TXT")
+        check(before is not None and before == after,
+              f"alone: vectors after the break as before it: {before!r} / {after!r}")
+
+
+def menu_down(args):
+    return pngrgb.read_rgb(os.path.join(args.out, "menu2.png"))
+
+
+def tool(args, menu):
+    autoexec = ["A:\\KERBEL.EXE", *pc.rc_lines("kerbel"), "A:\\STOP.COM"]
+    with pc.Machine({"KERBEL.EXE": args.kerbel}, autoexec=autoexec, out=args.out,
+                    hard_disk={"PMAGIC80\\PQMAGIC.EXE": args.tool}) as m:
+        if not menu_shown(m, menu, "tool: the first copy's menu"):
+            return
+        m.key("ret")
+        # The tool's line drawn over the menu shows that it runs and waits.
+        want = pngrgb.dac_values(menu)
+        m.wait_for(lambda: pngrgb.dac_values(m.screen()) != want, "the tool's line on the screen")
+        m.key(BREAK)
+        if not menu_shown(m, menu, "tool: Ctrl-Break in the tool, then the fresh copy's menu"):
+            return
+        m.key(BREAK)
+        if not menu_shown(m, menu, "tool: Ctrl-Break in the fresh copy, the copy beneath "
+                                   "shows its menu"):
+            return
+        # Two breaks have been made so far: a copy that kept one for later would end at
+        # its first key check instead of moving the highlight.
+        m.key("down")
+        if not menu_shown(m, menu_down(args), "tool: the copy beneath answers the keys"):
+            return
+        check(not any(line.startswith("kerbel ") for line in m.told()),
+              "tool: the copy beneath still runs")
+        m.key(BREAK)
+        check(m.wait_rc("kerbel") == 255, "tool: the second Ctrl-Break ends the first copy with 255")
+        check(m.wait_stopped(), "tool: the batch went on to its end")
+        check(m.read_file("a", "TOOLEND.TXT") is None and m.read_file("c", "TOOLEND.TXT") is None,
+              "tool: DOS ended the tool (it did not end by itself)")
+
+
+GRAPHICS_NOT_STARTED = "BGI Error: Graphics not initialized (use InitGraph)"
+
+
+def failed_screen(m, name):
+    """The screen at a failure, kept for a look; the text as well in text mode."""
+    try:
+        path, (w, h, _) = m.screendump(name + "_failed.png")
+        lines = m.text() if (w, h) == (720, 400) else []
+        return f" (screen {path}" + (": " + " | ".join(l.rstrip() for l in lines if l.strip())[-600:]
+                                     if lines else "") + ")"
+    except pc.Failed:
+        return ""
+
+
+def low_memory(args, menu, heap, starts_graphics):
+    what = f"heap {heap}"
+    # The header's minimum (code, data, stack) and the heap wanted.
+    block = dosmemory.block_paragraphs(args.kerbel, "min") + heap // 16
+    # Echo off, so that the message stays on the screen above the batch's lines.
+    autoexec = ["@ECHO OFF", f"A:\\FILLMEM.EXE {block} > A:\\FILL.TXT", "A:\\KERBEL.EXE", *pc.rc_lines("kerbel"),
+                "A:\\BRKTOOL.EXE", "A:\\STOP.COM"]
+    files = {"KERBEL.EXE": args.kerbel, "FILLMEM.EXE": args.fillmem, "BRKTOOL.EXE": args.tool}
+    with pc.Machine(files, autoexec=autoexec, out=args.out) as m:
+        if starts_graphics:
+            if menu_shown(m, menu, f"{what}: the copy starts and shows its menu"):
+                m.key(BREAK)
+            check(m.wait_rc("kerbel") == 255, f"{what}: ended by Ctrl-Break with 255")
+        else:
+            try:
+                rc = m.wait_rc("kerbel")
+            except pc.Failed as e:
+                raise pc.Failed(str(e) + failed_screen(m, what.replace(" ", "")))
+            check(rc == 1, f"{what}: the copy starts and ends with exit code 1 (got {rc})")
+            lines = m.wait_text("tool started")
+            shown = any(GRAPHICS_NOT_STARTED in line for line in lines)
+            check(shown, f"{what}: the graphics layer's message is on the screen"
+                  + ("" if shown else ": " + " | ".join(l.rstrip() for l in lines if l.strip())[-400:]))
+        m.key("spc")
+        check(m.wait_stopped(), f"{what}: the batch went on to its end")
+        fill = (m.read_file("a", "FILL.TXT") or b"").decode(errors="replace").split()
+        # fillmem left F env E: the copy's environment and block header come out of F.
+        if len(fill) == 5 and fill[2].isdigit() and fill[4].isdigit():
+            got = (int(fill[2]) - int(fill[4]) - 1 - (block - heap // 16)) * 16
+            print(f"{what}: FILLMEM left {fill[2]} paragraphs (its environment {fill[4]}): "
+                  f"a heap of about {got} bytes")
+        check(len(fill) == 5 and fill[2] != "0", f"{what}: FILLMEM made room: {fill}")
+
+
+SCENARIOS = {
+    "alone": alone,
+    "tool": tool,
+    "heap5000": lambda args, menu: low_memory(args, menu, 5000, True),
+    "heap2000": lambda args, menu: low_memory(args, menu, 2000, False),
+}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("scenario", choices=sorted(SCENARIOS))
+    for name in ("kerbel", "tool", "vecs", "fillmem", "screens", "out"):
+        ap.add_argument("--" + name, required=True)
+    args = ap.parse_args()
+    pc.require_dos_image()
+    os.makedirs(args.out, exist_ok=True)
+    subprocess.run([args.screens, args.out], check=True)
+    menu = pngrgb.read_rgb(os.path.join(args.out, "menu1.png"))
+    try:
+        SCENARIOS[args.scenario](args, menu)
+    except pc.Failed as e:
+        check(False, f"{args.scenario}: {e}")
+    return verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

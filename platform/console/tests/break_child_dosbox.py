@@ -1,0 +1,51 @@
+"""A break while a started program runs belongs to that program: in DOSBox, a program of
+the console (EXECTEST, whose handlers stay in force) starts BRKTOOL, which raises INT 23h
+(as DOS does on Ctrl-C) or INT 1Bh (as the BIOS does on Ctrl-Break). The break must reach
+the handler that was there before EXECTEST (BRKHOST's counters), and EXECTEST must not
+end with 255 at its key check after the start. Vectors are the same before and after.
+
+usage: break_child_dosbox.py DOS_DIR
+"""
+
+import os
+import shutil
+import sys
+
+import dosbox
+from dostest import check, scratch, verdict, written
+
+# mode of BRKTOOL, what it raises, the calls BRKHOST's handlers must see (INT 1Bh, INT 23h)
+CASES = (("C", "Ctrl-C (INT 23h)", "0 1"), ("B", "Ctrl-Break (INT 1Bh)", "1 0"))
+
+
+def read(work, name):
+    return written(os.path.join(work, name)) or ""
+
+
+def main():
+    dos_dir = sys.argv[1]
+    with scratch("brkchild-") as work:
+        for exe in ("BRKHOST.EXE", "EXECTEST.EXE", "BRKTOOL.EXE", "VECS.EXE"):
+            shutil.copy(os.path.join(dos_dir, exe), work)
+        commands = ["c:", "VECS > V0.TXT"]
+        for n, (mode, _, _) in enumerate(CASES, 1):
+            commands += [f"BRKHOST C:\\EXECTEST.EXE C:\\BRKTOOL.EXE {mode} > OUT{n}.TXT",
+                         f"VECS > V{n}.TXT"]
+        check(dosbox.run_headless([f"mount c {work}"], commands, timeout=40),
+              "DOSBox ended by itself (no run hung)")
+        before = read(work, "V0.TXT")
+        check(len(before.split()) == 8, f"vectors before: {before.split()}")
+        for n, (mode, what, calls) in enumerate(CASES, 1):
+            lines = read(work, f"OUT{n}.TXT").splitlines()
+            check(f"tool started {mode}" in lines, f"{what}: the tool ran: {lines}")
+            check("exec C:\\BRKTOOL.EXE 0 9" in lines,
+                  f"{what}: the starting program went on after the tool (no exit 255): {lines}")
+            check(f"host {calls}" in lines,
+                  f"{what}: passed on to the handler from before the start: {lines}")
+            after = read(work, f"V{n}.TXT")
+            check(after == before, f"{what}: vectors as before: {after.split()}")
+    return verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
