@@ -386,12 +386,19 @@ class Machine:
         _, _, answer = out.partition("\r\n")
         return answer[:-len("(qemu) ")].replace("\r\n", "\n")
 
+    def command(self, command):
+        """Runs a monitor command that prints nothing when it works; raises Failed with
+        what the monitor said otherwise (an unknown key name, a drive not there)."""
+        answer = self.monitor(command).strip()
+        if answer:
+            raise Failed(f"monitor '{command}': {answer}")
+
     # -- keys -------------------------------------------------------------------------
 
     def key(self, *names, hold_ms=60, gap=0.15):
         """Presses keys by QEMU name ('ret', 'esc', 'down', 'shift-p', 'ctrl-pause')."""
         for name in names:
-            self.monitor(f"sendkey {name} {hold_ms}")
+            self.command(f"sendkey {name} {hold_ms}")
             time.sleep(hold_ms / 1000 + gap)  # the release comes hold_ms after the press
 
     def type_text(self, text, gap=0.08):
@@ -411,14 +418,14 @@ class Machine:
 
     def eject(self, drive="a"):
         """Takes the floppy out of drive A: or B:."""
-        self.monitor(f"eject -f floppy{'ab'.index(drive.lower())}")
+        self.command(f"eject -f floppy{'ab'.index(drive.lower())}")
 
     def insert(self, drive, image):
         """Puts a floppy image (copied first) into drive A: or B:."""
         dest = self.images[drive.lower()]
         if os.path.abspath(image) != os.path.abspath(dest):
             shutil.copy(image, dest)
-        self.monitor(f"change floppy{'ab'.index(drive.lower())} {dest} raw")
+        self.command(f"change floppy{'ab'.index(drive.lower())} {dest} raw")
 
     # -- screens ----------------------------------------------------------------------
 
