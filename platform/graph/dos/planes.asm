@@ -46,17 +46,21 @@ BeginColour:
         pop     es
         ret
 
-; EndColour: Enable Set/Reset back to 0. IN: DX = GC_INDEX. Clobbers: AX.
+; EndColour: Enable Set/Reset back to 0, the Bit Mask to FFh. IN: DX = GC_INDEX.
+; Clobbers: AX.
 EndColour:
         mov     ax, GC_ENABLE_SET_RESET ; value 0
+        out     dx, ax
+        mov     ax, 0FF00h | GC_BIT_MASK
         out     dx, ax
         ret
 
 ; ---------------------------------------------------------------------------------
 ; Masked: the byte at ES:DI takes BL on the bits of BH only; reading it loads the
-; latches, which supply the other bits.
-; IN:  BH = mask, BL = byte, ES:DI, DX = GC_INDEX, Bit Mask FFh.
-; OUT: DI one further, Bit Mask FFh. Clobbers: AX.
+; latches, which supply the other bits. The Bit Mask stays BH: the routines set it
+; again before they store whole bytes, and EndColour puts it back.
+; IN:  BH = mask, BL = byte, ES:DI, DX = GC_INDEX.
+; OUT: DI one further, Bit Mask BH. Clobbers: AX.
 Masked:
         mov     al, GC_BIT_MASK
         mov     ah, bh
@@ -64,16 +68,14 @@ Masked:
         mov     al, [es:di]
         mov     [es:di], bl
         inc     di
-        mov     ax, 0FF00h | GC_BIT_MASK
-        out     dx, ax
         ret
 
 ; ---------------------------------------------------------------------------------
 ; PaintSpan: columns SI..CX of the row at ES:DI take BL; the partial bytes at the ends
 ; under their masks, the whole ones between in one repeated store.
 ; IN:  DI = offset of the row, SI = x1, CX = x2 (x1 <= x2), BL = byte, DX = GC_INDEX,
-;      ES = video memory, Bit Mask FFh.
-; OUT: Bit Mask FFh. Clobbers: AX, BH, CX, SI, DI.
+;      ES = video memory.
+; OUT: Bit Mask any. Clobbers: AX, BH, CX, SI, DI.
 PaintSpan:
         mov     ax, cx
         mov     cx, si
@@ -106,8 +108,12 @@ PaintSpan:
         dec     si
 .whole:
         mov     cx, si
+        jcxz    .end
+        mov     ax, 0FF00h | GC_BIT_MASK
+        out     dx, ax
         mov     al, bl
         rep stosb
+.end:
         cmp     bh, 0FFh
         jne     Masked
         ret
@@ -225,8 +231,6 @@ DriverRuns:
         mov     [es:di], bl
         add     di, ROW_BYTES
         loop    .pixel
-        mov     ax, 0FF00h | GC_BIT_MASK
-        out     dx, ax
         jmp     .next
 .done:
         call    EndColour
