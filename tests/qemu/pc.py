@@ -36,6 +36,7 @@ import time
 
 import diskimage
 import dosbox
+import pngrgb
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -90,16 +91,10 @@ def rc_lines(tag):
     return dosbox.errorlevel_lines(f"A:\\TELL.COM {tag} {{n}}")
 
 
-# QEMU widens the DAC's 6-bit colour values to 8 bits its own way (v << 2, low bit
-# repeated: 2Ah -> A8h), other renderings the usual way (2Ah -> AAh); both keep the
-# 6-bit value in the top bits, which is what screens are compared by.
-_DAC = bytes(i >> 2 for i in range(256))
-
-
-def dac_values(screen):
-    """A screen (width, height, RGB bytes) as the 6-bit colour values that made it."""
-    w, h, data = screen
-    return w, h, data.translate(_DAC)
+# Screens are compared by the 6-bit colour values behind them (pngrgb.dac_values):
+# QEMU widens them to 8 bits its own way (2Ah -> A8h), other renderings as 2Ah -> AAh.
+dac_values = pngrgb.dac_values
+read_png = pngrgb.read_rgb  # (width, height, RGB bytes) of a PNG file
 
 
 def write_png(path, screen):
@@ -108,13 +103,6 @@ def write_png(path, screen):
     subprocess.run(["convert", "-size", f"{w}x{h}", "-depth", "8", "rgb:-", path],
                    input=data, check=True)
     return path
-
-
-def read_png(path):
-    """(width, height, RGB bytes) of a PNG file (ImageMagick makes it a PPM)."""
-    raw = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
-                         check=True).stdout
-    return parse_ppm(raw, path)
 
 
 def read_ppm(path):
@@ -524,8 +512,9 @@ class Machine:
 
     def wait_screen(self, want, what, timeout=30, dest=None):
         """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel,
-        by the 6-bit colour values (see dac_values); returns the screen. At the deadline raises Failed with the number of pixels that
-        differ and keeps the last screen as a PNG (dest or a numbered one)."""
+        by the 6-bit colour values (see dac_values); returns the screen. At the deadline
+        raises Failed with the number of pixels that differ and keeps the last screen as
+        a PNG (dest or a numbered one)."""
         last = [None]
 
         def equal():
