@@ -187,12 +187,13 @@ void Bar(int x1, int y1, int x2, int y2) {
 namespace {
 
 // The flood fill's bookkeeping lives in the work buffer: the runs already painted
-// (sorted, growing upwards, with some room before them) and the rows still to scan (a stack, growing downwards from
-// the end). A run is painted only once it is on record, so the fill never has to ask a
-// pixel whether it was painted: a patterned fill leaves pixels of any colour behind it.
-// A run that only border pixels separate from a record beside it on its row joins that
-// record: no run of the region can lie between them, and text inside a region
-// would otherwise need a record for every gap between its strokes.
+// (sorted, growing upwards, with some room before them) and the rows still to scan (a
+// stack, growing downwards from the end). A run is painted only once it is on record,
+// so the fill never has to ask a pixel whether it was painted: a patterned fill leaves
+// pixels of any colour behind it. A run that only border pixels separate from a record
+// beside it on its row joins that record: no run of the region can lie between them,
+// and text inside a region would otherwise need a record for every gap between its
+// strokes.
 //
 // Runs and pending rows are packed into 32 bits: y << 20 | x1 << 10 | x2, and for a
 // pending row bit 29 for the direction it came from (set: from the row above).
