@@ -5,7 +5,7 @@
   taken over, the new disk keeps the parameter block of its own size (the boot code
   reads the geometry from there).
 - make_hard_disk(): a partition table with one FAT16 partition (16 heads, 63 sectors).
-- read_file(), list_dir(): files back from an image once no machine uses it.
+- read_file(), list_dir(), copy_out(): files back from an image once no machine uses it.
 
 Files are given as a dict: DOS path ("TOOLS\\VC.EXE") -> bytes, or a host path (str).
 Names are written in capitals, 8.3, without long-name entries, as DOS writes them.
@@ -76,6 +76,13 @@ def read_file(image, dos_path, offset=0):
         return None
 
 
+def copy_out(image, dos_dir, host_dir, offset=0):
+    """Copies a directory of the image with everything below it into host_dir."""
+    target = f"{image}@@{offset}" if offset else image
+    os.makedirs(host_dir, exist_ok=True)
+    _mtools("mcopy", "-s", "-n", "-i", target, _dos(dos_dir) + "/*", host_dir)
+
+
 def list_dir(image, dos_dir="", offset=0):
     """Names (upper case, 'NAME.EXT') in a directory of the image, hidden ones too."""
     target = f"{image}@@{offset}" if offset else image
@@ -108,28 +115,33 @@ def system_files(dos_image):
 def make_floppy(path, files, dos_image=None, size_kb=1440, label="DOS", workdir=None):
     """Makes a floppy image with the files; bootable from dos_image when given (its
     kernel and COMMAND.COM first, unless files names them too). Returns the names of
-    the system files taken over ([] without dos_image)."""
+    the system files taken over ([] without dos_image). The image is made beside path
+    and put in its place when complete: a failure leaves an older one as it was."""
     workdir = workdir or os.path.dirname(os.path.abspath(path))
-    if os.path.exists(path):
-        os.remove(path)
-    _mtools("mformat", "-C", "-f", str(size_kb), "-v", label, "-i", path, "::")
-    taken = []
-    if dos_image:
-        boot, system = system_files(dos_image)
-        with open(path, "r+b") as f:
-            own = bytearray(f.read(512))
-            # Jump and OEM name, then the boot code after the parameter block; the
-            # block itself (bytes 0Bh-3Dh) stays the one of this disk's size.
-            own[0:0x0B] = boot[0:0x0B]
-            own[0x3E:0x200] = boot[0x3E:0x200]
-            f.seek(0)
-            f.write(own)
-        wanted = {n.upper().replace("/", "\\") for n in files}
-        system = [(n, data) for n, data in system if n not in wanted]
-        put_files(path, dict(system), workdir)
-        taken = [n for n, _ in system]
-    put_files(path, files, workdir)
-    return taken
+    boot, system = system_files(dos_image) if dos_image else (None, [])
+    wanted = {n.upper().replace("/", "\\") for n in files}
+    system = [(n, data) for n, data in system if n not in wanted]
+    new = path + ".new"
+    if os.path.exists(new):
+        os.remove(new)
+    try:
+        _mtools("mformat", "-C", "-f", str(size_kb), "-v", label, "-i", new, "::")
+        if boot:
+            with open(new, "r+b") as f:
+                own = bytearray(f.read(512))
+                # Jump and OEM name, then the boot code after the parameter block; the
+                # block itself (bytes 0Bh-3Dh) stays the one of this disk's size.
+                own[0:0x0B] = boot[0:0x0B]
+                own[0x3E:0x200] = boot[0x3E:0x200]
+                f.seek(0)
+                f.write(own)
+            put_files(new, dict(system), workdir)
+        put_files(new, files, workdir)
+        os.replace(new, path)
+    finally:
+        if os.path.exists(new):
+            os.remove(new)
+    return [n for n, _ in system]
 
 
 def make_hard_disk(path, files, size_mb=8, workdir=None):

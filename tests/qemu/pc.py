@@ -24,8 +24,10 @@ Environment: DOS_IMAGE names the DOS system floppy image (default: the shared Fr
 PC_KEEP=1 keeps the machine's directory (images, screens, QEMU log) for a look afterwards.
 """
 
+import ctypes
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -154,7 +156,16 @@ def _build_com(name):
         os.remove(out.name)
 
 
-def _batch(lines):
+def _die_with_parent():
+    """In the child before QEMU starts: the kernel ends it when the test process dies
+    (killed at a time-out, say), so that no machine outlives its test."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def batch_file(lines):
+    """The bytes of a batch file with these lines (CR LF). FreeCOM reads a long batch
+    file more slowly the further it gets: give a long run as several CALLed ones."""
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
 
 
@@ -229,11 +240,11 @@ class Machine:
             # bench's first line.
             shutil.copy(self.boot_image, self.images["a"])
             own = diskimage.read_file(self.images["a"], "AUTOEXEC.BAT") or b""
-            bench["AUTOEXEC.BAT"] = _batch([first]) + own
+            bench["AUTOEXEC.BAT"] = batch_file([first]) + own
             diskimage.put_files(self.images["a"], bench, self.dir)
         else:
-            files = {"CONFIG.SYS": _batch(self.config_sys),
-                     "AUTOEXEC.BAT": _batch([first] + self.autoexec), **bench}
+            files = {"CONFIG.SYS": batch_file(self.config_sys),
+                     "AUTOEXEC.BAT": batch_file([first] + self.autoexec), **bench}
             files.update(self.files)
             diskimage.make_floppy(self.images["a"], files, self.dos, size_kb=self.floppy_kb,
                                   workdir=self.dir)
@@ -270,7 +281,8 @@ class Machine:
             t0 = time.time()
             with open(self.qemu_log, "wb") as log:
                 self.proc = subprocess.Popen(self._command(), stdout=log, stderr=subprocess.STDOUT,
-                                             stdin=subprocess.DEVNULL, start_new_session=True)
+                                             stdin=subprocess.DEVNULL, start_new_session=True,
+                                             preexec_fn=_die_with_parent)
             self._connect()
             deadline = t0 + self.boot_timeout
             while time.time() < deadline:
@@ -287,7 +299,7 @@ class Machine:
                 time.sleep(0.2)
             else:
                 why = "no AUTOEXEC.BAT within the time; screen:\n" + "\n".join(self.text()).rstrip()
-            print(f"pc: boot {self.boots} failed ({why.splitlines()[0]}), booting again")
+            print(f"pc: boot {self.boots} failed ({why.splitlines()[0]})")
         raise BootFailed(f"{self.boots} boots failed; last: {why}")
 
     def _connect(self):
@@ -374,12 +386,19 @@ class Machine:
         _, _, answer = out.partition("\r\n")
         return answer[:-len("(qemu) ")].replace("\r\n", "\n")
 
+    def command(self, command):
+        """Runs a monitor command that prints nothing when it works; raises Failed with
+        what the monitor said otherwise (an unknown key name, a drive not there)."""
+        answer = self.monitor(command).strip()
+        if answer:
+            raise Failed(f"monitor '{command}': {answer}")
+
     # -- keys -------------------------------------------------------------------------
 
     def key(self, *names, hold_ms=60, gap=0.15):
         """Presses keys by QEMU name ('ret', 'esc', 'down', 'shift-p', 'ctrl-pause')."""
         for name in names:
-            self.monitor(f"sendkey {name} {hold_ms}")
+            self.command(f"sendkey {name} {hold_ms}")
             time.sleep(hold_ms / 1000 + gap)  # the release comes hold_ms after the press
 
     def type_text(self, text, gap=0.08):
@@ -399,14 +418,14 @@ class Machine:
 
     def eject(self, drive="a"):
         """Takes the floppy out of drive A: or B:."""
-        self.monitor(f"eject -f floppy{'ab'.index(drive.lower())}")
+        self.command(f"eject -f floppy{'ab'.index(drive.lower())}")
 
     def insert(self, drive, image):
         """Puts a floppy image (copied first) into drive A: or B:."""
         dest = self.images[drive.lower()]
         if os.path.abspath(image) != os.path.abspath(dest):
             shutil.copy(image, dest)
-        self.monitor(f"change floppy{'ab'.index(drive.lower())} {dest} raw")
+        self.command(f"change floppy{'ab'.index(drive.lower())} {dest} raw")
 
     # -- screens ----------------------------------------------------------------------
 
@@ -555,6 +574,12 @@ class Machine:
         """The bytes of a file on drive a, b or c after the machine stopped (None: absent)."""
         image, offset = self._image(drive)
         return diskimage.read_file(image, dos_path, offset)
+
+    def copy_out(self, drive, dos_dir, host_dir):
+        """Copies a directory of drive a, b or c, all below it, into host_dir after the
+        machine stopped."""
+        image, offset = self._image(drive)
+        diskimage.copy_out(image, dos_dir, host_dir, offset)
 
     def list_dir(self, drive, dos_dir=""):
         """The names in a directory of drive a, b or c after the machine stopped."""

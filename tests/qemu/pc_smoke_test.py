@@ -5,8 +5,16 @@ program wrote comes back from the hard disk image.
 usage: pc_smoke_test.py MARKER.EXE
 
 MARKER.EXE writes its own path into C:\\RAN.TXT and ends with 0, or with 1 when it could
-not write the file: without a hard disk there is no drive C: to write to."""
+not write the file: without a hard disk there is no drive C: to write to.
 
+At the shell's prompt, typed commands copy a file from a floppy put into B: while the
+PC runs, after the floppy it booted with was taken out of B:.
+
+A floppy whose CONFIG.SYS names a shell that is not there shows the screen of a kernel
+that could not read its shell: the bench must recognise it, boot again, and give up
+after its tries with the screen in the reason."""
+
+import os
 import sys
 
 import pc
@@ -38,6 +46,35 @@ def main():
                 print(f"ok: {what}: exit code {rc}, C:\\RAN.TXT {got!r}")
         except pc.Failed as e:
             print(f"FAIL: {what}: {e}")
+            failed += 1
+    try:
+        with pc.Machine({}, autoexec=["@echo off"], floppy_b={"FIRST.TXT": b"first"},
+                        floppy_b_kb=360) as m:
+            m.wait_text("A:\\>")
+            other = os.path.join(m.dir, "other.img")
+            pc.diskimage.make_floppy(other, {"HELLO.TXT": b"from the second floppy"}, size_kb=720)
+            m.eject("b")
+            m.insert("b", other)
+            m.type_text("copy B:\\HELLO.TXT A:\\GOT.TXT\n")
+            m.type_text("A:\\TELL.COM copied\n")
+            m.wait_told("copied")
+            m.stop()
+            got = m.read_file("a", "GOT.TXT")
+            if got != b"from the second floppy":
+                raise pc.Failed(f"A:\\GOT.TXT {got!r}")
+            print("ok: typed at the prompt, a file copied from the floppy put into B:")
+    except pc.Failed as e:
+        print(f"FAIL: floppy changed in B:: {e}")
+        failed += 1
+    try:
+        with pc.Machine({}, config_sys=["SHELL=A:\\NOSHELL.COM /P"], boot_tries=2) as m:
+            print(f"FAIL: booted without a shell ({m.told()})")
+            failed += 1
+    except pc.BootFailed as e:
+        if "could not load the shell" in str(e) and str(e).startswith("2 boots failed"):
+            print(f"ok: a boot without the shell is recognised and retried: {str(e).splitlines()[0]}")
+        else:
+            print(f"FAIL: boot without the shell: {e}")
             failed += 1
     return 1 if failed else 0
 
