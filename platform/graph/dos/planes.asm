@@ -25,7 +25,6 @@ GC_INDEX                equ 3CEh        ; Graphics Controller index, data at 3CF
 GC_ENABLE_SET_RESET     equ 1
 GC_COLOR_COMPARE        equ 2
 GC_MODE                 equ 5
-GC_COLOR_DONT_CARE      equ 7
 GC_BIT_MASK             equ 8
 ROW_BYTES               equ 80
 SCREEN_WIDTH            equ 640
@@ -164,6 +163,10 @@ DriverBar:
         call    BeginColour
         mov     bp, bx                  ; BP = row
         imul    di, bx, ROW_BYTES
+        cmp     word [barX1], 0
+        jne     .row
+        cmp     word [barX2], SCREEN_WIDTH - 1
+        je      .wholeRows
 .row:
         push    di
         mov     bx, bp
@@ -178,6 +181,18 @@ DriverBar:
         inc     bp
         dec     word [barRows]
         jnz     .row
+        jmp     .done
+.wholeRows:                             ; rows of 80 whole bytes: one store each
+        mov     bx, bp
+        and     bx, 7
+        add     bx, [barTile]
+        mov     al, [bx]
+        mov     cx, ROW_BYTES
+        rep stosb
+        inc     bp
+        dec     word [barRows]
+        jnz     .wholeRows
+.done:
         call    EndColour
         jmp     ReturnToCompiled
 
@@ -245,9 +260,7 @@ DriverFindBegin:
         mov     al, GC_COLOR_COMPARE
         mov     dx, GC_INDEX
         out     dx, ax
-        mov     ax, 0800h | GC_MODE
-        out     dx, ax
-        mov     ax, 0F00h | GC_COLOR_DONT_CARE
+        mov     ax, 0800h | GC_MODE     ; Color Don't Care stays 0Fh from the mode set
         out     dx, ax
         o32 ret
 
