@@ -4,15 +4,16 @@ keyboard), and a copy started with less memory than its budget.
 usage: kerbel_break_memory_freedos.py SCENARIO --kerbel KERBEL.EXE --tool BRKTOOL.EXE
            --vecs VECS.EXE --fillmem FILLMEM.EXE --screens kerbel_screens --out DIR
 
-  alone     the only copy's menu: Ctrl-Break ends it with 255, no "^C" from DOS, the
-            screen in 80x25 text mode, the vectors 1Bh, 23h and 24h as before it
+  alone     the only copy's menu: Ctrl-Break ends it with 255, the screen in 80x25 text
+            mode with no "^C" on it (no break left for DOS to see after the menu), the
+            vectors 1Bh, 23h and 24h as before it
   tool      item 1's tool (BRKTOOL, no break handler, waiting in DOS input) gets the
-            Ctrl-Break: DOS ends it; the fresh copy's menu comes; Ctrl-Break ends that
-            copy; the copy beneath shows its menu anew and answers the keys; a second
-            Ctrl-Break ends it, 255
-  heap5000  a resident FILLMEM leaves the copy about 5000 bytes of heap: it starts and
+            Ctrl-Break: DOS ends it; the fresh copy's menu comes and is moved to item 2;
+            Ctrl-Break ends that copy; the copy beneath shows its menu anew (item 1) and
+            answers the keys; a second Ctrl-Break ends it, 255
+  heap5000  a resident FILLMEM leaves the copy 4096 to 6000 bytes of heap: it starts and
             shows its menu (the 4096-byte work buffer fits)
-  heap2000  about 2000 bytes of heap: it starts, the graphics start fails, and the
+  heap2000  less than 4096 bytes of heap: it starts, the graphics start fails, and the
             graphics layer's message ends it with exit code 1
 
 "menu" means the screen equals, pixel by pixel, the title and menu the same code draws
@@ -46,12 +47,16 @@ def menu_shown(m, menu, what):
 
 
 def text_mode_prompt(m, what):
-    """The screen is in 80x25 text mode with the batch's lines on it and no '^C'."""
+    """The screen is in 80x25 text mode with the batch's lines on it and no '^C'.
+
+    A '^C' that DOS wrote while the menu's graphics were still on is wiped by the switch
+    to text mode; what this sees is a break that DOS still found pending after the menu
+    had ended (it would write '^C' at the batch's next line)."""
     w, h, _ = m.screen()
     lines = m.text()
     check((w, h) == (720, 400), f"{what}: the screen in 80x25 text mode ({w}x{h})")
     marks = [line.rstrip() for line in lines if "^C" in line]
-    check(not marks, f"{what}: DOS wrote no ^C {marks}")
+    check(not marks, f"{what}: no ^C from DOS after the menu ended {marks}")
 
 
 def alone(args, menu):
@@ -89,9 +94,13 @@ def tool(args, menu):
         m.key(BREAK)
         if not menu_shown(m, menu, "tool: Ctrl-Break in the tool, then the fresh copy's menu"):
             return
+        # The fresh copy moved off item 1: only a menu drawn anew shows item 1 again.
+        m.key("down")
+        if not menu_shown(m, menu_down(args), "tool: the fresh copy answers the keys"):
+            return
         m.key(BREAK)
         if not menu_shown(m, menu, "tool: Ctrl-Break in the fresh copy, the copy beneath "
-                                   "shows its menu"):
+                                   "shows its menu anew"):
             return
         # Two breaks have been made so far: a copy that kept one for later would end at
         # its first key check instead of moving the highlight.
@@ -121,7 +130,7 @@ def failed_screen(m, name):
         return ""
 
 
-def low_memory(args, menu, heap, starts_graphics):
+def low_memory(args, menu, heap, starts_graphics, heap_range):
     what = f"heap {heap}"
     # The header's minimum (code, data, stack) and the heap wanted.
     block = dosmemory.block_paragraphs(args.kerbel, "min") + heap // 16
@@ -148,18 +157,20 @@ def low_memory(args, menu, heap, starts_graphics):
         check(m.wait_stopped(), f"{what}: the batch went on to its end")
         fill = (m.read_file("a", "FILL.TXT") or b"").decode(errors="replace").split()
         # fillmem left F env E: the copy's environment and block header come out of F.
+        check(len(fill) == 5 and fill[2] != "0", f"{what}: FILLMEM made room: {fill}")
         if len(fill) == 5 and fill[2].isdigit() and fill[4].isdigit():
             got = (int(fill[2]) - int(fill[4]) - 1 - (block - heap // 16)) * 16
-            print(f"{what}: FILLMEM left {fill[2]} paragraphs (its environment {fill[4]}): "
-                  f"a heap of about {got} bytes")
-        check(len(fill) == 5 and fill[2] != "0", f"{what}: FILLMEM made room: {fill}")
+            low, high = heap_range
+            check(low <= got < high,
+                  f"{what}: FILLMEM left {fill[2]} paragraphs (its environment {fill[4]}): "
+                  f"a heap of {got} bytes, wanted {low} <= heap < {high}")
 
 
 SCENARIOS = {
     "alone": alone,
     "tool": tool,
-    "heap5000": lambda args, menu: low_memory(args, menu, 5000, True),
-    "heap2000": lambda args, menu: low_memory(args, menu, 2000, False),
+    "heap5000": lambda args, menu: low_memory(args, menu, 5000, True, (4096, 6000)),
+    "heap2000": lambda args, menu: low_memory(args, menu, 2000, False, (0, 4096)),
 }
 
 

@@ -14,8 +14,9 @@ usage: kerbel_dosbox.py menu|launch|back|error|error3|shell|break --kerbel KERBE
   error   item 1's tool on no drive, C: with its folder but not the file: error bar "ERROR - 2 !!!",
           after five seconds the menu again, and it answers the keys
   break   Ctrl-Break (F9 through the resident BRKKEY.COM, as DOSBox's keyboard gives
-          none) in the fresh copy after item 1's tool ends that copy; the copy beneath
-          makes graphics and title anew and answers the keys; a second Ctrl-Break ends
+          none) in the fresh copy after item 1's tool, once that copy is moved to item
+          2, ends it; the copy beneath makes graphics and title anew (item 1) and answers
+          the keys; a second Ctrl-Break ends
           it with exit code 255 and leaves the screen in text mode
   error3  item 3's tool on no drive, C: with its folder but not the file: item 3
           highlighted, the error bar "ERROR - 2 !!!" under it, then the menu on item 1
@@ -199,6 +200,10 @@ def main():
                 w.key("Return")
                 check(dosbox.wait_for_file(os.path.join(drives["c"], "RAN.TXT"), 15), "the tool ran")
                 s.wait_for(menu1, "after the tool: the fresh copy's menu", second_page_fault=True)
+                # The fresh copy moved off item 1: only a menu drawn anew shows item 1 again.
+                w.key("Down")
+                s.wait_for(menu2, "the fresh copy answers the keys", timeout=8,
+                           second_page_fault=True)
                 w.key("F9")
                 s.wait_for(menu1, "Ctrl-Break ends the fresh copy: the copy beneath makes graphics "
                                   "and title anew", second_page_fault=True)

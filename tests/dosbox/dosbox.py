@@ -59,6 +59,21 @@ def wait_for_file(path, timeout):
     return True
 
 
+def wait_for_content(path, complete, timeout):
+    """Waits until a DOS program has written the file to its end, complete(text) telling
+    when that is; the text then, or None when the time ran out first."""
+    deadline = time.time() + timeout
+    while True:
+        if os.path.exists(path):
+            with open(path, "r", errors="replace") as f:
+                text = f.read()
+            if complete(text):
+                return text
+        if time.time() > deadline:
+            return None
+        time.sleep(0.2)
+
+
 class Session:
     """A scratch directory (drive S:) with the batch file, the config and captures."""
 

@@ -14,7 +14,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import dosbox
 import pc
@@ -31,16 +30,17 @@ def on_dosbox(args, twin_png):
         with dosbox.Window([f"mount c {work}"], commands) as w:
             if not check(w.wait_title("GRAPHTST"), "GRAPHTST started"):
                 return
-            if not check(dosbox.wait_for_file(os.path.join(work, "DRAWN.TXT"), 30),
-                         "the scene was finished within 30 s"):
+            # GRAPHTST writes its verdict in one piece, "ok" or "failed".
+            drawn = os.path.join(work, "DRAWN.TXT")
+            status = dosbox.wait_for_content(drawn, lambda t: t in ("ok", "failed"), 30)
+            if not check(status is not None, "the scene was finished within 30 s "
+                                             f"(DRAWN.TXT: {written(drawn)!r})"):
                 return
-            time.sleep(0.5)
-            status = written(os.path.join(work, "DRAWN.TXT"))
             check(status == "ok", f"every step of the scene worked (GraphResult: {status!r})")
             dos_png = w.screenshot(os.path.join(args.out, "graph_scene_dos.png"))
             w.key("space")
-            dosbox.wait_for_file(os.path.join(work, "RC.TXT"), 20)
-            time.sleep(0.3)
+            # The exit code line is complete with its line end.
+            dosbox.wait_for_content(os.path.join(work, "RC.TXT"), lambda t: t.endswith("\n"), 20)
         diff = pngrgb.differences(pngrgb.read_rgb(dos_png), pngrgb.read_rgb(twin_png))
         check(not diff, f"{dos_png} equals {twin_png}" if not diff else
               f"{len(diff)} pixels differ between {dos_png} and {twin_png}; first: {diff[:10]}")
