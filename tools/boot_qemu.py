@@ -15,15 +15,7 @@ import os
 import sys
 
 import pc
-
-# The menu's tool paths (they do not depend on case; DOS stores them in capitals).
-TOOL_PATHS = ["PMAGIC80\\pqmagic.exe", "vc\\vc.exe", "WIN95\\setup.exe",
-              "Win98\\setupcor.exe", "WinME\\setupcor.exe"]
-
-
-def hard_disk(standin):
-    return {path: standin for path in TOOL_PATHS}
-
+import standin
 
 def tour(m, out_dir):
     """Menu, a tool, the fresh copy, the shell and back; one screenshot of each."""
@@ -35,13 +27,13 @@ def tour(m, out_dir):
         return screen
 
     menu = shot("boot-menu.png", m.wait_steady("the menu after boot", 60, size=(640, 480)))
-    print(f"booted to the menu in {m.boot_seconds:.1f} s to AUTOEXEC.BAT")
+    print(f"AUTOEXEC.BAT reached {m.boot_seconds:.1f} s after the start ({m.boots} boot(s))")
     m.key("down", "down")
     shot("boot-item3.png", m.wait_steady("item 3 highlighted", 20, size=(640, 480), unlike=menu))
     m.key("ret")
-    lines = m.wait_text("Press a key to end.", 30)
+    path, free = standin.wait_screen(m)
     shot("boot-tool.png", m.screen())
-    print("\n".join(line.rstrip() for line in lines if line.strip()))
+    print(f"item 3 started {path}, which got {free} paragraphs of memory")
     m.key("spc")
     shot("boot-fresh-copy.png", m.wait_steady("the fresh copy's menu", 30, size=(640, 480)))
     m.key("esc")
@@ -58,8 +50,8 @@ def main():
     a = ap.parse_args()
     build = os.path.abspath(a.build)
     image = os.path.join(build, "floppy", "SERVICE.IMG")
-    standin = os.path.join(build, "dos-tests", "STANDIN.EXE")
-    for f in (image, standin):
+    standin_exe = os.path.join(build, "dos-tests", "STANDIN.EXE")
+    for f in (image, standin_exe):
         if not os.path.isfile(f):
             print(f"boot: {f} is missing (make floppy builds it)")
             return 1
@@ -69,7 +61,7 @@ def main():
         return 1
     window = bool(os.environ.get("DISPLAY"))
     try:
-        with pc.Machine(boot_image=image, hard_disk=hard_disk(standin),
+        with pc.Machine(boot_image=image, hard_disk=standin.hard_disk(standin_exe),
                         display="gtk" if window else None) as m:
             if window:
                 print("QEMU runs the service floppy; close its window (Ctrl+Alt+Q) to leave.")

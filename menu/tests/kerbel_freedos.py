@@ -27,9 +27,9 @@ import tempfile
 import time
 
 import pc
+import standin
 
-TOOL_PATHS = ["PMAGIC80\\PQMAGIC.EXE", "VC\\VC.EXE", "WIN95\\SETUP.EXE",
-              "WIN98\\SETUPCOR.EXE", "WINME\\SETUPCOR.EXE"]
+TOOL_PATHS = standin.TOOL_PATHS
 
 # The shell screen's header lines, in code page 866 as the menu stores them.
 SHELL_LINES = [" " * 31 + "* * * ЭТО DOS * * *",
@@ -86,8 +86,7 @@ class Bench:
         return pc.Machine(files, autoexec=autoexec, hard_disk=hard_disk, out=self.out, **kw)
 
     def tools(self, paths=TOOL_PATHS):
-        standin = os.path.join(self.tests, "STANDIN.EXE")
-        return {p: standin for p in paths}
+        return standin.hard_disk(os.path.join(self.tests, "STANDIN.EXE"), paths)
 
     def menu(self, m, k, what, timeout=30):
         m.wait_screen(self.shots[f"item{k}"], what, timeout)
@@ -100,12 +99,7 @@ def check(ok, what):
     print("ok:", what)
 
 
-def tool_screen(m, timeout=30):
-    """Waits for the stand-in's screen; returns (path it ran as, paragraphs it got)."""
-    lines = m.wait_text("Press a key to end.", timeout)
-    path = next(line for line in lines if line.startswith("Stand-in tool")).split()[-1]
-    free = next(line for line in lines if line.startswith("free for a program:")).split()[-2]
-    return path, int(free)
+tool_screen = standin.wait_screen
 
 
 def startup(b):
