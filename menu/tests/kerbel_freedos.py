@@ -148,7 +148,8 @@ def error(b):
             print(f"ok: error bar 'ERROR - {code} !!!': {what}")
             b.menu(m, 1, "bar removed, menu on item 1 again", 20)
             shown = time.time() - t0
-            check(3.5 < shown < 12, f"error bar shown about 5 s ({shown:.1f} s until the menu)")
+            # A slow host only lengthens what is seen; the wait above bounds it.
+            check(shown > 4.5, f"error bar shown 5 s ({shown:.1f} s from Enter to the menu)")
             m.key("down")
             b.menu(m, 2, "the menu answers the keys again")
 

@@ -185,7 +185,7 @@ class Machine:
         self.floppy_b_kb = floppy_b_kb
         self.floppy_kb = floppy_kb
         self.boot_image = boot_image
-        self.dos = dos_image or dos_image_or_fail()
+        self.dos = dos_image or (None if boot_image else dos_image_or_fail())
         self.memory_mb = memory_mb
         self.display = display
         self.boot_timeout = boot_timeout
