@@ -15,7 +15,7 @@ HARNESS_PYTHONPATH = PYTHONPATH=$(CURDIR)/tests/qemu:$(CURDIR)/tests/dosbox
 PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libbenchmark-dev \
   libpng-dev libfreetype-dev libunicorn-dev fonts-dejavu-core fonts-dejavu-extra \
   dosbox xvfb xdotool mtools clang libclang-rt-14-dev imagemagick xfonts-base \
-  qemu-system-x86 fp-compiler
+  qemu-system-x86 qemu-system-gui fp-compiler
 
 .PHONY: all deps build run test bench floppy boot clean
 

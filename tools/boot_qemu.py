@@ -63,14 +63,13 @@ def main():
         if not os.path.isfile(f):
             print(f"boot: {f} is missing (make floppy builds it)")
             return 1
-    if "KERNEL.SYS" not in pc.diskimage.list_dir(image) and \
-            "IO.SYS" not in pc.diskimage.list_dir(image):
+    on_floppy = pc.diskimage.list_dir(image)
+    if not any(all(k in on_floppy for k in kernel) for kernel in pc.diskimage.KERNEL_FILES):
         print(f"boot: {image} has no DOS on it; make floppy DOS_IMAGE=... makes it bootable")
         return 1
     window = bool(os.environ.get("DISPLAY"))
     try:
         with pc.Machine(boot_image=image, hard_disk=hard_disk(standin),
-                        dos_image=pc.dos_image() or image,
                         display="gtk" if window else None) as m:
             if window:
                 print("QEMU runs the service floppy; close its window (Ctrl+Alt+Q) to leave.")

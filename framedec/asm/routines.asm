@@ -48,6 +48,30 @@ DAC_DATA        equ     3C9h            ; DAC data port: red, green, blue
         retf    %1_ARGS
 %endmacro
 
+; The line loop of the two byte decoders: [bp-4] counts the lines left, BX holds the
+; next line's start and DL counts a line's packets up from -count to 0.
+; Starts a line: DI at its start, BX on by the stride %1, no packets skip to .next_line.
+%macro START_LINE 1
+.line:
+        mov     di, bx
+        add     bx, %1                  ; next line start
+        lodsb                           ; packet count
+        sub     dl, al                  ; DL = -count
+        jz      .next_line
+%endmacro
+
+; After a packet: on to the line's next packet, if any.
+%macro NEXT_PACKET 0
+        inc     dl
+        jnz     .packet
+%endmacro
+
+; After a line: on to the next line, if any.
+%macro NEXT_LINE 0
+        dec     word [bp-4]
+        jnz     .line
+%endmacro
+
 jump_table:
         ENTRY   DecodeByteDelta,      10, cld,  far_in Source, far_out Dest, word Stride
         ENTRY   DecodeByteRun,        12, cld,  far_in Source, far_out Dest, word Stride, word Lines
@@ -86,12 +110,7 @@ DecodeByteDelta:
         xor     ax, ax
         xor     cx, cx
         xor     dx, dx
-.line:
-        mov     di, bx
-        add     bx, [bp+6]              ; next line start
-        lodsb                           ; packet count
-        sub     dl, al                  ; DL = -count
-        jz      .next_line
+        START_LINE [bp+6]
 .packet:
         lodsb                           ; column skip
         add     di, ax
@@ -100,20 +119,16 @@ DecodeByteDelta:
         jg      .run
         mov     cl, al                  ; copy `size` bytes (0 to 127)
         rep     movsb
-        inc     dl
-        jnz     .packet
+        NEXT_PACKET
 .next_line:
-        dec     word [bp-4]
-        jnz     .line
+        NEXT_LINE
 .done:
         LEAVE_FRAME DecodeByteDelta
 .run:                                   ; -size (CL, 128 for 80h) copies of one byte
         lodsb
         rep     stosb
-        inc     dl
-        jnz     .packet
-        dec     word [bp-4]
-        jnz     .line
+        NEXT_PACKET
+        NEXT_LINE
         jmp     .done
 
 ;------------------------------------------------------------------------------
@@ -137,32 +152,23 @@ DecodeByteRun:
         push    ax                      ; [bp-4] = lines left
         xor     cx, cx
         xor     dx, dx
-.line:
-        mov     di, bx
-        add     bx, [bp+8]              ; next line start
-        lodsb                           ; packet count
-        sub     dl, al                  ; DL = -count
-        jz      .next_line
+        START_LINE [bp+8]
 .packet:
         lodsb                           ; size
         add     cl, al                  ; CL = size; sign set: literal
         js      .literal
         lodsb                           ; run: one byte, `size` times
         rep     stosb
-        inc     dl
-        jnz     .packet
+        NEXT_PACKET
 .next_line:
-        dec     word [bp-4]
-        jnz     .line
+        NEXT_LINE
 .done:
         LEAVE_FRAME DecodeByteRun
 .literal:
         neg     cl                      ; -size bytes follow, 128 for 80h
         rep     movsb
-        inc     dl
-        jnz     .packet
-        dec     word [bp-4]
-        jnz     .line
+        NEXT_PACKET
+        NEXT_LINE
         jmp     .done
 
 ;------------------------------------------------------------------------------

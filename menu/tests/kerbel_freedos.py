@@ -44,7 +44,8 @@ CRITICAL_ERRORS = [("write", "protect", 0), ("unknown unit", "", 1), ("not ready
 
 # (keys typed, item highlighted afterwards, what). A key that must do nothing is
 # followed by one that moves, so that a wrong move shows up as the wrong item; the menu
-# drops keys typed while it repaints, so keys that move come one per step.
+# empties the keyboard buffer after each key it reads, so each key is typed only once
+# the one before it has been read, and keys that move come one per step.
 KEY_STEPS = [
     (["down"], 2, "cursor down"),
     (["up"], 1, "cursor up"),
@@ -128,7 +129,9 @@ def keys(b):
     with b.machine() as m:
         b.menu(m, 1, "title and menu on item 1")
         for typed, item, what in KEY_STEPS:
-            m.key(*typed, gap=0.4)
+            for name in typed:  # the next key only once the menu has read this one
+                m.key(name)
+                m.wait_keys_read(f"the menu read {name}")
             b.menu(m, item, f"{what} ({' '.join(typed)}): item {item}", 15)
 
 
@@ -145,7 +148,8 @@ def error(b):
             print(f"ok: error bar 'ERROR - {code} !!!': {what}")
             b.menu(m, 1, "bar removed, menu on item 1 again", 20)
             shown = time.time() - t0
-            check(3.5 < shown < 12, f"error bar shown about 5 s ({shown:.1f} s until the menu)")
+            # A slow host only lengthens what is seen; the wait above bounds it.
+            check(shown > 4.5, f"error bar shown 5 s ({shown:.1f} s from Enter to the menu)")
             m.key("down")
             b.menu(m, 2, "the menu answers the keys again")
 
@@ -232,7 +236,8 @@ def eject(b):
         # The failed shell start is over too soon to be seen. A key typed after the
         # menu has read Escape (and emptied the buffer) waits for the menu that comes
         # back; a prompt, or a shell, would take it instead.
-        m.key("esc", gap=1.0)
+        m.key("esc")
+        m.wait_keys_read("the menu read Escape")
         m.key("down")
         b.menu(m, 2, "Escape without the boot floppy: no shell, no prompt, the menu back "
                      "and answering", 60)

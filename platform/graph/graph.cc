@@ -187,19 +187,20 @@ void Bar(int x1, int y1, int x2, int y2) {
 namespace {
 
 // The flood fill's bookkeeping lives in the work buffer: the runs already painted
-// (sorted, growing upwards) and the rows still to scan (a stack, growing downwards from
-// the end). A run is painted only once it is on record, so the fill never has to ask a
-// pixel whether it was painted: a patterned fill leaves pixels of any colour behind it.
-// A run that only border pixels separate from a record beside it on its row joins that
-// record: no run of the region can lie between them, and text inside a region
-// would otherwise need a record for every gap between its strokes.
+// (sorted, growing upwards, with some room before them) and the rows still to scan (a
+// stack, growing downwards from the end). A run is painted only once it is on record,
+// so the fill never has to ask a pixel whether it was painted: a patterned fill leaves
+// pixels of any colour behind it. A run that only border pixels separate from a record
+// beside it on its row joins that record: no run of the region can lie between them,
+// and text inside a region would otherwise need a record for every gap between its
+// strokes.
 //
 // Runs and pending rows are packed into 32 bits: y << 20 | x1 << 10 | x2, and for a
 // pending row bit 29 for the direction it came from (set: from the row above).
 class Fill {
  public:
   Fill()
-      : done_(reinterpret_cast<u32*>(g.buffer)),
+      : done_(reinterpret_cast<u32*>(g.buffer) + kFrontRoom),
         doneCount_(0),
         stack_(reinterpret_cast<u32*>(g.buffer + GraphBufSize)),
         top_(0) {}
@@ -238,6 +239,10 @@ class Fill {
 
  private:
   enum { kJoinGap = 4 };  // columns from a record's end to the next run's start
+  // Room kept in front of the records, so that a run that goes near their start moves
+  // the few records before it instead of all those after it. A fill that turns back
+  // upwards at its start records its rows there.
+  enum { kFrontRoom = 64 };
 
   static u32 Key(int y, int x1, int x2) {
     return u32(y) << 20 | u32(x1) << 10 | u32(x2);
@@ -245,7 +250,7 @@ class Fill {
   static int Row(u32 k) { return int(k >> 20) & 511; }
   static int X1(u32 k) { return int(k >> 10) & 1023; }
   static int X2(u32 k) { return int(k) & 1023; }
-  bool Full() const { return reinterpret_cast<u8*>(done_ + doneCount_) >= reinterpret_cast<u8*>(stack_ - top_); }
+  bool Full() const { return done_ + doneCount_ >= stack_ - top_; }
 
   static int First(u32 run) { return int(run >> 16); }
   static int Last(u32 run) { return int(run & 0xFFFF); }
@@ -273,6 +278,12 @@ class Fill {
     } else if (at < end && Row(*at) == y && X1(*at) - r <= kJoinGap &&
                AllBorder(y, r + 1, X1(*at) - 1)) {
       *at = Key(y, l, X2(*at));
+    } else if (i < doneCount_ / 2 && done_ > reinterpret_cast<u32*>(g.buffer)) {
+      // Nearer the front: the records before it move down into the room there.
+      --done_;
+      for (u32* p = done_; p < at - 1; ++p) p[0] = p[1];
+      at[-1] = Key(y, l, r);
+      ++doneCount_;
     } else {
       if (Full()) return false;
       for (u32* p = end; p > at; --p) p[0] = p[-1];

@@ -72,7 +72,6 @@ int ParseStrokeFont(const void* image, unsigned long size, StrokeFont* font) {
   font->baseline = static_cast<signed char>(baseline);
   font->descBottom = static_cast<signed char>(descBottom);
   font->offsets = offsets;
-  font->widths = offsets + 2 * count;
   font->strokes = strokes;
   font->strokeBytes = static_cast<unsigned short>(strokeBytes);
   return grOk;
@@ -83,7 +82,7 @@ bool HasGlyph(const StrokeFont& font, unsigned char code) {
 }
 
 int GlyphWidth(const StrokeFont& font, unsigned char code) {
-  return HasGlyph(font, code) ? font.widths[code - font.first] : 0;
+  return HasGlyph(font, code) ? font.offsets[2 * font.count + code - font.first] : 0;
 }
 
 bool GlyphStroke(const StrokeFont& font, unsigned char code, int i, Stroke* s) {

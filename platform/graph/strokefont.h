@@ -21,8 +21,8 @@ enum { BottomText = 0, TopText = 2 };  // CenterText (1) serves vertically as we
 // the image, which must stay in place for as long as the view is used.
 struct StrokeFont {
   const unsigned char* image;    // start of the file image ("PK\b\b")
-  const unsigned char* offsets;  // count little-endian words into strokes
-  const unsigned char* widths;   // count advance widths
+  const unsigned char* offsets;  // count little-endian words into strokes, then count
+                                 // advance widths
   const unsigned char* strokes;  // stroke data, 2 bytes per stroke
   unsigned short strokeBytes;    // length of the stroke data
   unsigned short count;          // number of characters held

@@ -36,6 +36,7 @@ import time
 
 import diskimage
 import dosbox
+import pngrgb
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -90,16 +91,10 @@ def rc_lines(tag):
     return dosbox.errorlevel_lines(f"A:\\TELL.COM {tag} {{n}}")
 
 
-# QEMU widens the DAC's 6-bit colour values to 8 bits its own way (v << 2, low bit
-# repeated: 2Ah -> A8h), other renderings the usual way (2Ah -> AAh); both keep the
-# 6-bit value in the top bits, which is what screens are compared by.
-_DAC = bytes(i >> 2 for i in range(256))
-
-
-def dac_values(screen):
-    """A screen (width, height, RGB bytes) as the 6-bit colour values that made it."""
-    w, h, data = screen
-    return w, h, data.translate(_DAC)
+# Screens are compared by the 6-bit colour values behind them (pngrgb.dac_values):
+# QEMU widens them to 8 bits its own way (2Ah -> A8h), other renderings as 2Ah -> AAh.
+dac_values = pngrgb.dac_values
+read_png = pngrgb.read_rgb  # (width, height, RGB bytes) of a PNG file
 
 
 def write_png(path, screen):
@@ -108,13 +103,6 @@ def write_png(path, screen):
     subprocess.run(["convert", "-size", f"{w}x{h}", "-depth", "8", "rgb:-", path],
                    input=data, check=True)
     return path
-
-
-def read_png(path):
-    """(width, height, RGB bytes) of a PNG file (ImageMagick makes it a PPM)."""
-    raw = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
-                         check=True).stdout
-    return parse_ppm(raw, path)
 
 
 def read_ppm(path):
@@ -197,7 +185,7 @@ class Machine:
         self.floppy_b_kb = floppy_b_kb
         self.floppy_kb = floppy_kb
         self.boot_image = boot_image
-        self.dos = dos_image or dos_image_or_fail()
+        self.dos = dos_image or (None if boot_image else dos_image_or_fail())
         self.memory_mb = memory_mb
         self.display = display
         self.boot_timeout = boot_timeout
@@ -401,6 +389,16 @@ class Machine:
             self.command(f"sendkey {name} {hold_ms}")
             time.sleep(hold_ms / 1000 + gap)  # the release comes hold_ms after the press
 
+    def keys_waiting(self):
+        """The number of keys in the BIOS keyboard buffer that no program has read yet."""
+        words = self.monitor("xp /2hx 0x41a").split(":")[-1].split()
+        head, tail = (int(w, 16) for w in words)
+        return ((tail - head) % 32) // 2  # a ring of 16 words at 0040:001E..003D
+
+    def wait_keys_read(self, what="the keys typed were read", timeout=30):
+        """Waits until the BIOS keyboard buffer is empty: the program took every key."""
+        self.wait_for(lambda: self.keys_waiting() == 0, what, timeout, every=0.05)
+
     def type_text(self, text, gap=0.08):
         """Types text (letters, digits, blanks and the usual DOS punctuation)."""
         for ch in text:
@@ -514,8 +512,9 @@ class Machine:
 
     def wait_screen(self, want, what, timeout=30, dest=None):
         """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel,
-        by the 6-bit colour values (see dac_values); returns the screen. At the deadline raises Failed with the number of pixels that
-        differ and keeps the last screen as a PNG (dest or a numbered one)."""
+        by the 6-bit colour values (see dac_values); returns the screen. At the deadline
+        raises Failed with the number of pixels that differ and keeps the last screen as
+        a PNG (dest or a numbered one)."""
         last = [None]
 
         def equal():

@@ -3,15 +3,7 @@
 namespace flicdec {
 namespace {
 
-constexpr size_t kHeaderBytes = 128;
-constexpr size_t kFrameHeaderBytes = 16;
-constexpr size_t kChunkHeaderBytes = 6;
-constexpr u16 kFliMagic = 0xAF11;
-constexpr u16 kFlcMagic = 0xAF12;
-constexpr u16 kFrameMagic = 0xF1FA;
-
-u16 Word(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-u32 Dword(const u8* p) { return Word(p) | u32{Word(p + 2)} << 16; }
+using namespace FlicFormat;
 
 std::string At(size_t offset) { return " at file offset " + std::to_string(offset); }
 
@@ -28,8 +20,8 @@ bool ParseChunks(const u8* file, size_t start, size_t end, unsigned count,
       *error = "chunk size " + std::to_string(size) + " does not fit its frame" + At(pos);
       return false;
     }
-    frame->chunks.push_back(
-        Chunk{Word(file + pos + 4), file + pos + kChunkHeaderBytes, size - kChunkHeaderBytes});
+    frame->chunks.push_back(Chunk{Word(file + pos + kChunkTypeAt), file + pos + kChunkHeaderBytes,
+                                  size - kChunkHeaderBytes});
     pos += size;
   }
   return true;
@@ -39,26 +31,26 @@ bool ParseChunks(const u8* file, size_t start, size_t end, unsigned count,
 
 bool ParseFlic(const std::vector<u8>& bytes, Flic* flic, std::string* error) {
   const u8* file = bytes.data();
-  if (bytes.size() < kHeaderBytes) {
+  if (bytes.size() < kFileHeaderBytes) {
     *error = "file is shorter than a FLIC header (128 bytes)";
     return false;
   }
-  u16 magic = Word(file + 4);
+  u16 magic = Word(file + kMagicAt);
   if (magic != kFliMagic && magic != kFlcMagic) {
     *error = "not a FLI or FLC file (no AF11h or AF12h at offset 4)";
     return false;
   }
   *flic = Flic();
   flic->flc = magic == kFlcMagic;
-  flic->frameCount = Word(file + 6);
-  flic->width = Word(file + 8);
-  flic->height = Word(file + 10);
+  flic->frameCount = Word(file + kFramesAt);
+  flic->width = Word(file + kWidthAt);
+  flic->height = Word(file + kHeightAt);
   if (flic->width == 0 || flic->height == 0 || Word(file + 12) != 8) {
     *error = "header gives no 8-bit frame size";
     return false;
   }
-  size_t pos = kHeaderBytes;
-  if (flic->flc && Dword(file + 80) != 0) pos = Dword(file + 80);
+  size_t pos = kFileHeaderBytes;
+  if (flic->flc && Dword(file + kFirstFrameAt) != 0) pos = Dword(file + kFirstFrameAt);
   // Frames follow one another; other chunks at this level (prefix chunks) are skipped.
   while (pos < bytes.size() && flic->frames.size() <= flic->frameCount) {
     if (bytes.size() - pos < kFrameHeaderBytes) {
@@ -72,8 +64,8 @@ bool ParseFlic(const std::vector<u8>& bytes, Flic* flic, std::string* error) {
     }
     if (Word(file + pos + 4) == kFrameMagic) {
       FlicFrame frame;
-      if (!ParseChunks(file, pos + kFrameHeaderBytes, pos + size, Word(file + pos + 6), &frame,
-                       error)) {
+      if (!ParseChunks(file, pos + kFrameHeaderBytes, pos + size,
+                       Word(file + pos + kFrameChunksAt), &frame, error)) {
         *error = "frame " + std::to_string(flic->frames.size() + 1) + ": " + *error;
         return false;
       }

@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "framedec/flic_format.h"
 #include "platform/types.h"
 
 namespace flicdec {
 
-enum ChunkKind : u16 {
-  kColour256 = 4,
-  kWordDelta = 7,   // DELTA_FLC
-  kColour64 = 11,
-  kByteDelta = 12,  // DELTA_FLI
-  kBlack = 13,
-  kByteRun = 15,
-  kCopy = 16,
-};
+// The chunk kinds as the DOS player knows them.
+using FlicFormat::ChunkKind;
+using FlicFormat::kBlack;
+using FlicFormat::kByteDelta;
+using FlicFormat::kByteRun;
+using FlicFormat::kColour256;
+using FlicFormat::kColour64;
+using FlicFormat::kCopy;
+using FlicFormat::kWordDelta;
 
 struct Chunk {
   u16 kind;

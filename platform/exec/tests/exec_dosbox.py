@@ -1,12 +1,13 @@
 """Exec and the critical-error handler in DOSBox.
 
-usage: exec_dosbox.py DOS_DIR
+usage: exec_dosbox.py DOS_DIR HEAP_BYTES
 
 EXECTEST starts CHILD (which reports its tail, environment and memory and ends with exit
 code 7) and a set of starts that must fail, each with its own code and without any
 prompt: a prompt would stop the batch until the deadline. The codes of the failing
 starts are those DOSBox 0.74 gives; MS-DOS gives 3 where DOSBox gives 2 for a missing
-folder or drive (see the table).
+folder or drive (see the table). HEAP_BYTES is the heap EXECTEST is built with: with
+memory enough it gets all of it.
 """
 
 import os
@@ -42,7 +43,7 @@ def big_memory_exe():
 
 
 def main():
-    dos_dir = sys.argv[1]
+    dos_dir, whole_heap = sys.argv[1], int(sys.argv[2])
     with scratch("exec-") as work:
         for exe in ("EXECTEST.EXE", "CHILD.EXE", "FILLMEM.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)
@@ -88,7 +89,7 @@ def main():
         mem = results.get("mem")
         if mem and report.get("free"):
             block, budget, free, heap = (int(v) for v in mem)
-            check(heap == 6000, f"with memory enough, the whole heap: {heap} bytes")
+            check(heap == whole_heap, f"with memory enough, the whole heap: {heap} bytes")
             child_free, child_block = int(report["free"]), int(report["block"])
             check(budget <= block <= budget + 31, f"our block {block} paragraphs for a budget of {budget}")
             taken = free - child_free - child_block

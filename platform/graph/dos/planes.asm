@@ -25,10 +25,23 @@ GC_INDEX                equ 3CEh        ; Graphics Controller index, data at 3CF
 GC_ENABLE_SET_RESET     equ 1
 GC_COLOR_COMPARE        equ 2
 GC_MODE                 equ 5
-GC_COLOR_DONT_CARE      equ 7
 GC_BIT_MASK             equ 8
 ROW_BYTES               equ 80
 SCREEN_WIDTH            equ 640
+
+; Entry of a routine called from compiled code: saves what that code keeps in registers,
+; for ReturnToCompiled to restore. With `frame`, BP = SP after the saved EBP, for the
+; arguments on the stack ([bp + 8] the first).
+%macro SAVE_COMPILED 0-1
+        push    ebp
+%ifidn %1, frame
+        mov     bp, sp
+%endif
+        push    ebx
+        push    esi
+        push    edi
+        push    es
+%endmacro
 
 section .text
 
@@ -124,12 +137,7 @@ PaintSpan:
 ;      [esp+8] pattern (bit 7 for columns divisible by 8).
 global DriverSpan
 DriverSpan:
-        push    ebp
-        mov     bp, sp
-        push    ebx
-        push    esi
-        push    edi
-        push    es
+        SAVE_COMPILED frame
         mov     si, dx
         imul    di, ax, ROW_BYTES
         mov     bl, [bp + 12]           ; pattern
@@ -145,12 +153,7 @@ DriverSpan:
 ;      the pattern of the rows by y mod 8 (x1 <= x2, y1 <= y2, on the screen).
 global DriverBar
 DriverBar:
-        push    ebp
-        mov     bp, sp
-        push    ebx
-        push    esi
-        push    edi
-        push    es
+        SAVE_COMPILED frame
         mov     [barX1], ax
         mov     [barX2], cx
         mov     bx, dx                  ; BX = y1
@@ -164,6 +167,10 @@ DriverBar:
         call    BeginColour
         mov     bp, bx                  ; BP = row
         imul    di, bx, ROW_BYTES
+        cmp     word [barX1], 0
+        jne     .row
+        cmp     word [barX2], SCREEN_WIDTH - 1
+        je      .wholeRows
 .row:
         push    di
         mov     bx, bp
@@ -178,6 +185,18 @@ DriverBar:
         inc     bp
         dec     word [barRows]
         jnz     .row
+        jmp     .done
+.wholeRows:                             ; rows of 80 whole bytes: one store each
+        mov     bx, bp
+        and     bx, 7
+        add     bx, [barTile]
+        mov     al, [bx]
+        mov     cx, ROW_BYTES
+        rep stosb
+        inc     bp
+        dec     word [barRows]
+        jnz     .wholeRows
+.done:
         call    EndColour
         jmp     ReturnToCompiled
 
@@ -187,11 +206,7 @@ DriverBar:
 ;      to the right, < 0: -length pixels down), EDX = count, CL = colour.
 global DriverRuns
 DriverRuns:
-        push    ebp
-        push    ebx
-        push    esi
-        push    edi
-        push    es
+        SAVE_COMPILED
         mov     bp, ax                  ; BP -> next run
         imul    dx, dx, 6
         add     dx, ax
@@ -245,9 +260,7 @@ DriverFindBegin:
         mov     al, GC_COLOR_COMPARE
         mov     dx, GC_INDEX
         out     dx, ax
-        mov     ax, 0800h | GC_MODE
-        out     dx, ax
-        mov     ax, 0F00h | GC_COLOR_DONT_CARE
+        mov     ax, 0800h | GC_MODE     ; Color Don't Care stays 0Fh from the mode set
         out     dx, ax
         o32 ret
 
@@ -339,11 +352,7 @@ Scan:
 ; OUT: EAX.
 global DriverRun
 DriverRun:
-        push    ebp
-        push    ebx
-        push    esi
-        push    edi
-        push    es
+        SAVE_COMPILED
         push    VIDEO_SEGMENT
         pop     es
         imul    si, ax, ROW_BYTES       ; SI = offset of the row
@@ -376,8 +385,8 @@ DriverRun:
         or      eax, -1
         ; falls through
 
-; ReturnToCompiled: the common end of the routines above, which push EBP, EBX, ESI,
-; EDI and ES in this order on entry.
+; ReturnToCompiled: the common end of the routines above, which begin with
+; SAVE_COMPILED.
 ReturnToCompiled:
         pop     es
         pop     edi
