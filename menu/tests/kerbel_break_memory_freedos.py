@@ -2,7 +2,8 @@
 keyboard), and a copy started with less memory than its budget.
 
 usage: kerbel_break_memory_freedos.py SCENARIO --kerbel KERBEL.EXE --tool BRKTOOL.EXE
-           --vecs VECS.EXE --fillmem FILLMEM.EXE --screens kerbel_screens --out DIR
+           --vecs VECS.EXE --fillmem FILLMEM.EXE --brkexec BRKEXEC.COM
+           --screens kerbel_screens --out DIR
 
   alone     the only copy's menu: Ctrl-Break ends it with 255, the screen in 80x25 text
             mode with no "^C" on it (no break left for DOS to see after the menu), the
@@ -11,6 +12,11 @@ usage: kerbel_break_memory_freedos.py SCENARIO --kerbel KERBEL.EXE --tool BRKTOO
             Ctrl-Break: DOS ends it; the fresh copy's menu comes and is moved to item 2;
             Ctrl-Break ends that copy; the copy beneath shows its menu anew (item 1) and
             answers the keys; a second Ctrl-Break ends it, 255
+  search    BREAK=ON, item 1 on no drive, and a Ctrl-Break (BRKEXEC) as the drive search
+            starts, while DOS loads for the menu: the menu notes it instead of being
+            ended by DOS behind its back; the search goes on (the error bar), and the
+            menu ends with 255 at its next key check, the screen in 80x25 text mode,
+            the vectors as before it
   heap5000  a resident FILLMEM leaves the copy 4096 to 6000 bytes of heap: it starts and
             shows its menu (the 4096-byte work buffer fits)
   heap2000  less than 4096 bytes of heap: it starts, the graphics start fails, and the
@@ -59,22 +65,68 @@ def text_mode_prompt(m, what):
     check(not marks, f"{what}: no ^C from DOS after the menu ended {marks}")
 
 
+def vectors_batch(before_menu=()):
+    """The menu between two VECS runs, its exit code told, then BRKTOOL's line."""
+    return ["A:\\VECS.EXE > A:\\V0.TXT", *before_menu, "A:\\KERBEL.EXE", *pc.rc_lines("kerbel"),
+            "A:\\VECS.EXE > A:\\V1.TXT", "A:\\BRKTOOL.EXE", "A:\\STOP.COM"]
+
+
+def ended_properly(m, what):
+    """After the menu's end: text mode without '^C', the batch to its end, the vectors
+    1Bh, 23h and 24h as before the menu."""
+    try:
+        m.wait_for(lambda: any("tool started" in l for l in m.text()), "BRKTOOL after the menu")
+    except pc.Failed as e:
+        raise pc.Failed(str(e) + failed_screen(m, what))
+    text_mode_prompt(m, f"{what}: after the break")
+    m.key("spc")
+    check(m.wait_stopped(), f"{what}: the batch went on to its end")
+    before, after = m.read_file("a", "V0.TXT"), m.read_file("a", "V1.TXT")
+    check(before is not None and before == after,
+          f"{what}: vectors after the break as before it: {before!r} / {after!r}")
+
+
 def alone(args, menu):
-    autoexec = ["A:\\VECS.EXE > A:\\V0.TXT", "A:\\KERBEL.EXE", *pc.rc_lines("kerbel"),
-                "A:\\VECS.EXE > A:\\V1.TXT", "A:\\BRKTOOL.EXE", "A:\\STOP.COM"]
     with pc.Machine({"KERBEL.EXE": args.kerbel, "VECS.EXE": args.vecs, "BRKTOOL.EXE": args.tool},
-                    autoexec=autoexec, out=args.out) as m:
+                    autoexec=vectors_batch(), out=args.out) as m:
         if not menu_shown(m, menu, "alone: the menu"):
             return
         m.key(BREAK)
         check(m.wait_rc("kerbel") == 255, "alone: Ctrl-Break at the menu ends it with 255")
-        m.wait_for(lambda: any("tool started" in l for l in m.text()), "BRKTOOL after the menu")
-        text_mode_prompt(m, "alone: after the break")
-        m.key("spc")
-        check(m.wait_stopped(), "alone: the batch went on to its end")
-        before, after = m.read_file("a", "V0.TXT"), m.read_file("a", "V1.TXT")
-        check(before is not None and before == after,
-              f"alone: vectors after the break as before it: {before!r} / {after!r}")
+        ended_properly(m, "alone")
+
+
+def bar_rows(screen):
+    """Rows 290 to 315 of a 640x480 screen, where the error bar is, as DAC values."""
+    w, h, values = pngrgb.dac_values(screen)
+    return values[290 * w * 3:316 * w * 3] if (w, h) == (640, 480) else None
+
+
+def search(args, menu):
+    files = {"KERBEL.EXE": args.kerbel, "VECS.EXE": args.vecs, "BRKTOOL.EXE": args.tool,
+             "BRKEXEC.COM": args.brkexec}
+    with pc.Machine(files, config_sys=[*pc.DEFAULT_CONFIG_SYS, "BREAK=ON"],
+                    autoexec=vectors_batch(["A:\\BRKEXEC.COM"]),
+                    out=args.out, hard_disk={"PMAGIC80\\README.TXT": b"no tool here"}) as m:
+        if not menu_shown(m, menu, "search: the menu"):
+            return
+        m.key("ret")
+        # The noted break waits for the menu's next key check: the search goes on to C:,
+        # and its error bar is shown for its five seconds first. DOS has echoed "^C" in
+        # the top left corner, so only the bar's rows are compared.
+        want = bar_rows(pngrgb.read_rgb(os.path.join(args.out, "error2.png")))
+        try:
+            m.wait_for(lambda: bar_rows(m.screen()) == want, "the error bar", timeout=60, every=0.3)
+            check(True, "search: the search went on to C:, the error bar for item 1")
+        except pc.Failed as e:
+            raise pc.Failed(f"search: no error bar for item 1: {e}" + failed_screen(m, "search"))
+        try:
+            rc = m.wait_rc("kerbel")
+        except pc.Failed as e:
+            raise pc.Failed(str(e) + failed_screen(m, "search"))
+        check(rc == 255, f"search: a Ctrl-Break during the drive search ends the menu with "
+                         f"255 (got {rc})")
+        ended_properly(m, "search")
 
 
 def menu_down(args):
@@ -169,6 +221,7 @@ def low_memory(args, menu, heap, starts_graphics, heap_range):
 SCENARIOS = {
     "alone": alone,
     "tool": tool,
+    "search": search,
     "heap5000": lambda args, menu: low_memory(args, menu, 5000, True, (4096, 6000)),
     "heap2000": lambda args, menu: low_memory(args, menu, 2000, False, (0, 4096)),
 }
@@ -177,7 +230,7 @@ SCENARIOS = {
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("scenario", choices=sorted(SCENARIOS))
-    for name in ("kerbel", "tool", "vecs", "fillmem", "screens", "out"):
+    for name in ("kerbel", "tool", "vecs", "fillmem", "brkexec", "screens", "out"):
         ap.add_argument("--" + name, required=True)
     args = ap.parse_args()
     pc.require_dos_image()

@@ -9,7 +9,13 @@
 ; While a program started through Exec runs (ChildRunning set), the break belongs to that
 ; program: both handlers pass it on to the vectors found at installation, so that it is
 ; handled as it would be without this program (a started program without a handler of
-; its own is ended by DOS), and nothing is noted for later.
+; its own is ended by DOS), and nothing is noted for later. ChildRunning covers the whole
+; EXEC call, though, and DOS also sees breaks while it looks for and loads the program,
+; or fails to: then our own PSP is still current, and a break passed on would have DOS
+; end this program without its exit procedures (vectors into freed memory, graphics
+; left on). So the Ctrl-C handler passes a break on only when the current PSP is not
+; ours, and notes it otherwise. The keyboard's handler cannot ask DOS, which it may
+; interrupt anywhere; what it passes on reaches DOS, and from there the Ctrl-C handler.
 
 bits 16
 cpu 386
@@ -18,6 +24,7 @@ BIOS_DATA       equ 0040h
 BIOS_BREAK      equ 71h             ; bit 7: Ctrl-Break pressed
 
 extern ChildRunning
+extern PspSegment
 
 section .text
 
@@ -46,12 +53,24 @@ BreakKeyHandler:
 global BreakCtrlCHandler
 BreakCtrlCHandler:
         cmp     byte [cs:ChildRunning], 0
-        jne     .pass
+        je      .note
+        pushf
+        push    ax
+        push    bx
+        mov     ah, 51h             ; current PSP in BX (allowed inside INT 23h)
+        int     21h
+        cmp     bx, [cs:PspSegment]
+        pop     bx
+        pop     ax
+        je      .own
+        popf
+        jmp     far [cs:BreakCtrlCOld]
+.own:
+        popf
+.note:
         mov     byte [cs:BreakFlag], 1
         clc
         retf    2
-.pass:
-        jmp     far [cs:BreakCtrlCOld]
 
 section .bss
 
