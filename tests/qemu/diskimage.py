@@ -13,6 +13,7 @@ Names are written in capitals, 8.3, without long-name entries, as DOS writes the
 
 import os
 import subprocess
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -46,25 +47,27 @@ def _dos(path):
     return "::/" + path.replace("\\", "/").strip("/").upper()
 
 
-def put_files(target, files, workdir):
+def put_files(target, files):
     """Copies files (see the module) onto the FAT volume target ('IMG' or 'IMG@@offset'),
-    making the directories they name first. workdir holds the temporary copies."""
+    making the directories they name first. mcopy copies files only: bytes go to a
+    temporary directory first, removed when done."""
     made = set()
-    for n, (name, content) in enumerate(files.items()):
-        parts = name.replace("\\", "/").strip("/").split("/")
-        for i in range(1, len(parts)):
-            d = "/".join(parts[:i])
-            if d.upper() not in made:
-                made.add(d.upper())
-                if subprocess.run(["mdir", "-i", target, _dos(d)], capture_output=True,
-                                  env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).returncode:
-                    _mtools("mmd", "-i", target, _dos(d))
-        src = content
-        if isinstance(content, (bytes, bytearray)):
-            src = os.path.join(workdir, f"put{n}.tmp")
-            with open(src, "wb") as f:
-                f.write(content)
-        _mtools("mcopy", "-o", "-i", target, src, _dos(name))
+    with tempfile.TemporaryDirectory(prefix="diskimage-") as scratch:
+        for n, (name, content) in enumerate(files.items()):
+            parts = name.replace("\\", "/").strip("/").split("/")
+            for i in range(1, len(parts)):
+                d = "/".join(parts[:i])
+                if d.upper() not in made:
+                    made.add(d.upper())
+                    if subprocess.run(["mdir", "-i", target, _dos(d)], capture_output=True,
+                                      env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).returncode:
+                        _mtools("mmd", "-i", target, _dos(d))
+            src = content
+            if isinstance(content, (bytes, bytearray)):
+                src = os.path.join(scratch, f"put{n}.tmp")
+                with open(src, "wb") as f:
+                    f.write(content)
+            _mtools("mcopy", "-o", "-i", target, src, _dos(name))
 
 
 def read_file(image, dos_path, offset=0):
@@ -112,12 +115,11 @@ def system_files(dos_image):
     return boot, [(n, read_file(dos_image, n)) for n in names]
 
 
-def make_floppy(path, files, dos_image=None, size_kb=1440, label="DOS", workdir=None):
+def make_floppy(path, files, dos_image=None, size_kb=1440, label="DOS"):
     """Makes a floppy image with the files; bootable from dos_image when given (its
     kernel and COMMAND.COM first, unless files names them too). Returns the names of
     the system files taken over ([] without dos_image). The image is made beside path
     and put in its place when complete: a failure leaves an older one as it was."""
-    workdir = workdir or os.path.dirname(os.path.abspath(path))
     boot, system = system_files(dos_image) if dos_image else (None, [])
     wanted = {n.upper().replace("/", "\\") for n in files}
     system = [(n, data) for n, data in system if n not in wanted]
@@ -135,8 +137,8 @@ def make_floppy(path, files, dos_image=None, size_kb=1440, label="DOS", workdir=
                 own[0x3E:0x200] = boot[0x3E:0x200]
                 f.seek(0)
                 f.write(own)
-            put_files(new, dict(system), workdir)
-        put_files(new, files, workdir)
+            put_files(new, dict(system))
+        put_files(new, files)
         os.replace(new, path)
     finally:
         if os.path.exists(new):
@@ -144,9 +146,8 @@ def make_floppy(path, files, dos_image=None, size_kb=1440, label="DOS", workdir=
     return [n for n, _ in system]
 
 
-def make_hard_disk(path, files, size_mb=8, workdir=None):
+def make_hard_disk(path, files, size_mb=8):
     """Makes a hard disk image: MBR with one active FAT16 partition holding the files."""
-    workdir = workdir or os.path.dirname(os.path.abspath(path))
     cylinders = size_mb * 1024 * 1024 // (HEADS * SECTORS * 512)
     total = cylinders * HEADS * SECTORS
     count = total - SECTORS
@@ -173,4 +174,4 @@ def make_hard_disk(path, files, size_mb=8, workdir=None):
     target = f"{path}@@{PARTITION_OFFSET}"
     _mtools("mformat", "-i", target, "-T", str(count), "-h", str(HEADS), "-s", str(SECTORS),
             "-H", str(SECTORS), "-c", str(cluster), "-v", "HARDDISK", "::")
-    put_files(target, files, workdir)
+    put_files(target, files)

@@ -229,19 +229,17 @@ class Machine:
             shutil.copy(self.boot_image, self.images["a"])
             own = diskimage.read_file(self.images["a"], "AUTOEXEC.BAT") or b""
             bench["AUTOEXEC.BAT"] = batch_file([first]) + own
-            diskimage.put_files(self.images["a"], bench, self.dir)
+            diskimage.put_files(self.images["a"], bench)
         else:
             files = {"CONFIG.SYS": batch_file(self.config_sys),
                      "AUTOEXEC.BAT": batch_file([first] + self.autoexec), **bench}
             files.update(self.files)
-            diskimage.make_floppy(self.images["a"], files, self.dos, size_kb=self.floppy_kb,
-                                  workdir=self.dir)
+            diskimage.make_floppy(self.images["a"], files, self.dos, size_kb=self.floppy_kb)
         if self.floppy_b is not None:
             diskimage.make_floppy(self.images["b"], self.floppy_b, size_kb=self.floppy_b_kb,
-                                  label="DATA", workdir=self.dir)
+                                  label="DATA")
         if self.hard_disk is not None:
-            diskimage.make_hard_disk(self.images["c"], self.hard_disk, self.hard_disk_mb,
-                                     workdir=self.dir)
+            diskimage.make_hard_disk(self.images["c"], self.hard_disk, self.hard_disk_mb)
 
     def _command(self):
         cmd = ["qemu-system-i386", "-m", str(self.memory_mb), "-vga", "std", "-no-reboot",

@@ -47,6 +47,8 @@ def main():
         dostest.check(files_of(plain) == DELIVERABLES | {"CONFIG.SYS", "AUTOEXEC.BAT"},
                       f"the deliverables and the two start files, nothing else: {sorted(files_of(plain))}")
         dostest.check("SYS A:" in said and "DOS_IMAGE=" in said, f"says how to make it bootable: {said!r}")
+        dostest.check(os.listdir(work) == ["PLAIN.IMG"],
+                      f"nothing left beside the image: {sorted(os.listdir(work))}")
         for name in DELIVERABLES:
             with open(os.path.join(dos, name), "rb") as f:
                 dostest.check(diskimage.read_file(plain, name) == f.read(), f"{name} as built")
@@ -77,6 +79,8 @@ def main():
         boot = os.path.join(work, "SERVICE.IMG")
         rc, said = make(mkfloppy, build, boot, dos_image)
         dostest.check(rc == 0 and "bootable" in said, f"made from the DOS image: {said.strip()!r}")
+        dostest.check(sorted(os.listdir(work)) == ["BOGUS.IMG", "PLAIN.IMG", "REFUSED.IMG", "SERVICE.IMG"],
+                      f"nothing left beside the images: {sorted(os.listdir(work))}")
         dostest.check(files_of(boot) == files_of(plain) | {"KERNEL.SYS", "COMMAND.COM"},
                       f"the same files plus the kernel and the shell: {sorted(files_of(boot))}")
         dostest.check(diskimage.list_dir(boot)[:2] == ["KERNEL.SYS", "COMMAND.COM"],
