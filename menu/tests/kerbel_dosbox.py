@@ -125,7 +125,7 @@ def main():
     subprocess.run([args.screens, args.out], check=True)
     menu1, menu2, menu3, error2, error3 = (
         os.path.join(args.out, n)
-        for n in ("menu1.png", "menu2.png", "menu3.png", "error2.png", "error3.png"))
+        for n in ("menu1.png", "menu2.png", "menu3.png", "error2.png", "item3_error.png"))
 
     with scratch("kerbel-") as work:
         drives = {d: os.path.join(work, d) for d in "acdf"}

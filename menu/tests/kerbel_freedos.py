@@ -1,9 +1,9 @@
 """KERBEL.EXE on a real DOS kernel: FreeDOS in the PC bench (QEMU). Every graphics screen
 must equal, pixel by pixel in RGB, the one the same menu code draws over the host twins
-(kerbel_bench_screens). The stand-in tool STANDIN.EXE at the menu's paths on the hard disk
+(kerbel_screens). The stand-in tool STANDIN.EXE at the menu's paths on the hard disk
 C: shows the path it was started under and the memory it got, and ends at a key.
 
-usage: kerbel_freedos.py SCENARIO --build BUILD --screens kerbel_bench_screens --out DIR
+usage: kerbel_freedos.py SCENARIO --build BUILD --screens kerbel_screens --out DIR
                          [--bench]
 
   startup   the service floppy (tools/mkfloppy.py) boots to the title and menu on item 1
@@ -26,8 +26,10 @@ import sys
 import tempfile
 import time
 
+import dosmemory
 import pc
 import standin
+from dostest import check, require, verdict
 
 TOOL_PATHS = standin.TOOL_PATHS
 
@@ -72,10 +74,10 @@ class Bench:
         self.shots = {}
 
     def screens(self, *codes):
-        """Host renderings: itemK for K = 1..5 and errorN for each code."""
+        """Host renderings: menuK for K = 1..5 and errorN for each code."""
         subprocess.run([self.args.screens, self.out, *map(str, codes)], check=True)
         for k in range(1, 6):
-            self.shots[f"item{k}"] = pc.read_png(os.path.join(self.out, f"item{k}.png"))
+            self.shots[f"menu{k}"] = pc.read_png(os.path.join(self.out, f"menu{k}.png"))
         for c in codes:
             self.shots[f"error{c}"] = pc.read_png(os.path.join(self.out, f"error{c}.png"))
 
@@ -89,14 +91,8 @@ class Bench:
         return standin.hard_disk(os.path.join(self.tests, "STANDIN.EXE"), paths)
 
     def menu(self, m, k, what, timeout=30):
-        m.wait_screen(self.shots[f"item{k}"], what, timeout)
-        print(f"ok: {what}")
-
-
-def check(ok, what):
-    if not ok:
-        raise pc.Failed(what)
-    print("ok:", what)
+        m.wait_screen(self.shots[f"menu{k}"], what, timeout)
+        check(True, what)
 
 
 tool_screen = standin.wait_screen
@@ -139,7 +135,7 @@ def error(b):
             m.key("ret")
             t0 = time.time()
             m.wait_screen(b.shots[f"error{code}"], f"error bar {code}: {what}", 30)
-            print(f"ok: error bar 'ERROR - {code} !!!': {what}")
+            check(True, f"error bar 'ERROR - {code} !!!': {what}")
             b.menu(m, 1, "bar removed, menu on item 1 again", 20)
             shown = time.time() - t0
             # A slow host only lengthens what is seen; the wait above bounds it.
@@ -166,7 +162,7 @@ def critical(b):
         lines = m.wait_text("(A)bort", 60)
         message = next(line for line in lines if "Error" in line and "drive C" in line).lower()
         number = next((n for a, c, n in CRITICAL_ERRORS if a in message and c in message), None)
-        check(number is not None, f"DOS names a critical error: {message.strip()!r}")
+        require(number is not None, f"DOS names a critical error: {message.strip()!r}")
         code = 150 + number
         b.screens(code)
         # Every read of the directory asks again: Fail each time until the menu is up.
@@ -178,7 +174,7 @@ def critical(b):
         b.menu(m, 1, "menu on item 1", 30)
         m.key("ret")
         m.wait_screen(b.shots[f"error{code}"], f"error bar {code}", 60)
-        print(f"ok: the start on C: failed at once with 150 + {number}: 'ERROR - {code} !!!'")
+        check(True, f"the start on C: failed at once with 150 + {number}: 'ERROR - {code} !!!'")
         b.menu(m, 1, "bar removed, menu on item 1 again, no prompt", 20)
 
 
@@ -304,9 +300,9 @@ def report_chain(got, kerbel, until_full):
     figures = [g for g in got if g is not None]
     costs = [a - b for a, b in zip(figures, figures[1:])]
     started = [c for c in costs if c > 0]
-    check(started and all(c == started[0] for c in started),
-          f"every copy costs the same: {started} paragraphs")
-    block = mz_block(kerbel)
+    require(started and all(c == started[0] for c in started),
+            f"every copy costs the same: {started} paragraphs")
+    block = dosmemory.block_paragraphs(kerbel, "max")
     # The copy's block (prefix, image and claimed memory), its environment, two headers.
     check(block + 2 <= started[0] <= block + 2 + 64,
           f"a copy costs its block of {block} paragraphs and an environment")
@@ -318,16 +314,6 @@ def report_chain(got, kerbel, until_full):
                else "the next fresh copy did not start")
         print(f"figure: chain length {copies} copies of the menu at once, then {why}; "
               f"the last tool got {figures[-1]} paragraphs")
-
-
-def mz_block(path):
-    """Paragraphs DOS gives the MZ program at most: prefix, load image, maximum claim."""
-    with open(path, "rb") as f:
-        h = f.read(28)
-    last, pages, _, header, _, max_alloc = (int.from_bytes(h[i:i + 2], "little")
-                                            for i in (2, 4, 6, 8, 10, 12))
-    size = pages * 512 - (512 - last if last else 0) - header * 16
-    return 16 + (size + 15) // 16 + max_alloc
 
 
 def main():
@@ -343,16 +329,13 @@ def main():
     args.out = args.out or tempfile.mkdtemp(prefix="kerbel-freedos-")
     os.makedirs(args.out, exist_ok=True)
     b = Bench(args)
-    try:
+    with pc.steps(args.scenario):
         if args.scenario == "chain":
             got = chain(b, args.bench)
             report_chain(got, os.path.join(b.dos, "KERBEL.EXE"), args.bench)
         else:
             globals()[args.scenario](b)
-        return 0
-    except pc.Failed as e:
-        print("FAIL:", e)
-        return 1
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -1,14 +1,18 @@
-// kerbel_screens <dir>: the screens the operator sees in the DOSBox test, drawn by the
-// menu's own code over the host twins, as PNGs in the colours the screen shows:
-//   menu1.png  title and menu, item 1 highlighted (also after a tool, after the shell)
-//   menu2.png  the same after cursor down
-//   menu3.png  the same after cursor down twice
-//   error2.png item 1 chosen, its tool on no drive, C: with the folder but not the file:
-//              the error bar
-//   error3.png item 3 chosen, its tool on no drive, C: with its folder but not the file:
-//              the same error bar under item 3's highlight
+// kerbel_screens <dir> [CODE...]: the screens the operator sees in the DOSBox and the
+// FreeDOS tests, drawn by the menu's own code over the host twins, as PNGs in the colours
+// the screen shows:
+//   menuK.png        title and menu with item K (1 to 5) highlighted (item 1 also after a
+//                    tool, after the shell)
+//   error2.png       item 1 chosen, its tool on no drive, C: with the folder but not the
+//                    file: the error bar
+//   item3_error.png  item 3 chosen, its tool on no drive, C: with its folder but not the
+//                    file: the same error bar under item 3's highlight
+//   errorN.png       for each CODE given: item 1 chosen, its start on C: failed with DOS
+//                    error N: the error bar
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,16 +29,17 @@ namespace {
 std::string dir;
 bool ok = true;
 
-void Save(const char* name) { ok = WriteScreenPng((dir + "/" + name).c_str()) && ok; }
+void Save(const std::string& name) { ok = WriteScreenPng((dir + "/" + name).c_str()) && ok; }
 
-// One turn of the main cycle as the program starts it, with one folder on drive C: and
-// the keys typed one by one; the screen is saved before the keys named in `shots` and when the error bar shows.
-void Turn(const char* folderOnC, const std::vector<Hooks::Key>& keys,
-          std::map<int, const char*> shots, const char* errorShot) {
+// One turn of the main cycle as the program starts it, with drive C: as `disk` makes it
+// and the keys typed one by one; the screen is saved before the keys named in `shots`
+// and, as `errorShot`, when the error bar shows.
+void Turn(const std::function<void()>& disk, const std::vector<Hooks::Key>& keys,
+          const std::map<int, std::string>& shots, const std::string& errorShot) {
   ConsoleTwin::Reset();
   ExecTwin::Reset();
   Hooks::Reset();
-  ExecTwin::AddDirectory(folderOnC);
+  disk();
   Crt::ConsoleInit();
   RegisterLinkedGraphics();
   int typed = 0;
@@ -50,16 +55,26 @@ void Turn(const char* folderOnC, const std::vector<Hooks::Key>& keys,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kerbel_screens <dir>\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kerbel_screens <dir> [CODE...]\n");
     return 2;
   }
   dir = argv[1];
   const Hooks::Key down = Hooks::Extended(Hooks::kScanDown), up = Hooks::Extended(Hooks::kScanUp);
   const Hooks::Key enter = Hooks::Char('\r'), escape = Hooks::Char('\x1b');
-  Turn("C:\\PMAGIC80", {down, up, enter, escape}, {{0, "menu1.png"}, {1, "menu2.png"}},
+  // Down to item 5, a picture before each key, back up to item 1 and Enter.
+  Turn([] { ExecTwin::AddDirectory("C:\\PMAGIC80"); },
+       {down, down, down, down, up, up, up, up, enter, escape},
+       {{0, "menu1.png"}, {1, "menu2.png"}, {2, "menu3.png"}, {3, "menu4.png"},
+        {4, "menu5.png"}},
        "error2.png");
-  Turn("C:\\WIN95", {down, down, enter, escape}, {{2, "menu3.png"}}, "error3.png");
+  Turn([] { ExecTwin::AddDirectory("C:\\WIN95"); }, {down, down, enter, escape}, {},
+       "item3_error.png");
+  for (int i = 2; i < argc; ++i) {
+    const u16 code = static_cast<u16>(std::atoi(argv[i]));
+    Turn([code] { ExecTwin::AddFile("C:\\PMAGIC80\\pqmagic.exe", code); }, {enter, escape}, {},
+         "error" + std::to_string(code) + ".png");
+  }
   if (!ok) std::fprintf(stderr, "kerbel_screens: cannot write into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -101,10 +101,8 @@ def main():
     ap.add_argument("--fixture")
     a = ap.parse_args()
     pc.require_dos_image()
-    try:
+    with pc.steps(a.scenario):
         {"cli": cli, "full": full, "repair": repair}[a.scenario](a)
-    except pc.Failed as e:
-        dostest.check(False, str(e))
     return dostest.verdict()
 
 

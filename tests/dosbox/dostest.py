@@ -7,6 +7,9 @@ happens, and the files and exit codes that the DOS programs leave behind.
         ...
         dostest.check(dostest.exit_code(rc_file) == 0, "ended with exit code 0")
     return dostest.verdict()
+
+A check that the steps after it depend on is made with require(): when it fails, the
+scenario stops there (the caller catches Stopped and returns verdict()).
 """
 
 import contextlib
@@ -46,6 +49,17 @@ _checks = Checks()
 def check(ok, what):
     """A check of the script's own count (see Checks.check)."""
     return _checks.check(ok, what)
+
+
+class Stopped(Exception):
+    """Raised by require() when its check failed; the failure is counted already."""
+
+
+def require(ok, what):
+    """A check that later steps depend on: counted as check() counts it, and when it
+    fails the scenario ends by Stopped."""
+    if not check(ok, what):
+        raise Stopped(what)
 
 
 def verdict():

@@ -24,6 +24,7 @@ Environment: DOS_IMAGE names the DOS system floppy image (default: the shared Fr
 PC_KEEP=1 keeps the machine's directory (images, screens, QEMU log) for a look afterwards.
 """
 
+import contextlib
 import ctypes
 import os
 import shutil
@@ -36,6 +37,7 @@ import time
 
 import diskimage
 import dosbox
+import dostest
 import pngrgb
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -60,6 +62,19 @@ class Failed(Exception):
 
 class BootFailed(Failed):
     """The machine did not reach AUTOEXEC.BAT, also not on a retry."""
+
+
+@contextlib.contextmanager
+def steps(what):
+    """A test's steps on the bench, counted by dostest: Failed (a wait that ran out, a
+    machine that stopped) ends them as a failed check named what; a failed
+    dostest.require() ends them too, counted already."""
+    try:
+        yield
+    except dostest.Stopped:
+        pass
+    except Failed as e:
+        dostest.check(False, f"{what}: {e}")
 
 
 def dos_image():

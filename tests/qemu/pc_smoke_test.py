@@ -18,6 +18,7 @@ import os
 import sys
 
 import pc
+from dostest import check, require, verdict
 
 CASES = [
     # (what, hard disk C:, exit code, C:\RAN.TXT)
@@ -29,25 +30,19 @@ CASES = [
 def main():
     pc.require_dos_image()
     marker = sys.argv[1]
-    failed = 0
     for what, disk, want_rc, want_file in CASES:
-        try:
+        with pc.steps(what):
             with pc.Machine({"MARKER.EXE": marker}, hard_disk=disk,
                             autoexec=["A:\\MARKER.EXE", *pc.rc_lines("marker"),
                                       "A:\\STOP.COM"]) as m:
                 print(f"{what}: booted in {m.boot_seconds:.1f} s ({m.boots} boot(s))")
                 rc = m.wait_rc("marker")
-                if not m.wait_stopped():
-                    raise pc.Failed("STOP.COM did not switch the PC off")
+                require(m.wait_stopped(), f"{what}: STOP.COM switched the PC off")
                 got = m.read_file("c", "RAN.TXT") if disk is not None else None
-                if rc != want_rc or got != want_file:
-                    raise pc.Failed(f"exit code {rc}, C:\\RAN.TXT {got!r}; "
-                                    f"wanted {want_rc}, {want_file!r}")
-                print(f"ok: {what}: exit code {rc}, C:\\RAN.TXT {got!r}")
-        except pc.Failed as e:
-            print(f"FAIL: {what}: {e}")
-            failed += 1
-    try:
+                check(rc == want_rc and got == want_file,
+                      f"{what}: exit code {rc}, C:\\RAN.TXT {got!r} "
+                      f"(wanted {want_rc}, {want_file!r})")
+    with pc.steps("floppy changed in B:"):
         with pc.Machine({}, autoexec=["@echo off"], floppy_b={"FIRST.TXT": b"first"},
                         floppy_b_kb=360) as m:
             m.wait_text("A:\\>")
@@ -60,23 +55,17 @@ def main():
             m.wait_told("copied")
             m.stop()
             got = m.read_file("a", "GOT.TXT")
-            if got != b"from the second floppy":
-                raise pc.Failed(f"A:\\GOT.TXT {got!r}")
-            print("ok: typed at the prompt, a file copied from the floppy put into B:")
-    except pc.Failed as e:
-        print(f"FAIL: floppy changed in B:: {e}")
-        failed += 1
+            check(got == b"from the second floppy",
+                  f"typed at the prompt, a file copied from the floppy put into B:: "
+                  f"A:\\GOT.TXT {got!r}")
     try:
         with pc.Machine({}, config_sys=["SHELL=A:\\NOSHELL.COM /P"], boot_tries=2) as m:
-            print(f"FAIL: booted without a shell ({m.told()})")
-            failed += 1
+            check(False, f"boot without the shell: booted ({m.told()})")
     except pc.BootFailed as e:
-        if "could not load the shell" in str(e) and str(e).startswith("2 boots failed"):
-            print(f"ok: a boot without the shell is recognised and retried: {str(e).splitlines()[0]}")
-        else:
-            print(f"FAIL: boot without the shell: {e}")
-            failed += 1
-    return 1 if failed else 0
+        ok = "could not load the shell" in str(e) and str(e).startswith("2 boots failed")
+        check(ok, "a boot without the shell is recognised and retried: "
+                  f"{str(e).splitlines()[0] if ok else e}")
+    return verdict()
 
 
 if __name__ == "__main__":
