@@ -55,8 +55,7 @@ def main():
         if not os.path.isfile(f):
             print(f"boot: {f} is missing (make floppy builds it)")
             return 1
-    on_floppy = pc.diskimage.list_dir(image)
-    if not any(all(k in on_floppy for k in kernel) for kernel in pc.diskimage.KERNEL_FILES):
+    if not pc.diskimage.kernel_files(pc.diskimage.list_dir(image)):
         print(f"boot: {image} has no DOS on it; make floppy DOS_IMAGE=... makes it bootable")
         return 1
     window = bool(os.environ.get("DISPLAY"))

@@ -98,6 +98,12 @@ def list_dir(image, dos_dir="", offset=0):
     return names
 
 
+def kernel_files(names):
+    """The kernel files (one entry of KERNEL_FILES) among the names of a root directory,
+    None when no kernel is complete there."""
+    return next((k for k in KERNEL_FILES if all(n in names for n in k)), None)
+
+
 def system_files(dos_image):
     """(boot sector, [(name, bytes)]) of a DOS system floppy image: the kernel files and
     COMMAND.COM. Raises ValueError when the image holds no known kernel."""
@@ -106,10 +112,8 @@ def system_files(dos_image):
     if len(boot) != 512 or boot[510:512] != b"\x55\xaa":
         raise ValueError(f"{dos_image}: no boot sector")
     present = set(list_dir(dos_image))
-    for kernel in KERNEL_FILES:
-        if all(k in present for k in kernel):
-            break
-    else:
+    kernel = kernel_files(present)
+    if not kernel:
         raise ValueError(f"{dos_image}: no DOS kernel ({', '.join(sum(KERNEL_FILES, ()))})")
     names = list(kernel) + ([SHELL_FILE] if SHELL_FILE in present else [])
     return boot, [(n, read_file(dos_image, n)) for n in names]
