@@ -108,6 +108,28 @@ def text_rows(path):
     return rows
 
 
+def shell_screen_shown(rows, prompt):
+    """The shell's screen complete: row 1 empty, the header in rows 2 and 3, row 4 empty,
+    the shell's output from row 5 on, its last row the prompt in the given colour."""
+    written_rows = [r for r in range(25) if len(rows[r]) > 1]
+    return (rows[0] == {BLUE} and rows[1] == {BLUE, WHITE} and rows[2] == {BLUE, WHITE}
+            and rows[3] == {BLUE} and len(rows[4]) > 1
+            and rows[written_rows[-1]] == {BLUE, prompt})
+
+
+def shell_screen(screen, prompt, timeout=15):
+    """Takes screenshots until one shows the 80x25 text screen of the shell with its
+    prompt, or the time runs out; returns the last one's path, height and text rows."""
+    deadline = time.time() + timeout
+    while True:
+        path = screen.take()
+        height = pngrgb.read_rgb(path)[1]
+        rows = text_rows(path)
+        if (height == 400 and shell_screen_shown(rows, prompt)) or time.time() > deadline:
+            return path, height, rows
+        time.sleep(0.3)
+
+
 BLUE, GREY, WHITE, YELLOW = (0, 0, 0xAA), (0xAA, 0xAA, 0xAA), (0xFF, 0xFF, 0xFF), (0xFF, 0xFF, 0x55)
 
 
@@ -228,9 +250,8 @@ def main():
                 # with the foreground found at start (light grey), then yellow.
                 for visit, prompt in ((1, GREY), (2, YELLOW)):
                     w.key("Escape")
-                    time.sleep(2.0)
-                    path = s.take()
-                    rows = text_rows(path)
+                    path, height, rows = shell_screen(s, prompt)
+                    check(height == 400, f"{path}: the 80x25 text screen (height {height})")
                     check(rows[0] == {BLUE}, f"{path}: row 1 empty blue")
                     check(rows[1] == {BLUE, WHITE} and rows[2] == {BLUE, WHITE},
                           f"{path}: rows 2 and 3 white on blue")
