@@ -14,12 +14,12 @@
 #include "platform/exec/host/exec_twin.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/host/memfb.h"
+#include "tests/support/picture.h"
 
 namespace {
 
 // The heavy cross-hatch in light cyan on pixel value 0.
-const u8 kHatch[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
-u8 HatchPixel(int x, int y) { return (kHatch[y & 7] & (0x80 >> (x & 7))) ? 11 : 0; }
+u8 HatchPixel(int x, int y) { return Pictures::PatternPixel(x, y, XHatchFill, LightCyan); }
 
 // Pixels of the 4-pixel band between the frame's outline (80, 100, 560, 280) and the
 // panel (85, 105, 555, 275) that are not the cross-hatch.
