@@ -99,14 +99,13 @@ Stamp:
         ret
 
 ; ---------------------------------------------------------------------------------
-; Video10: notes the graphics start, then the BIOS.
+; Video10: notes the graphics start, then the BIOS. Only the first one is timed: once
+; it has an owner the probe never looks at mode sets again, finished or not.
 Video10:
         cmp     ax, 0012h
         jne     .chain
-        cmp     byte [cs:finished], 0
-        jne     .chain
         cmp     word [cs:owner], 0
-        jne     .chain              ; only the first graphics start is timed
+        jne     .chain
         push    bp
         mov     bp, sp
         push    ax
