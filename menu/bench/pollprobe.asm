@@ -33,6 +33,19 @@ BIOS_DATA       equ 40h
 BIOS_TICKS      equ 6Ch
 KEY_DOWN        equ 5000h           ; scan code 50h, character 0: cursor down
 
+; WITH_CALLER_CS instruction: at the entry of an interrupt handler, the instruction with
+; AX = the CS of the interrupted code (the word above the return IP); AX, BP and the
+; instruction's flags are kept.
+%macro WITH_CALLER_CS 1+
+        push    bp
+        mov     bp, sp
+        push    ax
+        mov     ax, [ss:bp + 4]
+        %1
+        pop     ax
+        pop     bp
+%endmacro
+
 start:
         jmp     install
 
@@ -106,13 +119,7 @@ Video10:
         jne     .chain
         cmp     word [cs:owner], 0
         jne     .chain
-        push    bp
-        mov     bp, sp
-        push    ax
-        mov     ax, [ss:bp + 4]     ; the caller's CS
-        mov     [cs:owner], ax
-        pop     ax
-        pop     bp
+        WITH_CALLER_CS mov [cs:owner], ax
         push    ax
         mov     al, 'M'
         call    Stamp
@@ -129,13 +136,7 @@ Keyboard16:
         jne     .chain
         cmp     word [cs:owner], 0
         je      .chain
-        push    bp
-        mov     bp, sp
-        push    ax
-        mov     ax, [ss:bp + 4]     ; the caller's CS
-        cmp     ax, [cs:owner]
-        pop     ax
-        pop     bp
+        WITH_CALLER_CS cmp ax, [cs:owner]
         jne     .chain
 
         ; Ask the BIOS first: whether a key waits decides what this poll means. Its
