@@ -67,12 +67,6 @@ class RunSink : public LineSink {
       }
       Add(x, y, n);
     };
-    if (x1 == x2 || y1 == y2) {  // the one run RasterRuns would give, without its walk
-      if (x1 > x2) { int t = x1; x1 = x2; x2 = t; }
-      if (y1 > y2) { int t = y1; y1 = y2; y2 = t; }
-      emit(x1, y1, y1 == y2 ? x2 - x1 + 1 : y1 - y2 - 1);
-      return;
-    }
     RasterRuns(x1, y1, x2, y2, emit);
   }
   void Flush() {

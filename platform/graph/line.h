@@ -44,9 +44,16 @@ inline void RasterLine(int x1, int y1, int x2, int y2, Plot plot) {
 // The same pixels as RasterLine, handed on as straight runs along the major axis:
 // run(x, y, length) with length > 0 for that many pixels to the right of (x, y), for
 // lines nearer the horizontal, and length < 0 for -length pixels downwards, for lines
-// nearer the vertical. A horizontal or vertical line is one run.
+// nearer the vertical. A horizontal or vertical line is one run, given without a walk
+// along it (the edges of rectangles).
 template <class Run>
 inline void RasterRuns(int x1, int y1, int x2, int y2, Run run) {
+  if (x1 == x2 || y1 == y2) {
+    if (x1 > x2) { int t = x1; x1 = x2; x2 = t; }
+    if (y1 > y2) { int t = y1; y1 = y2; y2 = t; }
+    run(x1, y1, y1 == y2 ? x2 - x1 + 1 : y1 - y2 - 1);
+    return;
+  }
   LineWalk w = Walk(x1, y1, x2, y2);
   int err = w.da / 2;
   for (int a = w.a1, b = w.b; a <= w.a2; ++a) {
