@@ -2,15 +2,13 @@
 // figures to BENCH.TXT, one line per step: its name, its time in 1/65536 of a BIOS
 // timer tick, and "ok" or the GraphResult it left. The steps are those of a start
 // (title, frame, list), one highlight move, the error bar and the frame drawn again
-// after it, as a failed launch leaves the screen.
+// after it, as a failed launch leaves the screen (steps.h).
 //
 // Time is the BIOS tick count plus the timer chip's channel 0, set to the rate
 // generator with the BIOS's period so that it counts down linearly once a tick.
 
+#include "menu/bench/steps.h"
 #include "menu/kerbel.h"
-#include "menu/launcher.h"
-#include "menu/selmenu.h"
-#include "menu/title.h"
 #include "platform/dos/farmem.h"
 #include "platform/files.h"
 #include "platform/graph/graph.h"
@@ -75,33 +73,11 @@ int ProgramMain() {
   Begin();
   StartGraphics();
   End("start");
-  Begin();
-  DrawTitleOutlines();
-  End("outlines");
-  Begin();
-  FillTitleLetters();
-  End("fills");
-  Begin();
-  DrawCreditLine();
-  End("credit");
-  Begin();
-  DrawMenuFrame();
-  End("frame");
-  Begin();
-  DrawMenuList(1);
-  End("list");
-  Begin();
-  DrawMenuList(2);
-  End("move");
-  Begin();
-  ShowErrorBar(3);
-  End("error-bar");
-  Begin();
-  RemoveErrorBar();
-  End("error-gone");
-  Begin();
-  DrawMenuFrame();
-  End("frame-again");
+  for (const BenchStep& s : kBenchSteps) {
+    Begin();
+    s.draw();
+    End(s.name);
+  }
   CloseGraph();
   Close(report);
   return IOResult() ? 1 : 0;

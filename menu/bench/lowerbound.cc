@@ -13,10 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "menu/bench/steps.h"
 #include "menu/kerbel.h"
-#include "menu/launcher.h"
-#include "menu/selmenu.h"
-#include "menu/title.h"
 #include "platform/console/console.h"
 #include "platform/graph/host/memfb.h"
 #include "platform/shortstr.h"
@@ -59,23 +57,6 @@ void Measure(Draw draw, bool fills) {
   step.cycles += c.cycles;
 }
 
-struct Step {
-  const char* name;
-  void (*draw)();
-};
-
-const Step kSteps[] = {
-    {"outlines", DrawTitleOutlines},
-    {"fills", FillTitleLetters},
-    {"credit", DrawCreditLine},
-    {"frame", DrawMenuFrame},
-    {"list", [] { DrawMenuList(1); }},
-    {"move", [] { DrawMenuList(2); }},
-    {"error-bar", [] { ShowErrorBar(3); }},
-    {"error-gone", RemoveErrorBar},
-    {"frame-again", DrawMenuFrame},
-};
-
 }  // namespace
 
 // The linker sends the menu's drawing calls here (-Wl,--wrap=<symbol>).
@@ -102,7 +83,7 @@ int main() {
   Crt::ConsoleInit();
   RegisterLinkedGraphics();
   StartGraphics();
-  for (const Step& s : kSteps) {
+  for (const BenchStep& s : kBenchSteps) {
     step = Cost();
     s.draw();
     std::printf("%s %ld %ld\n", s.name, step.bytes, step.cycles);
