@@ -31,7 +31,7 @@ set(KERBEL_HEAP_BYTES 6000 CACHE STRING "Most heap of KERBEL.EXE in bytes (also 
 set(DOS_TEST_DIR ${CMAKE_BINARY_DIR}/dos-tests)
 file(MAKE_DIRECTORY ${DOS_TEST_DIR})
 function(add_dos_program target)
-  cmake_parse_arguments(P "" "OUTPUT;STACK;HEAP;DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "OUTPUT;STACK;HEAP;DIR" "SOURCES" ${ARGN})
   if(NOT P_DIR)
     set(P_DIR ${DOS_OUTPUT_DIR})
   endif()
@@ -41,7 +41,7 @@ function(add_dos_program target)
   if(NOT P_HEAP)
     set(P_HEAP 0)
   endif()
-  add_executable(${target} ${P_SOURCES} $<TARGET_OBJECTS:dosrt> ${P_LIBS})
+  add_executable(${target} ${P_SOURCES} $<TARGET_OBJECTS:dosrt>)
   dos_compile_options(${target})
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dos-elf

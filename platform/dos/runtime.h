@@ -7,8 +7,8 @@ extern u16 PspSegment;  // our PSP; in the tiny model also CS = DS = ES = SS
 extern u8 DosMajor;     // DOS version, from INT 21h AH=30h
 extern u8 DosMinor;
 
-// Set while a program started through Exec runs: interrupt handlers of this program then
-// leave what happens to that program (Ctrl-Break, Ctrl-C) to it and to DOS.
+// Set for the whole EXEC call of a program start: for a handler that cannot ask DOS
+// which program runs (the Ctrl-Break key's), a break then belongs to the started one.
 extern "C" volatile u8 ChildRunning;
 
 // Paragraphs in the largest block DOS could still give: what a started program gets.

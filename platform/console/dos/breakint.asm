@@ -6,16 +6,16 @@
 ; sets before INT 1Bh, is cleared as well: some kernels look at it at their own break
 ; checks and would otherwise print "^C" and end the program behind the console's back.
 ;
-; While a program started through Exec runs (ChildRunning set), the break belongs to that
-; program: both handlers pass it on to the vectors found at installation, so that it is
-; handled as it would be without this program (a started program without a handler of
-; its own is ended by DOS), and nothing is noted for later. ChildRunning covers the whole
-; EXEC call, though, and DOS also sees breaks while it looks for and loads the program,
-; or fails to: then our own PSP is still current, and a break passed on would have DOS
-; end this program without its exit procedures (vectors into freed memory, graphics
-; left on). So the Ctrl-C handler passes a break on only when the current PSP is not
-; ours, and notes it otherwise. The keyboard's handler cannot ask DOS, which it may
-; interrupt anywhere; what it passes on reaches DOS, and from there the Ctrl-C handler.
+; A break belongs to the program that DOS runs when it comes. One started through Exec
+; gets it as it would without this program (one without a handler of its own is ended by
+; DOS): both handlers then pass it on to the vectors found at installation, and nothing
+; is noted for later. The Ctrl-C handler asks DOS: the break is ours when our PSP is
+; current, and that includes the time in which DOS looks for and loads a program to
+; start, or fails to (a break passed on then would have DOS end this program without its
+; exit procedures: vectors into freed memory, graphics left on). The keyboard's handler
+; cannot ask DOS, which it may interrupt anywhere; it passes the break on for the whole
+; EXEC call (ChildRunning set), and what it passes on reaches DOS and from there the
+; Ctrl-C handler, which decides.
 
 bits 16
 cpu 386
@@ -46,14 +46,13 @@ BreakKeyHandler:
         jmp     far [cs:BreakKeyOld]
 
 ; IN:  nothing (called by DOS when it has seen Ctrl-C or Ctrl-Break, any SS)
-; OUT: BreakFlag = 1 and carry clear, returned with RETF 2: DOS goes on with the
-;      interrupted function (an IRET would give back the caller's carry, and a set carry
-;      asks DOS to end the program); or the previous handler's effect
+; OUT: with our PSP current, BreakFlag = 1 and carry clear, returned with RETF 2: DOS
+;      goes on with the interrupted function (an IRET would give back the caller's carry,
+;      and a set carry asks DOS to end the program); otherwise the previous handler's
+;      effect
 ; Preserves: all registers and all flags but carry
 global BreakCtrlCHandler
 BreakCtrlCHandler:
-        cmp     byte [cs:ChildRunning], 0
-        je      .note
         pushf
         push    ax
         push    bx
@@ -67,7 +66,6 @@ BreakCtrlCHandler:
         jmp     far [cs:BreakCtrlCOld]
 .own:
         popf
-.note:
         mov     byte [cs:BreakFlag], 1
         clc
         retf    2
