@@ -159,8 +159,7 @@ def tool(args, menu):
         m.key("down")
         if not menu_shown(m, menu_down(args), "tool: the copy beneath answers the keys"):
             return
-        check(not any(line.startswith("kerbel ") for line in m.told()),
-              "tool: the copy beneath still runs")
+        check(m.rc("kerbel") is None, "tool: the copy beneath still runs")
         m.key(BREAK)
         check(m.wait_rc("kerbel") == 255, "tool: the second Ctrl-Break ends the first copy with 255")
         check(m.wait_stopped(), "tool: the batch went on to its end")

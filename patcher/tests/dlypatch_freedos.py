@@ -22,12 +22,6 @@ import dostest
 import pc
 
 
-def rc_of(m, tag):
-    """The exit code told for tag, None when no line came."""
-    line = next((t for t in m.told() if t.startswith(tag + " ")), None)
-    return int(line.split()[-1]) if line else None
-
-
 def cli(a):
     cases = cli_test.cases(True, a.credit)
     disk = {"TOOLS\\DLYPATCH.EXE": a.dos, "OUT\\KEEP.TXT": b""}
@@ -55,7 +49,7 @@ def cli(a):
                 if os.path.exists(keep):
                     os.remove(keep)
                 out = m.read_file("c", f"OUT\\{i:02d}.TXT")
-                rc = rc_of(m, f"rc{i:02d}")
+                rc = m.rc(f"rc{i:02d}")
                 cli_test.check(case, root, out or b"", -1 if rc is None else rc)
 
 
@@ -70,7 +64,7 @@ def full(a):
                 return
             m.copy_out("b", "", os.path.join(top, "B"))
             disk_full_test.check_disk("200 KiB on a full 360 KB floppy in B:",
-                                      m.read_file("a", "OUT.TXT"), rc_of(m, "rc"),
+                                      m.read_file("a", "OUT.TXT"), m.rc("rc"),
                                       cli_test.tree(os.path.join(top, "B")), {"PROG.EXE": data})
 
 
@@ -85,10 +79,10 @@ def repair(a):
         before, patch, after = (m.read_file("c", n) or b"" for n in
                                 ("BEFORE.TXT", "PATCH.TXT", "AFTER.TXT"))
         dostest.check(before.startswith(b"Runtime error 200"), f"before: {before!r}")
-        dostest.check(rc_of(m, "before") == 200, "before: exit code 200")
+        dostest.check(m.rc("before") == 200, "before: exit code 200")
         dostest.check(b"The bug has been fixed in the DELAYED.EXE file." in patch, "patch reported")
         dostest.check(after == b"Delay calibrated, program started.\r\n", f"after: {after!r}")
-        dostest.check(rc_of(m, "after") == 0, "after: exit code 0")
+        dostest.check(m.rc("after") == 0, "after: exit code 0")
         with open(a.fixture, "rb") as f:
             dostest.check(m.read_file("c", "DELAYED.BAK") == f.read(), "backup is the original")
 

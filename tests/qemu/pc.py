@@ -99,7 +99,7 @@ def require_dos_image():
 
 
 def rc_lines(tag):
-    """Batch lines that tell the last program's exit code as 'tag N' (see wait_rc).
+    """Batch lines that tell the last program's exit code as 'tag N' (see rc, wait_rc).
 
     FreeCOM opens a line's redirection before it evaluates IF, so the lines redirect
     nothing; the one whose condition holds runs A:\\TELL.COM."""
@@ -570,9 +570,16 @@ class Machine:
             return next((line for line in self.told() if line.startswith(text)), None)
         return self.wait_for(seen, f"'{text}' told", timeout)
 
+    def rc(self, tag):
+        """The exit code told so far by the rc_lines(tag) lines, None while none came
+        (the program still runs, or the batch never reached it)."""
+        line = next((t for t in self.told() if t.startswith(tag + " ")), None)
+        return int(line.split()[-1]) if line else None
+
     def wait_rc(self, tag, timeout=60):
-        """The exit code told by the rc_lines(tag) lines."""
-        return int(self.wait_told(tag + " ", timeout).split()[-1])
+        """Waits for the exit code told by the rc_lines(tag) lines; returns it."""
+        self.wait_told(tag + " ", timeout)
+        return self.rc(tag)
 
     # -- files ------------------------------------------------------------------------
 
