@@ -526,8 +526,8 @@ class Machine:
     def wait_screen(self, want, what, timeout=30, dest=None):
         """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel,
         by the 6-bit colour values (see dac_values); returns the screen. At the deadline
-        raises Failed with the number of pixels that differ and keeps the last screen as
-        a PNG (dest or a numbered one)."""
+        raises Failed with the number of pixels that differ and the first of them, and
+        keeps the last screen as a PNG (dest or one named after what)."""
         last = [None]
 
         def equal():
@@ -546,10 +546,8 @@ class Machine:
                 if shot[:2] != want[:2]:
                     detail = f"size {shot[0]}x{shot[1]} instead of {want[0]}x{want[1]}"
                 else:
-                    got_dac = dac_values(shot)[2]
-                    n = sum(1 for i in range(0, len(want[2]), 3)
-                            if got_dac[i:i + 3] != want_dac[2][i:i + 3])
-                    detail = f"{n} pixels differ"
+                    diff = pngrgb.differences(dac_values(shot), want_dac)
+                    detail = f"{len(diff)} pixels differ, first {diff[:5]}"
                 detail += f"; last screen {path}"
             raise Failed(f"{e} ({detail})")
 
