@@ -20,6 +20,7 @@ import cli_test
 import disk_full_test
 import dostest
 import pc
+import repair_test
 
 
 def cli(a):
@@ -78,13 +79,10 @@ def repair(a):
             return
         before, patch, after = (m.read_file("c", n) or b"" for n in
                                 ("BEFORE.TXT", "PATCH.TXT", "AFTER.TXT"))
-        dostest.check(before.startswith(b"Runtime error 200"), f"before: {before!r}")
-        dostest.check(m.rc("before") == 200, "before: exit code 200")
-        dostest.check(b"The bug has been fixed in the DELAYED.EXE file." in patch, "patch reported")
-        dostest.check(after == b"Delay calibrated, program started.\r\n", f"after: {after!r}")
-        dostest.check(m.rc("after") == 0, "after: exit code 0")
         with open(a.fixture, "rb") as f:
-            dostest.check(m.read_file("c", "DELAYED.BAK") == f.read(), "backup is the original")
+            original = f.read()
+        repair_test.check_repair(before, m.rc("before"), patch, after, m.rc("after"),
+                                 m.read_file("c", "DELAYED.BAK"), original)
 
 
 def main():
