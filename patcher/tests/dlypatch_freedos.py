@@ -34,9 +34,7 @@ def cli(a):
             disk[f"CASES\\C{i:02d}\\KEEP.TMP"] = b""  # the directory must exist
         # One batch file per case: FreeCOM gets slower the deeper it reads into one.
         disk[f"RUN\\C{i:02d}.BAT"] = pc.batch_file([
-            "@echo off", "C:", cli_test.dos_path(f"cd \\CASES\\C{i:02d}\\{case.cwd}".rstrip("\\")),
-            f"C:\\TOOLS\\DLYPATCH.EXE {' '.join(case.args)} > C:\\OUT\\{i:02d}.TXT".replace("  ", " "),
-            *pc.rc_lines(f"rc{i:02d}")])
+            "@echo off", "C:", *cli_test.dos_lines(i, case), *pc.rc_lines(f"rc{i:02d}")])
         lines.append(f"call C:\\RUN\\C{i:02d}.BAT")
     lines.append("A:\\STOP.COM")
     with dostest.scratch("dlypatch-freedos-") as top:
