@@ -166,10 +166,9 @@ def _die_with_parent():
     libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
-def batch_file(lines):
-    """The bytes of a batch file with these lines (CR LF). FreeCOM reads a long batch
-    file more slowly the further it gets: give a long run as several CALLed ones."""
-    return ("\r\n".join(lines) + "\r\n").encode("ascii")
+# The bytes of a batch file with these lines. FreeCOM reads a long batch file more
+# slowly the further it gets: give a long run as several CALLed ones.
+batch_file = diskimage.batch_file
 
 
 class Machine:
