@@ -84,17 +84,17 @@ def dos_image():
 
 
 def require_dos_image():
-    """The DOS image; exits with 77 (test skipped) and the reason when it or a tool of the
-    bench is missing."""
+    """The DOS image; exits with dostest.SKIP (77) and the reason when it or a tool of
+    the bench is missing."""
     path = dos_image()
     if not path:
         print(f"skipped: no DOS system floppy image at {diskimage.default_dos_image()} "
               "(set DOS_IMAGE to one)")
-        sys.exit(77)
+        sys.exit(dostest.SKIP)
     for tool in ("qemu-system-i386", "mformat", "nasm"):
         if not shutil.which(tool):
             print(f"skipped: {tool} is not installed")
-            sys.exit(77)
+            sys.exit(dostest.SKIP)
     return path
 
 
