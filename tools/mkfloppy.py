@@ -25,18 +25,14 @@ CONFIG_SYS = ["FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM A:\\ /E:1024 /P"]
 AUTOEXEC_BAT = ["@echo off", "A:\\KERBEL.EXE"]
 
 
-def batch(lines):
-    return ("\r\n".join(lines) + "\r\n").encode("ascii")
-
-
 def make_service_floppy(dos_dir, out, dos_image=None):
     """Writes the floppy image out; returns the system files taken from dos_image."""
     missing = [n for n in DELIVERABLES if not os.path.isfile(os.path.join(dos_dir, n))]
     if missing:
         raise FileNotFoundError(f"not built in {dos_dir}: {', '.join(missing)}")
     files = {n: os.path.join(dos_dir, n) for n in DELIVERABLES}
-    files["CONFIG.SYS"] = batch(CONFIG_SYS)
-    files["AUTOEXEC.BAT"] = batch(AUTOEXEC_BAT)
+    files["CONFIG.SYS"] = diskimage.batch_file(CONFIG_SYS)
+    files["AUTOEXEC.BAT"] = diskimage.batch_file(AUTOEXEC_BAT)
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     return diskimage.make_floppy(out, files, dos_image, size_kb=1440, label="SERVICE")
 

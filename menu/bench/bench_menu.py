@@ -19,10 +19,10 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 
 import dosbox
 from dosmemory import block_paragraphs, image_bytes, mz_header
+from dostest import scratch
 
 TICK_MS = 1000 / 18.2065
 LAYER_BUDGET = 18657
@@ -31,8 +31,7 @@ GOAL_SHOWN, GOAL_MOVE = 6, 2
 
 def run_graphben(exe, cycles):
     """{step: (ticks, status)} from GRAPHBEN's BENCH.TXT."""
-    work = tempfile.mkdtemp(prefix="graphben-")
-    try:
+    with scratch("graphben-") as work:
         shutil.copy(exe, os.path.join(work, "GRAPHBEN.EXE"))
         dosbox.run_headless([f"mount c {work}"], ["c:", "GRAPHBEN.EXE"], timeout=240,
                             cycles=cycles)
@@ -45,14 +44,11 @@ def run_graphben(exe, cycles):
             if len(parts) == 3:
                 steps[parts[0]] = (int(parts[1]) / 65536, parts[2])
         return steps
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def run_probe(kerbel, probe, cycles):
     """The probe's records [(kind, time in ticks)], or None."""
-    work = tempfile.mkdtemp(prefix="menuprobe-")
-    try:
+    with scratch("menuprobe-") as work:
         shutil.copy(kerbel, os.path.join(work, "KERBEL.EXE"))
         shutil.copy(probe, os.path.join(work, "POLLPROB.COM"))
         out = os.path.join(work, "PROBE.DAT")
@@ -68,8 +64,6 @@ def run_probe(kerbel, probe, cycles):
             kind, _, ticks, pit = struct.unpack_from("<BBIH", data, 6 + 8 * i)
             records.append((chr(kind), ticks + ((65536 - pit) & 0xFFFF) / 65536))
         return records
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def lower_bounds(tool, cycles):

@@ -35,21 +35,18 @@ import dosmemory
 import pc
 import pngrgb
 from dostest import check, verdict
+from kerbel_freedos import bar_rows
 
 BREAK = "ctrl-pause"
 
 
 def menu_shown(m, menu, what):
-    want = pngrgb.dac_values(menu)
+    """Waits for the screen menu; counts the check either way and returns it."""
     try:
-        m.wait_for(lambda: pngrgb.dac_values(m.screen()) == want, what, timeout=60, every=0.3)
-        return check(True, what)
+        m.wait_screen(menu, what, timeout=60, dest=what.split(":")[0] + "_last.png")
     except pc.Failed as e:
-        path, shot = m.screendump(what.split(":")[0] + "_last.png")
-        w, h, got = pngrgb.dac_values(shot)
-        detail = (f"{sum(1 for a, b in zip(got, want[2]) if a != b)} channel values differ"
-                  if (w, h) == want[:2] else f"size {w}x{h}")
-        return check(False, f"{what}: {e} ({detail}; last screen {path})")
+        return check(False, str(e))
+    return check(True, what)
 
 
 def text_mode_prompt(m, what):
@@ -94,12 +91,6 @@ def alone(args, menu):
         m.key(BREAK)
         check(m.wait_rc("kerbel") == 255, "alone: Ctrl-Break at the menu ends it with 255")
         ended_properly(m, "alone")
-
-
-def bar_rows(screen):
-    """Rows 290 to 315 of a 640x480 screen, where the error bar is, as DAC values."""
-    w, h, values = pngrgb.dac_values(screen)
-    return values[290 * w * 3:316 * w * 3] if (w, h) == (640, 480) else None
 
 
 def search(args, menu):
@@ -159,8 +150,7 @@ def tool(args, menu):
         m.key("down")
         if not menu_shown(m, menu_down(args), "tool: the copy beneath answers the keys"):
             return
-        check(not any(line.startswith("kerbel ") for line in m.told()),
-              "tool: the copy beneath still runs")
+        check(m.rc("kerbel") is None, "tool: the copy beneath still runs")
         m.key(BREAK)
         check(m.wait_rc("kerbel") == 255, "tool: the second Ctrl-Break ends the first copy with 255")
         check(m.wait_stopped(), "tool: the batch went on to its end")
@@ -237,10 +227,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     subprocess.run([args.screens, args.out], check=True)
     menu = pngrgb.read_rgb(os.path.join(args.out, "menu1.png"))
-    try:
+    with pc.steps(args.scenario):
         SCENARIOS[args.scenario](args, menu)
-    except pc.Failed as e:
-        check(False, f"{args.scenario}: {e}")
     return verdict()
 
 

@@ -184,9 +184,10 @@ def main():
             elif args.scenario == "launch":
                 w.key("Down", "Down", "Return", gap=0.3)
                 ran = os.path.join(drives["c"], "RAN.TXT")
-                check(dosbox.wait_for_file(ran, 15), "the tool ran")
-                time.sleep(0.3)
-                where = open(ran, "rb").read().decode("ascii", "replace").strip().upper()
+                # MARKER makes the file first, then writes the path it was started under.
+                where = dosbox.wait_for_content(ran, lambda t: t.upper().endswith(".EXE"), 15)
+                check(where is not None, f"the tool ran ({written(ran)!r})")
+                where = where.strip().upper()
                 check(where == "F:\\WIN95\\SETUP.EXE", f"started from F: before D: ({where!r})")
                 # The tool left text mode; only a fresh copy draws the title again.
                 s.wait_for(menu1, "after the tool: a fresh menu with its title",

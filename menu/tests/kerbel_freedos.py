@@ -243,8 +243,10 @@ def eject(b):
 
 
 def bar_rows(screen):
-    """Rows 290 to 315 of a 640x480 screen, where the error bar is, as colour values."""
-    return pc.dac_values(screen)[2][290 * 640 * 3:316 * 640 * 3]
+    """Rows 290 to 315 of a 640x480 screen, where the error bar is, as DAC values; None
+    for a screen of another size."""
+    w, h, values = pc.dac_values(screen)
+    return values[290 * w * 3:316 * w * 3] if (w, h) == (640, 480) else None
 
 
 def tool_or_error(m, error8, timeout=60):
@@ -252,9 +254,9 @@ def tool_or_error(m, error8, timeout=60):
     of a start without enough memory (whichever item was chosen)."""
     def outcome():
         shot = m.screen()
-        if shot[:2] == (720, 400) and any("Press a key to end." in line for line in m.text()):
+        if shot[:2] == (720, 400) and any(standin.LAST_LINE in line for line in m.text()):
             return "tool"
-        return "error8" if shot[:2] == (640, 480) and bar_rows(shot) == want else None
+        return "error8" if bar_rows(shot) == want else None
     want = bar_rows(error8)
     try:
         return m.wait_for(outcome, "the tool or the error bar", timeout, every=0.3)

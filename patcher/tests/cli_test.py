@@ -333,6 +333,14 @@ def dos_path(p):
     return p.replace("/", "\\")
 
 
+def dos_lines(i, case):
+    """The batch lines that run case i on DOS: into its directory C:\\CASES\\Cnn (and
+    the case's own below it), then C:\\TOOLS\\DLYPATCH.EXE, its messages into
+    C:\\OUT\\nn.TXT."""
+    return [dos_path(f"cd \\CASES\\C{i:02d}\\{case.cwd}").rstrip("\\"),
+            f"C:\\TOOLS\\DLYPATCH.EXE {' '.join(case.args)} > C:\\OUT\\{i:02d}.TXT".replace("  ", " ")]
+
+
 def run_dos(exe, credit):
     all_cases = cases(True, credit)
     with dostest.scratch("dlypatch-dos-") as top:
@@ -344,8 +352,7 @@ def run_dos(exe, credit):
             root = os.path.join(top, "CASES", f"C{i:02d}")
             os.makedirs(root)
             place(root, case.files)
-            commands.append(dos_path(f"cd \\CASES\\C{i:02d}\\{case.cwd}"))
-            commands.append(f"C:\\TOOLS\\DLYPATCH.EXE {' '.join(case.args)} > C:\\OUT\\{i:02d}.TXT".replace("  ", " "))
+            commands += dos_lines(i, case)
             commands += dosbox.exit_code_lines(f"C:\\OUT\\{i:02d}.RC")
         if not dostest.check(dosbox.run_headless([f"mount c {top}"], commands, timeout=120),
                              "DOSBox finished"):

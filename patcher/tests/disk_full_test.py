@@ -10,6 +10,7 @@ import subprocess
 import sys
 
 import cli_test
+import diskimage
 import dosbox
 import dostest
 import tmpfs
@@ -41,13 +42,8 @@ def host(binary):
 def dos(exe):
     with dostest.scratch("dlypatch-full-dos-") as top:
         img = os.path.join(top, "FLOPPY.IMG")
-        prog = os.path.join(top, "PROG.EXE")
         data = cli_test.program(200 * 1024, (190 * 1024,))
-        with open(prog, "wb") as f:
-            f.write(data)
-        subprocess.run(["mformat", "-C", "-f", "360", "-i", img, "::"], check=True)
-        subprocess.run(["mcopy", "-i", img, prog, "::PROG.EXE"], check=True)
-        os.remove(prog)
+        diskimage.make_floppy(img, {"PROG.EXE": data}, size_kb=360)
         c = os.path.join(top, "c")
         os.makedirs(c)
         shutil.copy(exe, os.path.join(c, "DLYPATCH.EXE"))
@@ -56,8 +52,7 @@ def dos(exe):
                                                  cmds, timeout=60), "DOSBox finished"):
             return dostest.verdict()
         out_dir = os.path.join(top, "after")
-        os.makedirs(out_dir)
-        subprocess.run(["mcopy", "-n", "-i", img, "::*", out_dir], check=True, capture_output=True)
+        diskimage.copy_out(img, "", out_dir)
         out = dostest.written(os.path.join(c, "OUT.TXT"), binary=True)
         rc = dostest.exit_code(os.path.join(c, "RC.TXT"))
         check_disk("200 KiB on a 360 KiB floppy", out, rc, cli_test.tree(out_dir), {"PROG.EXE": data})

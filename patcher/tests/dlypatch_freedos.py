@@ -20,12 +20,7 @@ import cli_test
 import disk_full_test
 import dostest
 import pc
-
-
-def rc_of(m, tag):
-    """The exit code told for tag, None when no line came."""
-    line = next((t for t in m.told() if t.startswith(tag + " ")), None)
-    return int(line.split()[-1]) if line else None
+import repair_test
 
 
 def cli(a):
@@ -39,9 +34,7 @@ def cli(a):
             disk[f"CASES\\C{i:02d}\\KEEP.TMP"] = b""  # the directory must exist
         # One batch file per case: FreeCOM gets slower the deeper it reads into one.
         disk[f"RUN\\C{i:02d}.BAT"] = pc.batch_file([
-            "@echo off", "C:", cli_test.dos_path(f"cd \\CASES\\C{i:02d}\\{case.cwd}".rstrip("\\")),
-            f"C:\\TOOLS\\DLYPATCH.EXE {' '.join(case.args)} > C:\\OUT\\{i:02d}.TXT".replace("  ", " "),
-            *pc.rc_lines(f"rc{i:02d}")])
+            "@echo off", "C:", *cli_test.dos_lines(i, case), *pc.rc_lines(f"rc{i:02d}")])
         lines.append(f"call C:\\RUN\\C{i:02d}.BAT")
     lines.append("A:\\STOP.COM")
     with dostest.scratch("dlypatch-freedos-") as top:
@@ -55,7 +48,7 @@ def cli(a):
                 if os.path.exists(keep):
                     os.remove(keep)
                 out = m.read_file("c", f"OUT\\{i:02d}.TXT")
-                rc = rc_of(m, f"rc{i:02d}")
+                rc = m.rc(f"rc{i:02d}")
                 cli_test.check(case, root, out or b"", -1 if rc is None else rc)
 
 
@@ -70,7 +63,7 @@ def full(a):
                 return
             m.copy_out("b", "", os.path.join(top, "B"))
             disk_full_test.check_disk("200 KiB on a full 360 KB floppy in B:",
-                                      m.read_file("a", "OUT.TXT"), rc_of(m, "rc"),
+                                      m.read_file("a", "OUT.TXT"), m.rc("rc"),
                                       cli_test.tree(os.path.join(top, "B")), {"PROG.EXE": data})
 
 
@@ -84,13 +77,10 @@ def repair(a):
             return
         before, patch, after = (m.read_file("c", n) or b"" for n in
                                 ("BEFORE.TXT", "PATCH.TXT", "AFTER.TXT"))
-        dostest.check(before.startswith(b"Runtime error 200"), f"before: {before!r}")
-        dostest.check(rc_of(m, "before") == 200, "before: exit code 200")
-        dostest.check(b"The bug has been fixed in the DELAYED.EXE file." in patch, "patch reported")
-        dostest.check(after == b"Delay calibrated, program started.\r\n", f"after: {after!r}")
-        dostest.check(rc_of(m, "after") == 0, "after: exit code 0")
         with open(a.fixture, "rb") as f:
-            dostest.check(m.read_file("c", "DELAYED.BAK") == f.read(), "backup is the original")
+            original = f.read()
+        repair_test.check_repair(before, m.rc("before"), patch, after, m.rc("after"),
+                                 m.read_file("c", "DELAYED.BAK"), original)
 
 
 def main():

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The repair does what it is for: DELAYED.EXE, whose start-up calibration divides into
 an overflow, stops with run-time error 200 before DLYPATCH and runs to its normal end
-after it, in DOSBox at full speed."""
+after it, in DOSBox at full speed. check_repair() holds the checks, for FreeDOS too
+(dlypatch_freedos.py)."""
 
 import argparse
 import os
@@ -9,7 +10,18 @@ import shutil
 import sys
 
 import dosbox
-from dostest import check, exit_code, scratch, verdict
+from dostest import check, exit_code, scratch, verdict, written
+
+
+def check_repair(before, before_rc, patch, after, after_rc, backup, original):
+    """What DELAYED.EXE wrote and its exit code before the repair and after it, what
+    DLYPATCH wrote, and the backup it left beside the program of bytes original."""
+    check(before.startswith(b"Runtime error 200"), f"before: run-time error 200 ({before!r})")
+    check(before_rc == 200, f"before: exit code 200 ({before_rc})")
+    check(b"The bug has been fixed in the DELAYED.EXE file." in patch, "patch reported")
+    check(after == b"Delay calibrated, program started.\r\n", f"after: normal start ({after!r})")
+    check(after_rc == 0, f"after: exit code 0 ({after_rc})")
+    check(backup == original, "backup is the original")
 
 
 def main():
@@ -27,13 +39,12 @@ def main():
             return verdict()
 
         def read(n):
-            return open(os.path.join(top, n), "rb").read()
-        check(read("BEFORE.TXT").startswith(b"Runtime error 200"), "before: run-time error 200")
-        check(exit_code(os.path.join(top, "BEFORE.RC")) == 200, "before: exit code 200")
-        check(b"The bug has been fixed in the DELAYED.EXE file." in read("PATCH.TXT"), "patch reported")
-        check(read("AFTER.TXT") == b"Delay calibrated, program started.\r\n", "after: normal start")
-        check(exit_code(os.path.join(top, "AFTER.RC")) == 0, "after: exit code 0")
-        check(read("DELAYED.BAK") == open(a.fixture, "rb").read(), "backup is the original")
+            return written(os.path.join(top, n), binary=True) or b""
+        with open(a.fixture, "rb") as f:
+            original = f.read()
+        check_repair(read("BEFORE.TXT"), exit_code(os.path.join(top, "BEFORE.RC")),
+                     read("PATCH.TXT"), read("AFTER.TXT"), exit_code(os.path.join(top, "AFTER.RC")),
+                     written(os.path.join(top, "DELAYED.BAK"), binary=True), original)
     return verdict()
 
 

@@ -47,6 +47,12 @@ def _dos(path):
     return "::/" + path.replace("\\", "/").strip("/").upper()
 
 
+def batch_file(lines):
+    """The bytes of a DOS text file such as CONFIG.SYS or a batch file: the lines in
+    ASCII, each ended by CR LF."""
+    return ("\r\n".join(lines) + "\r\n").encode("ascii")
+
+
 def put_files(target, files):
     """Copies files (see the module) onto the FAT volume target ('IMG' or 'IMG@@offset'),
     making the directories they name first. mcopy copies files only: bytes go to a

@@ -84,22 +84,22 @@ def dos_image():
 
 
 def require_dos_image():
-    """The DOS image; exits with 77 (test skipped) and the reason when it or a tool of the
-    bench is missing."""
+    """The DOS image; exits with dostest.SKIP (77) and the reason when it or a tool of
+    the bench is missing."""
     path = dos_image()
     if not path:
         print(f"skipped: no DOS system floppy image at {diskimage.default_dos_image()} "
               "(set DOS_IMAGE to one)")
-        sys.exit(77)
+        sys.exit(dostest.SKIP)
     for tool in ("qemu-system-i386", "mformat", "nasm"):
         if not shutil.which(tool):
             print(f"skipped: {tool} is not installed")
-            sys.exit(77)
+            sys.exit(dostest.SKIP)
     return path
 
 
 def rc_lines(tag):
-    """Batch lines that tell the last program's exit code as 'tag N' (see wait_rc).
+    """Batch lines that tell the last program's exit code as 'tag N' (see rc, wait_rc).
 
     FreeCOM opens a line's redirection before it evaluates IF, so the lines redirect
     nothing; the one whose condition holds runs A:\\TELL.COM."""
@@ -166,10 +166,9 @@ def _die_with_parent():
     libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
-def batch_file(lines):
-    """The bytes of a batch file with these lines (CR LF). FreeCOM reads a long batch
-    file more slowly the further it gets: give a long run as several CALLed ones."""
-    return ("\r\n".join(lines) + "\r\n").encode("ascii")
+# The bytes of a batch file with these lines. FreeCOM reads a long batch file more
+# slowly the further it gets: give a long run as several CALLed ones.
+batch_file = diskimage.batch_file
 
 
 class Machine:
@@ -526,8 +525,8 @@ class Machine:
     def wait_screen(self, want, what, timeout=30, dest=None):
         """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel,
         by the 6-bit colour values (see dac_values); returns the screen. At the deadline
-        raises Failed with the number of pixels that differ and keeps the last screen as
-        a PNG (dest or a numbered one)."""
+        raises Failed with the number of pixels that differ and the first of them, and
+        keeps the last screen as a PNG (dest or one named after what)."""
         last = [None]
 
         def equal():
@@ -546,10 +545,8 @@ class Machine:
                 if shot[:2] != want[:2]:
                     detail = f"size {shot[0]}x{shot[1]} instead of {want[0]}x{want[1]}"
                 else:
-                    got_dac = dac_values(shot)[2]
-                    n = sum(1 for i in range(0, len(want[2]), 3)
-                            if got_dac[i:i + 3] != want_dac[2][i:i + 3])
-                    detail = f"{n} pixels differ"
+                    diff = pngrgb.differences(dac_values(shot), want_dac)
+                    detail = f"{len(diff)} pixels differ, first {diff[:5]}"
                 detail += f"; last screen {path}"
             raise Failed(f"{e} ({detail})")
 
@@ -570,9 +567,16 @@ class Machine:
             return next((line for line in self.told() if line.startswith(text)), None)
         return self.wait_for(seen, f"'{text}' told", timeout)
 
+    def rc(self, tag):
+        """The exit code told so far by the rc_lines(tag) lines, None while none came
+        (the program still runs, or the batch never reached it)."""
+        line = next((t for t in self.told() if t.startswith(tag + " ")), None)
+        return int(line.split()[-1]) if line else None
+
     def wait_rc(self, tag, timeout=60):
-        """The exit code told by the rc_lines(tag) lines."""
-        return int(self.wait_told(tag + " ", timeout).split()[-1])
+        """Waits for the exit code told by the rc_lines(tag) lines; returns it."""
+        self.wait_told(tag + " ", timeout)
+        return self.rc(tag)
 
     # -- files ------------------------------------------------------------------------
 

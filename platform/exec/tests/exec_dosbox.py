@@ -17,7 +17,7 @@ import sys
 
 import dosbox
 import dosmemory
-from dostest import check, scratch, verdict
+from dostest import check, scratch, verdict, written
 
 # path, DosError in DOSBox 0.74, what the case is
 STARTS = [
@@ -59,8 +59,7 @@ def main():
         commands += [f"FILLMEM {low_block} > FILL.TXT", "EXECTEST /MEM > LOW.TXT"]
         ended = dosbox.run_headless([f"mount c {work}"], commands, timeout=40)
         check(ended, "DOSBox ended by itself: no start waited for an answer")
-        out_path = os.path.join(work, "OUT.TXT")
-        lines = open(out_path).read().splitlines() if os.path.exists(out_path) else []
+        lines = (written(os.path.join(work, "OUT.TXT")) or "").splitlines()
         results = {}
         for line in lines:
             words = line.split()
@@ -73,8 +72,8 @@ def main():
         child = results.get("C:\\CHILD.EXE")
         check(child is not None and child[2] == "7", f"the child's exit code 7 is read back ({child})")
 
-        report_path = os.path.join(work, "CHILD.TXT")
-        report = dict(l.split("=", 1) for l in open(report_path).read().splitlines()) if os.path.exists(report_path) else {}
+        report = dict(l.split("=", 1)
+                      for l in (written(os.path.join(work, "CHILD.TXT")) or "").splitlines())
         check(report.get("tail") == "[ hello world]", f"command tail as the child sees it: {report.get('tail')}")
         check(report.get("cr") == "yes", "the tail ends with CR")
         check(report.get("env") == "[from the parent]", f"environment copied: KTEST={report.get('env')}")
@@ -101,10 +100,8 @@ def main():
         # With less free memory than the budget the program still starts; its heap ends
         # with the block DOS gave. FILLMEM sizes the room by its own environment, which
         # EXECTEST's copy may differ from by a paragraph or two.
-        low = (open(os.path.join(work, "LOW.TXT")).read().split()
-               if os.path.exists(os.path.join(work, "LOW.TXT")) else [])
-        fill = open(os.path.join(work, "FILL.TXT")).read().strip() if os.path.exists(
-            os.path.join(work, "FILL.TXT")) else ""
+        low = (written(os.path.join(work, "LOW.TXT")) or "").split()
+        fill = (written(os.path.join(work, "FILL.TXT")) or "").strip()
         check(len(low) == 5 and low[0] == "mem", f"started with too little memory for its budget: {low} ({fill})")
         if len(low) == 5:
             block, budget, heap = int(low[1]), int(low[2]), int(low[4])

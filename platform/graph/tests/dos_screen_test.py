@@ -93,23 +93,15 @@ def on_dosbox(args, twin_png):
 
 def on_pc(args, twin_png):
     pc.require_dos_image()
-    want = pngrgb.dac_values(pngrgb.read_rgb(twin_png))
     autoexec = ["C:", "A:\\GRAPHTST.EXE", *pc.rc_lines("scene"),
                 "A:\\GRAPHTST.EXE NOGRAPH > C:\\OUT.TXT", *pc.rc_lines("nograph"),
                 "A:\\STOP.COM"]
-    try:
+    with pc.steps("GRAPHTST on the PC"):
         with pc.Machine({"GRAPHTST.EXE": args.exe}, hard_disk={"TMP\\KEEP.TXT": b"x"},
                         autoexec=autoexec, out=args.out) as m:
-            try:
-                m.wait_for(lambda: pngrgb.dac_values(m.screen()) == want,
-                           "the scene as the twin draws it", timeout=60, every=0.3)
-                check(True, f"the screen equals {twin_png} in DAC values")
-            except pc.Failed as e:
-                path, shot = m.screendump("graph_scene_pc.png")
-                got = pngrgb.dac_values(shot)
-                diff = pngrgb.differences(got, want) if got[:2] == want[:2] else "size"
-                check(False, f"{e}: {len(diff)} pixels differ, first {diff[:5]}; {path}")
-                return
+            m.wait_screen(pngrgb.read_rgb(twin_png), "the scene as the twin draws it",
+                          timeout=60, dest="graph_scene_pc.png")
+            check(True, f"the screen equals {twin_png} in DAC values")
             m.key("spc")
             rc = m.wait_rc("scene")
             check(rc == 0, f"exit code {rc} after the key")
@@ -122,8 +114,6 @@ def on_pc(args, twin_png):
             check_registers(text)
             out = m.read_file("c", "OUT.TXT")
             check(out == MESSAGE, f"standard output {out!r}, wanted {MESSAGE!r}")
-    except pc.Failed as e:
-        check(False, str(e))
 
 
 def main():
