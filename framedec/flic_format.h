@@ -15,11 +15,12 @@ constexpr u16 kFliMagic = 0xAF11;    // file header word 4
 constexpr u16 kFlcMagic = 0xAF12;
 constexpr u16 kFrameMagic = 0xF1FA;  // frame header word 4; other records are skipped
 
-// File header: size (dword 0), magic (4), frames (6), width (8), height (10); FLC
-// files give the file offset of their first frame as dword 80.
-constexpr u16 kMagicAt = 4, kFramesAt = 6, kWidthAt = 8, kHeightAt = 10, kFirstFrameAt = 80;
-// Frame header: size (dword 0), magic (4), chunks (6). Chunk header: size (dword 0),
-// type (4).
+// File header: size (dword 0), magic (4), frames (6), width (8), height (10), bits per
+// pixel (12); FLC files give the file offset of their first frame as dword 80.
+constexpr u16 kMagicAt = 4, kFramesAt = 6, kWidthAt = 8, kHeightAt = 10, kDepthAt = 12,
+              kFirstFrameAt = 80;
+// Frame header: size (dword 0), magic (4, at kMagicAt as in the file header), chunks
+// (6). Chunk header: size (dword 0), type (4).
 constexpr u16 kFrameChunksAt = 6, kChunkTypeAt = 4;
 
 enum ChunkKind : u16 {

@@ -17,23 +17,7 @@ import subprocess
 import sys
 
 from dostest import check, scratch, verdict
-
-# The interface: routines in image order, their arguments in push order
-# (in = far pointer read, out = far pointer written, word = 16 bits), whether DF is
-# cleared on entry.
-ROUTINES = [
-    ("DecodeByteDelta", [("in", "Source"), ("out", "Dest"), ("word", "Stride")], True),
-    ("DecodeByteRun", [("in", "Source"), ("out", "Dest"), ("word", "Stride"),
-                       ("word", "Lines")], True),
-    ("DecodeWordDelta", [("in", "Source"), ("out", "Dest"), ("word", "Stride")], True),
-    ("LoadPalettePackets", [("in", "Source"), ("out", "Palette")], True),
-    ("SetPalettePackets64", [("in", "Source")], True),
-    ("SetPalettePackets256", [("in", "Source")], True),
-    ("SetColourRange64", [("in", "Colours"), ("word", "First"), ("word", "Count")], True),
-    ("SetColourRange256", [("in", "Colours"), ("word", "First"), ("word", "Count")], True),
-    ("SetColourZeroGrey", [("word", "Level")], False),
-]
-SIZES = {"in": 4, "out": 4, "word": 2}
+from interface import ROUTINES, arg_bytes
 
 
 def image_table(exe_path, work):
@@ -180,7 +164,7 @@ def main():
         # What each include must print, taken from the image and the interface.
         want = []
         for (name, args, clears), (offset, retfs, has_cld) in zip(ROUTINES, table):
-            size = sum(SIZES[k] for k, _ in args)
+            size = arg_bytes(args)
             check(retfs == {size}, f"image: {name} returns with retf {size} ({sorted(retfs)})")
             check(has_cld == clears, f"image: {name} {'clears' if clears else 'keeps'} DF")
             want.append(f"{name} {offset} {size} {int(has_cld)} 1")

@@ -10,6 +10,7 @@ import re
 import struct
 import sys
 
+import interface
 from dostest import check, verdict
 
 obj_path, exe_path, inc_path, asm_dir = sys.argv[1:5]
@@ -17,10 +18,7 @@ obj = open(obj_path, "rb").read()
 image = open(exe_path, "rb").read()[512:]
 
 # Place k is at image offset 3 * (k - 1); the routine removes that many argument bytes.
-ROUTINES = [("DecodeByteDelta", 10), ("DecodeByteRun", 12), ("DecodeWordDelta", 10),
-            ("LoadPalettePackets", 8), ("SetPalettePackets64", 4),
-            ("SetPalettePackets256", 4), ("SetColourRange64", 8),
-            ("SetColourRange256", 8), ("SetColourZeroGrey", 2)]
+ROUTINES = [(name, interface.arg_bytes(args)) for name, args, _ in interface.ROUTINES]
 
 
 names, segments, publics, code, modules = [], [], {}, bytearray(), []

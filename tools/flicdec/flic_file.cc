@@ -45,7 +45,7 @@ bool ParseFlic(const std::vector<u8>& bytes, Flic* flic, std::string* error) {
   flic->frameCount = Word(file + kFramesAt);
   flic->width = Word(file + kWidthAt);
   flic->height = Word(file + kHeightAt);
-  if (flic->width == 0 || flic->height == 0 || Word(file + 12) != 8) {
+  if (flic->width == 0 || flic->height == 0 || Word(file + kDepthAt) != 8) {
     *error = "header gives no 8-bit frame size";
     return false;
   }
@@ -62,7 +62,7 @@ bool ParseFlic(const std::vector<u8>& bytes, Flic* flic, std::string* error) {
       *error = "frame size " + std::to_string(size) + " runs past the end of the file" + At(pos);
       return false;
     }
-    if (Word(file + pos + 4) == kFrameMagic) {
+    if (Word(file + pos + kMagicAt) == kFrameMagic) {
       FlicFrame frame;
       if (!ParseChunks(file, pos + kFrameHeaderBytes, pos + size,
                        Word(file + pos + kFrameChunksAt), &frame, error)) {

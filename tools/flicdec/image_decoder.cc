@@ -67,7 +67,6 @@ bool ImageDecoder::Palette(const Chunk& chunk, framedec::HostDac& dac, std::stri
 }
 
 bool ImageDecoder::Check(const CallOutcome& outcome, std::string* error) {
-  ++calls;
   if (!outcome.returned) {
     *error = "routine image stopped: " + outcome.error;
     return false;

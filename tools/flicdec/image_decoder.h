@@ -23,7 +23,6 @@ class ImageDecoder : public ChunkDecoder {
   uint64_t instructions = 0;
   uint64_t repInstructions = 0;
   uint64_t repIterations = 0;
-  uint64_t calls = 0;
 
  private:
   framedec::emu::CallOutcome CallPixels(const Chunk& chunk, framedec::Frame frame,

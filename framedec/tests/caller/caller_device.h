@@ -44,9 +44,10 @@ void SetColourRange64(u16 from, u16 first, u16 count);
 void SetColourRange256(u16 from, u16 first, u16 count);
 void SetColourZeroGrey(u16 level);
 
-// Calls that broke the calling convention so far (registers, flags, stack), with the
-// place (1 to 9) of the last one; 0 when none did.
-u16 ConventionFaults(u16* lastPlace);
+// Called by the routines above when the call of routine `place` (1 to 9) broke the
+// calling convention (registers, flags, stack; on the host: the twin refused its chunk).
+// The caller counts these.
+void ConventionFault(u16 place);
 
 // Leaves the screen as DOS expects it after a program (the text mode, its palette).
 void Close();

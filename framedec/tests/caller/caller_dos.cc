@@ -54,7 +54,6 @@ constexpr u16 kDacReadIndex = 0x3C7;
 constexpr u16 kDacData = 0x3C9;
 
 u16 ImageSegment, ChunkSegment, FrameSegment, PaletteSegment;
-u16 Faults, LastFault;
 
 // A block of DOS memory; 0 when there is none that large.
 u16 Allocate(u16 paragraphs) {
@@ -98,10 +97,7 @@ void Call(u16 place, u16 entry, u16 argBytes, bool clearsDirection, const u16* w
   bool kept = 2 * count == argBytes && b.spDelta == 0 && b.dsAfter == DataSegment() &&
               b.bpAfter == kCallerBp && (b.flagsAfter & kInterruptFlag) != 0 &&
               directionAfter != clearsDirection;
-  if (!kept) {
-    ++Faults;
-    LastFault = place;
-  }
+  if (!kept) ConventionFault(place);
 }
 
 u16 ChunkAt(u16 pos) { return static_cast<u16>(kChunkOffset + pos); }
@@ -199,11 +195,6 @@ void SetColourRange256(u16 from, u16 first, u16 count) {
 void SetColourZeroGrey(u16 level) {
   const u16 w[] = {level};
   Call(9, SetColourZeroGrey_ENTRY, SetColourZeroGrey_ARGS, SetColourZeroGrey_CLD, w, 1);
-}
-
-u16 ConventionFaults(u16* lastPlace) {
-  *lastPlace = LastFault;
-  return Faults;
 }
 
 void Close() {

@@ -12,7 +12,6 @@ u8 Chunks[kChunkBufferBytes];
 u8 Pixels[kFrameBytesMax];
 u8 Palette[kPaletteBytes];
 framedec::HostDac Dac;
-u16 Faults, LastFault;
 
 framedec::Bytes ChunkAt(u16 pos) {
   return framedec::Bytes{Chunks + pos, static_cast<size_t>(kChunkBufferBytes - pos)};
@@ -24,9 +23,7 @@ framedec::Bytes PaletteFrom(u16 entry) {
 
 // A chunk the twin refuses counts as a fault of the call at that place.
 void Note(u16 place, bool ok) {
-  if (ok) return;
-  ++Faults;
-  LastFault = place;
+  if (!ok) ConventionFault(place);
 }
 void Note(u16 place, framedec::Result r) { Note(place, r.status == framedec::Status::kOk); }
 void Note(u16 place, framedec::Status s) { Note(place, s == framedec::Status::kOk); }
@@ -72,11 +69,6 @@ void SetColourRange256(u16 from, u16 first, u16 count) {
   Note(8, framedec::SetColourRange256(PaletteFrom(from), first, count, Dac));
 }
 void SetColourZeroGrey(u16 level) { framedec::SetColourZeroGrey(level, Dac); }
-
-u16 ConventionFaults(u16* lastPlace) {
-  *lastPlace = LastFault;
-  return Faults;
-}
 
 void Close() {}
 

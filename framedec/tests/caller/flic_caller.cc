@@ -2,8 +2,9 @@
 // player does, and writes one line of checksums per frame: the frame's pixels, the
 // palette buffer and the DAC's 256 entries read back from the colour registers. Then
 // three lines for the colour-range routines and the grey colour 0, fed from the
-// palette buffer, and the number of calls that broke the calling convention. The DOS program calls FRAMEDEC.EXE loaded from disk, the host program
-// the twin; for the same file both write the same lines.
+// palette buffer, and the number of calls that broke the calling convention. The DOS
+// program calls FRAMEDEC.EXE loaded from disk, the host program the twin; for the same
+// file both write the same lines.
 //
 // usage: FDCALL ANIMATION IMAGE OUTPUT    (exit code 0, or 1 with a message)
 
@@ -36,6 +37,8 @@ class Checksum {
  private:
   u32 value_ = 2166136261u;
 };
+
+u16 Faults, LastFault;  // calls that broke the convention, the place of the last one
 
 u8 Piece[4096];
 bool Palette64 = true;  // the scale of the last palette chunk: COLOR_64 or COLOR_256
@@ -201,6 +204,11 @@ void SetRanges(Output& out) {
 
 }  // namespace
 
+void CallerDevice::ConventionFault(u16 place) {
+  ++Faults;
+  LastFault = place;
+}
+
 int ProgramMain() {
   if (ParamCount() != 3) {
     WriteLn("usage: FDCALL ANIMATION IMAGE OUTPUT");
@@ -223,12 +231,10 @@ int ProgramMain() {
   bool played = out.Ok() && Play(in, out, &error);
   Close(in);
   IOResult();
-  if (played) SetRanges(out);
-  u16 place = 0;
-  u16 faults = CallerDevice::ConventionFaults(&place);
   if (played) {
-    out.Line(ShortString("convention faults ") + Dec(faults) + " last place " +
-             Dec(place));
+    SetRanges(out);
+    out.Line(ShortString("convention faults ") + Dec(Faults) + " last place " +
+             Dec(LastFault));
   }
   bool written = out.Finish();
   CallerDevice::Close();

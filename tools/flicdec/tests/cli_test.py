@@ -10,8 +10,6 @@ import sys
 
 from dostest import check, scratch, verdict
 
-from dostest import check, verdict
-
 flicdec, flic_dir = sys.argv[1], sys.argv[2]
 
 
