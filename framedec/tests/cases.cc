@@ -1,7 +1,6 @@
 #include "cases.h"
 
 namespace framedec::testing {
-namespace {
 
 ByteVec Repeat(ByteVec unit, size_t times) {
   ByteVec out;
@@ -14,6 +13,8 @@ ByteVec Cat(std::initializer_list<ByteVec> parts) {
   for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
+
+namespace {
 
 ByteVec Ramp(size_t size, u8 start) {
   ByteVec out(size);

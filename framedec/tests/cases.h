@@ -48,6 +48,10 @@ inline void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 std::vector<PixelCase> PixelCases();
 std::vector<ColourCase> ColourCases();
 
+// `unit` written `times` times; the parts one after the other.
+ByteVec Repeat(ByteVec unit, size_t times);
+ByteVec Cat(std::initializer_list<ByteVec> parts);
+
 // The frame contents before a call: a pattern, so a stray write shows.
 ByteVec Background(size_t size);
 ByteVec Expected(const ByteVec& before, const std::vector<Patch>& writes);

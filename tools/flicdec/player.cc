@@ -2,8 +2,41 @@
 
 #include <cstring>
 
+#include "framedec/foreign_chunks.h"
+
 namespace flicdec {
 namespace {
+
+// A chunk's bytes as the repairs of other writers' chunks see them: read from the
+// file, copied to `scratch` at the first write, so that a chunk that needs nothing is
+// never copied and the file's bytes never change.
+class CopyOnWrite final : public ForeignChunks::ByteAccess {
+ public:
+  CopyOnWrite(const Chunk& chunk, std::vector<u8>* scratch) : chunk_(chunk), scratch_(scratch) {}
+  u8 Get(u32 pos) override { return copied_ ? (*scratch_)[pos] : chunk_.data[pos]; }
+  void Put(u32 pos, u8 value) override {
+    if (!copied_) {
+      scratch_->assign(chunk_.data, chunk_.data + chunk_.size);
+      copied_ = true;
+    }
+    (*scratch_)[pos] = value;
+  }
+
+ private:
+  const Chunk& chunk_;
+  std::vector<u8>* scratch_;
+  bool copied_ = false;
+};
+
+class FramePixels final : public ForeignChunks::ByteAccess {
+ public:
+  explicit FramePixels(std::vector<u8>* pixels) : pixels_(pixels) {}
+  u8 Get(u32 pos) override { return (*pixels_)[pos]; }
+  void Put(u32 pos, u8 value) override { (*pixels_)[pos] = value; }
+
+ private:
+  std::vector<u8>* pixels_;
+};
 
 class TwinDecoder : public ChunkDecoder {
  public:
@@ -38,7 +71,12 @@ class TwinDecoder : public ChunkDecoder {
 std::unique_ptr<ChunkDecoder> MakeTwinDecoder() { return std::make_unique<TwinDecoder>(); }
 
 Player::Player(const Flic& flic, ChunkDecoder& decoder)
-    : flic_(flic), decoder_(decoder), pixels_(size_t{flic.width} * flic.height) {}
+    : flic_(flic),
+      decoder_(decoder),
+      pixels_(size_t{flic.width} * flic.height),
+      lastPixels_(std::make_unique<ForeignChunks::LastPixels>()) {}
+
+Player::~Player() = default;
 
 bool Player::Decode(size_t index, std::string* error) {
   framedec::Frame frame{pixels_.data(), pixels_.size()};
@@ -46,8 +84,10 @@ bool Player::Decode(size_t index, std::string* error) {
     bool ok = true;
     switch (chunk.kind) {
       case kByteRun:
-      case kByteDelta:
       case kWordDelta:
+        ok = DecodeForeign(chunk, frame, error);
+        break;
+      case kByteDelta:
         ok = decoder_.Pixels(chunk, frame, flic_.width, flic_.height, error);
         break;
       case kColour64:
@@ -74,6 +114,34 @@ bool Player::Decode(size_t index, std::string* error) {
                std::to_string(chunk.kind) + ": " + *error;
       return false;
     }
+  }
+  return true;
+}
+
+// Chunks of other writers are first brought into the form the routines decode (see
+// framedec/foreign_chunks.h); the last pixels taken out of a DELTA_FLC chunk go into
+// the frame after the call.
+bool Player::DecodeForeign(const Chunk& chunk, framedec::Frame frame, std::string* error) {
+  CopyOnWrite bytes(chunk, &scratch_);
+  u32 size = static_cast<u32>(chunk.size);
+  ForeignChunks::Outcome outcome =
+      chunk.kind == kByteRun
+          ? ForeignChunks::RepairByteRun(bytes, &size, flic_.width, flic_.height)
+          : ForeignChunks::RepairWordDelta(bytes, &size, flic_.width, flic_.width,
+                                           static_cast<u32>(frame.size), lastPixels_.get());
+  if (!ForeignChunks::Decodable(outcome)) {
+    *error = ForeignChunks::OutcomeText(outcome);
+    return false;
+  }
+  Chunk decoded = chunk;
+  if (outcome == ForeignChunks::Outcome::kRepaired) {
+    decoded.data = scratch_.data();
+    decoded.size = size;
+  }
+  if (!decoder_.Pixels(decoded, frame, flic_.width, flic_.height, error)) return false;
+  if (outcome == ForeignChunks::Outcome::kRepaired && chunk.kind == kWordDelta) {
+    FramePixels pixels(&pixels_);
+    lastPixels_->Store(pixels);
   }
   return true;
 }

@@ -11,6 +11,10 @@
 #include "framedec/host_dac.h"
 #include "tools/flicdec/flic_file.h"
 
+namespace ForeignChunks {
+class LastPixels;
+}
+
 namespace flicdec {
 
 // The bytes behind a chunk's header, as the decoders take them.
@@ -33,8 +37,11 @@ std::unique_ptr<ChunkDecoder> MakeTwinDecoder();
 class Player {
  public:
   Player(const Flic& flic, ChunkDecoder& decoder);
+  ~Player();
 
   // Applies frame `index` (0-based, the ring frame included) to the current picture.
+  // BYTE_RUN and DELTA_FLC chunks of other writers decode as those writers meant them
+  // (framedec/foreign_chunks.h).
   bool Decode(size_t index, std::string* error);
 
   const std::vector<u8>& Pixels() const { return pixels_; }
@@ -44,9 +51,13 @@ class Player {
   size_t SkippedChunks() const { return skipped_; }
 
  private:
+  bool DecodeForeign(const Chunk& chunk, framedec::Frame frame, std::string* error);
+
   const Flic& flic_;
   ChunkDecoder& decoder_;
   std::vector<u8> pixels_;
+  std::vector<u8> scratch_;  // a repaired chunk
+  std::unique_ptr<ForeignChunks::LastPixels> lastPixels_;
   framedec::HostDac dac_;
   size_t skipped_ = 0;
 };
