@@ -8,8 +8,9 @@ JOBS ?= $(shell nproc)
 # The DOS system floppy image the service floppy takes its boot code, kernel and shell
 # from; empty: a floppy without system files.
 DOS_IMAGE ?= $(wildcard $(CURDIR)/../shared/dos/freedos722.img)
-# The test harness modules (DOSBox, the PC bench) for the tools that run them.
-HARNESS_PYTHONPATH = PYTHONPATH=$(CURDIR)/tests/qemu:$(CURDIR)/tests/dosbox
+# Runs a Python script with the DOS machines package (machines/) and the machines' own
+# programs, in the environment the build writes for the tests too (cmake/machines.cmake).
+MACHINES_PYTHON = $(BUILD)/bin/machines-python
 
 # Debian packages the build and the tests use.
 PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libbenchmark-dev \
@@ -34,18 +35,18 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(HARNESS_PYTHONPATH) python3 tools/run_dosbox.py --build $(BUILD)
+	$(MACHINES_PYTHON) tools/run_dosbox.py --build $(BUILD)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # build/floppy/SERVICE.IMG: the service floppy (1.44 MB), bootable with DOS_IMAGE.
 floppy: build
-	$(HARNESS_PYTHONPATH) python3 tools/mkfloppy.py --build $(BUILD) --dos-image "$(DOS_IMAGE)"
+	$(MACHINES_PYTHON) tools/mkfloppy.py --build $(BUILD) --dos-image "$(DOS_IMAGE)"
 
 # The service floppy in QEMU with a hard disk C: of stand-in tools.
 boot: floppy
-	$(HARNESS_PYTHONPATH) python3 tools/boot_qemu.py --build $(BUILD)
+	$(MACHINES_PYTHON) tools/boot_qemu.py --build $(BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target bench

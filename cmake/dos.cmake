@@ -63,3 +63,24 @@ function(add_dos_program target)
     VERBATIM)
   add_custom_target(${target}_mz ALL DEPENDS ${exe})
 endfunction()
+
+# add_flat_binary(<target> OUTPUT <path> SOURCE <file.asm> [INCLUDE <dir>] [DEPENDS ...])
+# Assembles a flat binary (`nasm -f bin`: a .COM file, or an image with its own header)
+# into <path>, with the tree's NASM warnings; <target> builds it with `all`. INCLUDE is
+# the directory of its %include files (default: the source's own), DEPENDS the files
+# beside the source that a change of must assemble it again.
+function(add_flat_binary target)
+  cmake_parse_arguments(F "" "OUTPUT;SOURCE;INCLUDE" "DEPENDS" ${ARGN})
+  get_filename_component(source ${F_SOURCE} ABSOLUTE)
+  if(NOT F_INCLUDE)
+    get_filename_component(F_INCLUDE ${source} DIRECTORY)
+  endif()
+  get_filename_component(name ${F_OUTPUT} NAME)
+  add_custom_command(OUTPUT ${F_OUTPUT}
+    COMMAND ${CMAKE_ASM_NASM_COMPILER} ${NASM_WARNINGS} -f bin -I${F_INCLUDE}/
+            -o ${F_OUTPUT} ${source}
+    DEPENDS ${source} ${F_DEPENDS}
+    COMMENT "Assembling ${name}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${F_OUTPUT})
+endfunction()

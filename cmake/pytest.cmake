@@ -1,14 +1,14 @@
 # add_python_test(<name> <script> [ARGS ...] [LABELS ...] [TIMEOUT <s>])
-# Registers a Python test of real DOS programs. The test support modules (the DOSBox
-# harness and its checks in tests/dosbox, the PC-emulator bench in tests/qemu) are on
-# PYTHONPATH for every such test, so no script changes its own import path. A script
-# that cannot run here (no DOS image, no tmpfs) exits with 77 and is reported skipped.
-set(TEST_PYTHONPATH "${CMAKE_SOURCE_DIR}/tests/dosbox:${CMAKE_SOURCE_DIR}/tests/qemu")
+# Registers a Python test that runs on the host only (host tools, files the build made).
+# Tests of DOS programs on the machines are registered with add_dos_test()
+# (cmake/machines.cmake). The machines package is on PYTHONPATH here too, for its checks
+# and verdict line; a script that cannot run here (no tmpfs, say) exits with 77 and is
+# reported skipped.
 function(add_python_test name script)
   cmake_parse_arguments(PT "" "TIMEOUT" "ARGS;LABELS" ${ARGN})
   add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${script} ${PT_ARGS})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PYTHONPATH=${TEST_PYTHONPATH}"
+    ENVIRONMENT "${MACHINES_ENVIRONMENT}"
     SKIP_RETURN_CODE 77)
   if(PT_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${PT_LABELS}")

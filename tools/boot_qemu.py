@@ -5,7 +5,7 @@ of the menu's five paths, so that every item starts something. The stand-in show
 it was started from and how much memory it got, and ends at a key; then the menu's fresh
 copy comes up.
 
-usage: PYTHONPATH=tests/qemu:tests/dosbox boot_qemu.py --build BUILD
+usage: BUILD/bin/machines-python boot_qemu.py --build BUILD
 
 With a display, QEMU opens a window: close it (or Ctrl+Alt+Q) to leave. Without one, the
 script runs a short tour headless and writes its screenshots to BUILD/run/."""
@@ -14,8 +14,8 @@ import argparse
 import os
 import sys
 
-import pc
-import standin
+from machines import pc
+from machines import standin
 
 def tour(m, out_dir):
     """Menu, a tool, the fresh copy, the shell and back; one screenshot of each."""

@@ -3,10 +3,10 @@
 menu, the patcher, the frame decoder image with its object and entry includes), a
 CONFIG.SYS and an AUTOEXEC.BAT that starts the menu.
 
-usage: PYTHONPATH=tests/qemu mkfloppy.py --build BUILD [--dos-image IMG] [--out SERVICE.IMG]
+usage: BUILD/bin/machines-python mkfloppy.py --build BUILD [--dos-image IMG] [--out SERVICE.IMG]
 
 With a DOS system floppy image the disk boots: the image's boot code, kernel and
-COMMAND.COM are taken over (see tests/qemu/diskimage.py). Without one (an empty
+COMMAND.COM are taken over (see machines/diskimage.py). Without one (an empty
 --dos-image) the disk holds everything else and the script says how to make it
 bootable. `make floppy` runs this with the make variable DOS_IMAGE."""
 
@@ -14,7 +14,7 @@ import argparse
 import os
 import sys
 
-import diskimage
+from machines import diskimage
 
 # What build/dos/ holds for the floppy: the programs, then the frame decoder's object
 # and its entry includes for callers in assembly, C and Pascal.

@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-import dosbox  # the DOSBox harness of the tests; make run puts tests/dosbox on PYTHONPATH
+from machines import dosbox  # make run puts the machines package on PYTHONPATH
 
 # Code page 866 (built into DOSBox, Latin typing stays the default) makes the Cyrillic
 # header lines of the shell screen legible.

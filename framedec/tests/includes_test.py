@@ -16,7 +16,7 @@ import shutil
 import subprocess
 import sys
 
-from dostest import check, scratch, verdict
+from machines.checks import check, scratch, verdict
 from interface import ROUTINES, arg_bytes
 
 

@@ -11,7 +11,7 @@ import struct
 import sys
 
 import interface
-from dostest import check, verdict
+from machines.checks import check, verdict
 
 obj_path, exe_path, inc_path, asm_dir = sys.argv[1:5]
 obj = open(obj_path, "rb").read()

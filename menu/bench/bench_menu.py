@@ -20,9 +20,9 @@ import struct
 import subprocess
 import sys
 
-import dosbox
-from dosmemory import block_paragraphs, image_bytes, mz_header
-from dostest import scratch
+from machines import dosbox
+from machines.dosmemory import block_paragraphs, image_bytes, mz_header
+from machines.checks import scratch
 
 TICK_MS = 1000 / 18.2065
 LAYER_BUDGET = 18657

@@ -31,10 +31,10 @@ import os
 import subprocess
 import sys
 
-import dosmemory
-import pc
-import pngrgb
-from dostest import check, verdict
+from machines import dosmemory
+from machines import pc
+from machines import pngrgb
+from machines.checks import check, verdict
 from kerbel_freedos import bar_rows
 
 BREAK = "ctrl-pause"

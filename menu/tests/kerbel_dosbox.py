@@ -31,9 +31,9 @@ import subprocess
 import sys
 import time
 
-import dosbox
-import pngrgb
-from dostest import exit_code, scratch, written
+from machines import dosbox
+from machines import pngrgb
+from machines.checks import exit_code, scratch, written
 
 
 class Failed(Exception):

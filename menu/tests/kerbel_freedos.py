@@ -26,10 +26,10 @@ import sys
 import tempfile
 import time
 
-import dosmemory
-import pc
-import standin
-from dostest import check, require, verdict
+from machines import dosmemory
+from machines import pc
+from machines import standin
+from machines.checks import check, require, verdict
 
 TOOL_PATHS = standin.TOOL_PATHS
 

@@ -9,8 +9,8 @@ usage: kerbel_memory_test.py KERBEL.EXE kerbel.map
 
 import sys
 
-import dosmemory
-from dostest import check, verdict
+from machines import dosmemory
+from machines.checks import check, verdict
 
 STACK_BYTES = 9000
 HEAP_MOST = 6000

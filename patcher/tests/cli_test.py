@@ -18,8 +18,8 @@ import subprocess
 import sys
 import threading
 
-import dosbox
-import dostest
+from machines import dosbox
+from machines import checks
 
 PATTERN = bytes.fromhex("F7D0F7D2B93700F7F1")
 REPAIRED = bytes.fromhex("F7D0F7D2B83700 9090".replace(" ", ""))
@@ -255,7 +255,7 @@ def check(case, root, out, rc):
         got = st and (st.st_uid, st.st_gid, stat.S_IMODE(st.st_mode))
         if got != want:
             problems.append(f"{rel}: owner, group, mode {got}, wanted {want}")
-    dostest.check(not problems, f"{case.name}: " + "; ".join(problems) if problems else case.name)
+    checks.check(not problems, f"{case.name}: " + "; ".join(problems) if problems else case.name)
 
 
 class OpenWatch:
@@ -306,7 +306,7 @@ def run_tool(command, cwd, case):
 def run_host(binary, credit, as_root):
     """The Linux cases: those that need root (as_root) or the others."""
     for case in [c for c in cases(False, credit) if c.needs_root() == as_root]:
-        with dostest.scratch("dlypatch-") as top:
+        with checks.scratch("dlypatch-") as top:
             tools, root = os.path.join(top, "TOOLS"), os.path.join(top, "CASES", "C")
             os.makedirs(tools)
             os.makedirs(root)
@@ -322,9 +322,9 @@ def run_host(binary, credit, as_root):
             ran = run_tool([os.path.join(tools, "dlypatch")] + case.args, os.path.join(root, case.cwd), case)
             opened = [rel for rel, w in watches.items() if w.stop()]
             if ran is None:
-                dostest.check(False, f"{case.name}: still running after 30 s")
+                checks.check(False, f"{case.name}: still running after 30 s")
             elif opened:
-                dostest.check(False, f"{case.name}: the tool opened {opened}")
+                checks.check(False, f"{case.name}: the tool opened {opened}")
             else:
                 check(case, root, ran[0], ran[1])
 
@@ -343,7 +343,7 @@ def dos_lines(i, case):
 
 def run_dos(exe, credit):
     all_cases = cases(True, credit)
-    with dostest.scratch("dlypatch-dos-") as top:
+    with checks.scratch("dlypatch-dos-") as top:
         os.makedirs(os.path.join(top, "TOOLS"))
         os.makedirs(os.path.join(top, "OUT"))
         shutil.copy(exe, os.path.join(top, "TOOLS", "DLYPATCH.EXE"))
@@ -354,12 +354,12 @@ def run_dos(exe, credit):
             place(root, case.files)
             commands += dos_lines(i, case)
             commands += dosbox.exit_code_lines(f"C:\\OUT\\{i:02d}.RC")
-        if not dostest.check(dosbox.run_headless([f"mount c {top}"], commands, timeout=120),
+        if not checks.check(dosbox.run_headless([f"mount c {top}"], commands, timeout=120),
                              "DOSBox finished"):
             return
         for i, case in enumerate(all_cases):
-            out = dostest.written(os.path.join(top, "OUT", f"{i:02d}.TXT"), binary=True)
-            rc = dostest.exit_code(os.path.join(top, "OUT", f"{i:02d}.RC"))
+            out = checks.written(os.path.join(top, "OUT", f"{i:02d}.TXT"), binary=True)
+            rc = checks.exit_code(os.path.join(top, "OUT", f"{i:02d}.RC"))
             check(case, os.path.join(top, "CASES", f"C{i:02d}"), out or b"", -1 if rc is None else rc)
 
 
@@ -372,12 +372,12 @@ def main():
     a = ap.parse_args()
     if a.as_root and os.geteuid() != 0:
         print("skipped: these cases give files to other users and make device nodes, which needs root")
-        return dostest.SKIP
+        return checks.SKIP
     if a.host:
         run_host(a.host, a.credit, a.as_root)
     else:
         run_dos(a.dos, a.credit)
-    return dostest.verdict()
+    return checks.verdict()
 
 
 if __name__ == "__main__":

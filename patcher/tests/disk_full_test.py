@@ -10,9 +10,9 @@ import subprocess
 import sys
 
 import cli_test
-import diskimage
-import dosbox
-import dostest
+from machines import diskimage
+from machines import dosbox
+from machines import checks
 import tmpfs
 
 EXPECTED = [cli_test.BACKUP, cli_test.LOOKING, cli_test.NOT_FOUND]
@@ -35,12 +35,12 @@ def host(binary):
                            cli_test.tree(top), {"prog.exe": data})
     except tmpfs.Unavailable as e:
         print(f"skipped: {e}")
-        return dostest.SKIP
-    return dostest.verdict()
+        return checks.SKIP
+    return checks.verdict()
 
 
 def dos(exe):
-    with dostest.scratch("dlypatch-full-dos-") as top:
+    with checks.scratch("dlypatch-full-dos-") as top:
         img = os.path.join(top, "FLOPPY.IMG")
         data = cli_test.program(200 * 1024, (190 * 1024,))
         diskimage.make_floppy(img, {"PROG.EXE": data}, size_kb=360)
@@ -48,15 +48,15 @@ def dos(exe):
         os.makedirs(c)
         shutil.copy(exe, os.path.join(c, "DLYPATCH.EXE"))
         cmds = ["c:", "a:", "C:\\DLYPATCH.EXE PROG.EXE > C:\\OUT.TXT"] + dosbox.exit_code_lines("C:\\RC.TXT")
-        if not dostest.check(dosbox.run_headless([f"mount c {c}", f"imgmount a {img} -t floppy"],
+        if not checks.check(dosbox.run_headless([f"mount c {c}", f"imgmount a {img} -t floppy"],
                                                  cmds, timeout=60), "DOSBox finished"):
-            return dostest.verdict()
+            return checks.verdict()
         out_dir = os.path.join(top, "after")
         diskimage.copy_out(img, "", out_dir)
-        out = dostest.written(os.path.join(c, "OUT.TXT"), binary=True)
-        rc = dostest.exit_code(os.path.join(c, "RC.TXT"))
+        out = checks.written(os.path.join(c, "OUT.TXT"), binary=True)
+        rc = checks.exit_code(os.path.join(c, "RC.TXT"))
         check_disk("200 KiB on a 360 KiB floppy", out, rc, cli_test.tree(out_dir), {"PROG.EXE": data})
-    return dostest.verdict()
+    return checks.verdict()
 
 
 def check_disk(what, out, rc, files, wanted):
@@ -70,7 +70,7 @@ def check_disk(what, out, rc, files, wanted):
         problems.append(f"files {sorted(files)}, wanted {sorted(wanted)}")
     elif any(files[n] != wanted[n] for n in wanted):
         problems.append("the original's content changed")
-    dostest.check(not problems, what + (": " + "; ".join(problems) if problems else ""))
+    checks.check(not problems, what + (": " + "; ".join(problems) if problems else ""))
 
 
 if __name__ == "__main__":

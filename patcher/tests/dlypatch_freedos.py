@@ -18,8 +18,8 @@ import sys
 
 import cli_test
 import disk_full_test
-import dostest
-import pc
+from machines import checks
+from machines import pc
 import repair_test
 
 
@@ -37,9 +37,9 @@ def cli(a):
             "@echo off", "C:", *cli_test.dos_lines(i, case), *pc.rc_lines(f"rc{i:02d}")])
         lines.append(f"call C:\\RUN\\C{i:02d}.BAT")
     lines.append("A:\\STOP.COM")
-    with dostest.scratch("dlypatch-freedos-") as top:
+    with checks.scratch("dlypatch-freedos-") as top:
         with pc.Machine(hard_disk=disk, hard_disk_mb=8, autoexec=lines) as m:
-            if not dostest.check(m.wait_stopped(600), "all cases ran and the PC switched off"):
+            if not checks.check(m.wait_stopped(600), "all cases ran and the PC switched off"):
                 return
             m.copy_out("c", "CASES", os.path.join(top, "CASES"))
             for i, case in enumerate(cases):
@@ -56,10 +56,10 @@ def full(a):
     data = cli_test.program(200 * 1024, (190 * 1024,))
     lines = ["@echo off", "B:", "A:\\DLYPATCH.EXE PROG.EXE > A:\\OUT.TXT", *pc.rc_lines("rc"),
              "A:\\STOP.COM"]
-    with dostest.scratch("dlypatch-full-freedos-") as top:
+    with checks.scratch("dlypatch-full-freedos-") as top:
         with pc.Machine({"DLYPATCH.EXE": a.dos}, autoexec=lines, floppy_b={"PROG.EXE": data},
                         floppy_b_kb=360) as m:
-            if not dostest.check(m.wait_stopped(300), "the repair ran and the PC switched off"):
+            if not checks.check(m.wait_stopped(300), "the repair ran and the PC switched off"):
                 return
             m.copy_out("b", "", os.path.join(top, "B"))
             disk_full_test.check_disk("200 KiB on a full 360 KB floppy in B:",
@@ -73,7 +73,7 @@ def repair(a):
              *pc.rc_lines("after"), "A:\\STOP.COM"]
     with pc.Machine({"DLYPATCH.EXE": a.dos}, autoexec=lines,
                     hard_disk={"DELAYED.EXE": a.fixture}) as m:
-        if not dostest.check(m.wait_stopped(300), "the runs ended and the PC switched off"):
+        if not checks.check(m.wait_stopped(300), "the runs ended and the PC switched off"):
             return
         before, patch, after = (m.read_file("c", n) or b"" for n in
                                 ("BEFORE.TXT", "PATCH.TXT", "AFTER.TXT"))
@@ -93,7 +93,7 @@ def main():
     pc.require_dos_image()
     with pc.steps(a.scenario):
         {"cli": cli, "full": full, "repair": repair}[a.scenario](a)
-    return dostest.verdict()
+    return checks.verdict()
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import subprocess
 import sys
 
 import cli_test
-import dostest
+from machines import checks
 import tmpfs
 
 GIB4 = 1 << 32
@@ -67,7 +67,7 @@ def main():
     binary = os.path.abspath(a.host)
     if tmpfs.available_memory() < MEMORY_NEEDED:
         print(f"skipped: a copy of 4 GiB on a tmpfs needs {MEMORY_NEEDED >> 30} GiB of free memory")
-        return dostest.SKIP
+        return checks.SKIP
     try:
         with tmpfs.mounted(DISK, "dlypatch-large-") as top:
             make_source(os.path.join(top, "prog.exe"))
@@ -82,12 +82,12 @@ def main():
                 problems.append(f"files {sorted(os.listdir(top))}")
             else:
                 problems += differences(os.path.join(top, "prog.exe"), os.path.join(top, "prog.BAK"))
-            dostest.check(not problems, "the copy beyond 4 GiB is exact: " + "; ".join(problems)
+            checks.check(not problems, "the copy beyond 4 GiB is exact: " + "; ".join(problems)
                           if problems else "the copy beyond 4 GiB is exact")
     except tmpfs.Unavailable as e:
         print(f"skipped: {e}")
-        return dostest.SKIP
-    return dostest.verdict()
+        return checks.SKIP
+    return checks.verdict()
 
 
 if __name__ == "__main__":

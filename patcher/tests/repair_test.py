@@ -9,8 +9,8 @@ import os
 import shutil
 import sys
 
-import dosbox
-from dostest import check, exit_code, scratch, verdict, written
+from machines import dosbox
+from machines.checks import check, exit_code, scratch, verdict, written
 
 
 def check_repair(before, before_rc, patch, after, after_rc, backup, original):

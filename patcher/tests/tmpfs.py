@@ -5,7 +5,7 @@ import contextlib
 import os
 import subprocess
 
-import dostest
+from machines import checks
 
 
 class Unavailable(Exception):
@@ -17,7 +17,7 @@ def mounted(size, prefix):
     """A tmpfs of the given size ("256k", "4160m"), as the path it is mounted on."""
     if os.geteuid() != 0:
         raise Unavailable("mounting a tmpfs needs root")
-    with dostest.scratch(prefix) as top:
+    with checks.scratch(prefix) as top:
         r = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", top],
                            capture_output=True, text=True)
         if r.returncode != 0:

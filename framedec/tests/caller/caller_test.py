@@ -21,9 +21,9 @@ import struct
 import subprocess
 import sys
 
-import dosbox
-import dostest
-import pc
+from machines import dosbox
+from machines import checks
+from machines import pc
 
 # Each animation the caller plays: the file's name on the DOS drives, and its path.
 # APACHE.FLI comes from the shared samples (BYTE_RUN, DELTA_FLI, COLOR_64); WORDS.FLC
@@ -121,18 +121,18 @@ def twin_sums(a, name, path, work):
     """The twin caller's lines for one animation, checked to be worth comparing."""
     out = os.path.join(work, name + ".txt")
     run = subprocess.run([a.twin, path, a.image, out], capture_output=True, text=True)
-    dostest.check(run.returncode == 0, f"twin, {name}: ends with 0 ({run.returncode} "
+    checks.check(run.returncode == 0, f"twin, {name}: ends with 0 ({run.returncode} "
                   f"{run.stdout.strip()})")
-    sums = dostest.written(out, binary=True) or b""
+    sums = checks.written(out, binary=True) or b""
     lines = sums.decode("ascii").split("\r\n")
     frames = [l for l in lines if l.startswith("frame ")]
-    dostest.check(len(frames) == stored_frames(path),
+    checks.check(len(frames) == stored_frames(path),
                   f"twin, {name}: a line for each of the {stored_frames(path)} frames "
                   f"({len(frames)})")
     pixels = {re.search(r"pixels (\w+)", l).group(1) for l in frames}
-    dostest.check(len(pixels) > len(frames) // 2,
+    checks.check(len(pixels) > len(frames) // 2,
                   f"twin, {name}: frames differ ({len(pixels)} distinct pixel checksums)")
-    dostest.check("convention faults 0 last place 0" in lines,
+    checks.check("convention faults 0 last place 0" in lines,
                   f"twin, {name}: every chunk decoded")
     return sums
 
@@ -157,10 +157,10 @@ def in_dosbox(a, animations, work):
     for k, run in enumerate(commands("C", "C", [n for _, n in animations])):
         batch += [run, *dosbox.exit_code_lines(f"C:\\RC{k}.TXT")]
     finished = dosbox.run_headless([f"mount c {drive}"], batch, timeout=300)
-    dostest.check(finished, "DOSBox finished")
-    return {name: (dostest.exit_code(os.path.join(drive, f"RC{k}.TXT")),
-                   dostest.written(os.path.join(drive, f"SUMS{k}.TXT"), binary=True),
-                   dostest.written(os.path.join(drive, f"MSG{k}.TXT")))
+    checks.check(finished, "DOSBox finished")
+    return {name: (checks.exit_code(os.path.join(drive, f"RC{k}.TXT")),
+                   checks.written(os.path.join(drive, f"SUMS{k}.TXT"), binary=True),
+                   checks.written(os.path.join(drive, f"MSG{k}.TXT")))
             for k, (_, name) in enumerate(animations)}
 
 
@@ -177,7 +177,7 @@ def on_freedos(a, animations):
                         autoexec=[*batch, "A:\\STOP.COM"]) as m:
             print(f"booted in {m.boot_seconds:.1f} s")
             codes = [m.wait_rc(f"fdcall{k}", timeout=300) for k in range(len(animations))]
-            dostest.check(m.wait_stopped(), "the PC switched off after the caller")
+            checks.check(m.wait_stopped(), "the PC switched off after the caller")
             return {name: (codes[k], m.read_file("c", f"SUMS{k}.TXT"),
                            (m.read_file("c", f"MSG{k}.TXT") or b"").decode("latin-1"))
                     for k, (_, name) in enumerate(animations)}
@@ -195,8 +195,8 @@ def main():
         pc.require_dos_image()  # exits with 77 and the reason when there is none
     if not os.path.exists(a.flic):
         print(f"skipped: no animation at {a.flic}")
-        return dostest.SKIP
-    with dostest.scratch("fdcall-") as work:
+        return checks.SKIP
+    with checks.scratch("fdcall-") as work:
         word_delta_flc(os.path.join(work, WORDS))
         animations = [(a.flic, os.path.basename(a.flic).upper()),
                       (os.path.join(work, WORDS), WORDS)]
@@ -204,9 +204,9 @@ def main():
         results = in_dosbox(a, animations, work) if a.where == "dosbox" else on_freedos(a, animations)
         for _, name in animations:
             rc, got, message = results[name]
-            dostest.check(rc == 0, f"{a.where}, {name}: FDCALL.EXE ends with 0 ({rc}, {message!r})")
+            checks.check(rc == 0, f"{a.where}, {name}: FDCALL.EXE ends with 0 ({rc}, {message!r})")
             same = got is not None and got == want[name]
-            dostest.check(same, f"{a.where}, {name}: checksums of every frame, palette and DAC "
+            checks.check(same, f"{a.where}, {name}: checksums of every frame, palette and DAC "
                           "equal the twin's, no call broke the convention")
             if not same and got is not None:
                 for mine, theirs in zip(got.decode("latin-1").split("\r\n"),
@@ -214,7 +214,7 @@ def main():
                     if mine != theirs:
                         print(f"     first difference: {mine!r} (twin: {theirs!r})")
                         break
-    return dostest.verdict()
+    return checks.verdict()
 
 
 if __name__ == "__main__":

@@ -12,8 +12,8 @@ import os
 import shutil
 import sys
 
-import dosbox
-from dostest import check, scratch, verdict, written
+from machines import dosbox
+from machines.checks import check, scratch, verdict, written
 
 PROGRAMS = ("BRKHOST.EXE", "EXECTEST.EXE", "BRKTOOL.EXE", "VECS.EXE")
 

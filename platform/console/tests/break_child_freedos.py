@@ -9,8 +9,8 @@ import os
 import sys
 
 import break_child_dosbox as cases
-import dostest
-import pc
+from machines import checks
+from machines import pc
 
 
 def main():
@@ -19,10 +19,10 @@ def main():
     files = {exe: os.path.join(dos_dir, exe) for exe in cases.PROGRAMS}
     with pc.steps("break in a started program"):
         with pc.Machine(files, autoexec=[*cases.commands("A"), "A:\\STOP.COM"]) as m:
-            if dostest.check(m.wait_stopped(120), "all runs ended and the PC switched off"):
+            if checks.check(m.wait_stopped(120), "all runs ended and the PC switched off"):
                 cases.check_outputs(
                     "A", lambda name: (m.read_file("a", name) or b"").decode("ascii", "replace"))
-    return dostest.verdict()
+    return checks.verdict()
 
 
 if __name__ == "__main__":

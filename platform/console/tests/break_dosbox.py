@@ -14,8 +14,8 @@ import os
 import shutil
 import sys
 
-import dosbox
-from dostest import check, exit_code, scratch, verdict, written
+from machines import dosbox
+from machines.checks import check, exit_code, scratch, verdict, written
 
 RUNS = (("K", "polling KeyPressed"), ("R", "waiting in ReadKey"), ("I", "INT 1Bh raised directly"))
 

@@ -1,6 +1,6 @@
-; BRKEXEC.COM: a resident stand-in for a Ctrl-Break pressed while a program is being
+; BRKEXEC.COM: a resident break injector for a Ctrl-Break pressed while a program is being
 ; loaded. It hooks INT 21h and, on the first load-and-execute call (AX=4B00h) for a path
-; on drive Z:, does what the BIOS does on Ctrl-Break (standin.inc) before DOS takes the
+; on drive Z:, does what the BIOS does on Ctrl-Break (biosbreak.inc) before DOS takes the
 ; call. The menu's drive search begins at Z:, so the break comes while the menu waits in
 ; EXEC with its own PSP current; with BREAK=ON, DOS sees it at that call. A key cannot be
 ; timed into that moment: the search over drives that do not exist takes no time at all.
@@ -11,7 +11,7 @@ bits 16
 cpu 386
 org 100h
 
-%include "standin.inc"
+%include "biosbreak.inc"
 
 start:
         jmp     install

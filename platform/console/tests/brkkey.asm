@@ -1,7 +1,7 @@
-; BRKKEY.COM: a resident stand-in for the Ctrl-Break key in DOSBox, whose keyboard BIOS
+; BRKKEY.COM: a resident break injector for the Ctrl-Break key in DOSBox, whose keyboard BIOS
 ; gives none. It hooks the keyboard intercept (INT 15h AH=4Fh, which the keyboard
 ; interrupt calls with each scan code) and turns the F9 key into what a PC BIOS does on
-; Ctrl-Break, at interrupt time (standin.inc). The F9 key itself is dropped.
+; Ctrl-Break, at interrupt time (biosbreak.inc). The F9 key itself is dropped.
 ;
 ; Assembled with nasm -f bin. Stays resident: run it once before the program under test.
 
@@ -11,7 +11,7 @@ org 100h
 
 F9_MAKE         equ 43h
 
-%include "standin.inc"
+%include "biosbreak.inc"
 
 start:
         jmp     install

@@ -16,8 +16,8 @@ import subprocess
 import sys
 import time
 
-import dosbox
-from dostest import check, scratch, verdict
+from machines import dosbox
+from machines.checks import check, scratch, verdict
 
 SHELL_LINE1 = "                               * * * ЭТО DOS * * *".encode("cp866")
 SHELL_LINE2 = " Запущен файл A:\\COMMAND.COM , для возврата в меню введите EXIT".encode("cp866")

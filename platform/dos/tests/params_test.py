@@ -8,8 +8,8 @@ import os
 import shutil
 import sys
 
-import dosbox
-from dostest import check, exit_code, scratch, verdict, written
+from machines import dosbox
+from machines.checks import check, exit_code, scratch, verdict, written
 
 CASES = [
     # (command tail as typed in the batch file, expected parameters)

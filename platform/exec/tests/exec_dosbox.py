@@ -15,9 +15,9 @@ import shutil
 import struct
 import sys
 
-import dosbox
-import dosmemory
-from dostest import check, scratch, verdict, written
+from machines import dosbox
+from machines import dosmemory
+from machines.checks import check, scratch, verdict, written
 
 # path, DosError in DOSBox 0.74, what the case is
 STARTS = [

@@ -8,7 +8,7 @@ import struct
 import subprocess
 import sys
 
-from dostest import check, scratch, verdict
+from machines.checks import check, scratch, verdict
 
 flicdec, flic_dir = sys.argv[1], sys.argv[2]
 

@@ -1,7 +1,9 @@
 """A PC with a real DOS kernel for the tests: QEMU (SeaBIOS, standard VGA) booting a floppy
-made from the DOS system floppy image plus a test's files.
+made from the DOS system floppy image plus a test's files. open() gives it as a machine of
+the machines package (the interface every scenario uses); Machine has more for the
+scenarios only a PC can run (a ready boot floppy, an ejected disk, the BIOS keyboard
+buffer, text screens read from video memory).
 
-    dos = pc.require_dos_image()          # exits 77 (skipped) when there is none
     with pc.Machine({"MARKER.EXE": path}, autoexec=["A:\\MARKER.EXE", *pc.rc_lines("marker"),
                                                      "A:\\STOP.COM"],
                     hard_disk={"PMAGIC80\\PQMAGIC.EXE": path}) as m:
@@ -9,7 +11,8 @@ made from the DOS system floppy image plus a test's files.
         m.wait_stopped()
         m.read_file("c", "RAN.TXT")
 
-The boot floppy (A:, 1.44 MB unless said otherwise) also holds two programs of the bench:
+The boot floppy (A:, 1.44 MB unless said otherwise) also holds two programs of the
+machines (built into the directory MACHINE_PROGRAMS names):
 - A:\\TELL.COM text   writes DOS's buffers to disk, then sends "text" to the bench:
                       wait_told() sees it; rc_lines() tells a program's exit code this way;
 - A:\\STOP.COM        writes the buffers to disk and switches the PC off.
@@ -24,7 +27,6 @@ Environment: DOS_IMAGE names the DOS system floppy image (default: the shared Fr
 PC_KEEP=1 keeps the machine's directory (images, screens, QEMU log) for a look afterwards.
 """
 
-import contextlib
 import ctypes
 import os
 import shutil
@@ -35,12 +37,8 @@ import sys
 import tempfile
 import time
 
-import diskimage
-import dosbox
-import dostest
-import pngrgb
-
-HERE = os.path.dirname(os.path.abspath(__file__))
+import machines
+from machines import checks, diskimage, dosbox, pngrgb
 
 DEFAULT_CONFIG_SYS = ["FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM A:\\ /E:1024 /P"]
 
@@ -56,25 +54,14 @@ _KEYS = {" ": "spc", "\n": "ret", "\\": "backslash", "/": "slash", ".": "dot", "
          "?": "shift-slash", "+": "shift-equal", "|": "shift-backslash", "\"": "shift-apostrophe"}
 
 
-class Failed(Exception):
-    """The machine did not do what a test waited for (the message says what)."""
+Failed = machines.Failed
 
 
 class BootFailed(Failed):
     """The machine did not reach AUTOEXEC.BAT, also not on a retry."""
 
 
-@contextlib.contextmanager
-def steps(what):
-    """A test's steps on the bench, counted by dostest: Failed (a wait that ran out, a
-    machine that stopped) ends them as a failed check named what; a failed
-    dostest.require() ends them too, counted already."""
-    try:
-        yield
-    except dostest.Stopped:
-        pass
-    except Failed as e:
-        dostest.check(False, f"{what}: {e}")
+steps = machines.steps
 
 
 def dos_image():
@@ -84,17 +71,17 @@ def dos_image():
 
 
 def require_dos_image():
-    """The DOS image; exits with dostest.SKIP (77) and the reason when it or a tool of
+    """The DOS image; exits with checks.SKIP (77) and the reason when it or a tool of
     the bench is missing."""
     path = dos_image()
     if not path:
         print(f"skipped: no DOS system floppy image at {diskimage.default_dos_image()} "
               "(set DOS_IMAGE to one)")
-        sys.exit(dostest.SKIP)
+        sys.exit(checks.SKIP)
     for tool in ("qemu-system-i386", "mformat", "nasm"):
         if not shutil.which(tool):
             print(f"skipped: {tool} is not installed")
-            sys.exit(dostest.SKIP)
+            sys.exit(checks.SKIP)
     return path
 
 
@@ -112,12 +99,7 @@ dac_values = pngrgb.dac_values
 read_png = pngrgb.read_rgb  # (width, height, RGB bytes) of a PNG file
 
 
-def write_png(path, screen):
-    """Writes a screen (width, height, RGB bytes) as a PNG file; returns path."""
-    w, h, data = screen
-    subprocess.run(["convert", "-size", f"{w}x{h}", "-depth", "8", "rgb:-", path],
-                   input=data, check=True)
-    return path
+write_png = pngrgb.write_png
 
 
 def read_ppm(path):
@@ -146,19 +128,6 @@ def parse_ppm(raw, name):
     return (w, h, data) if len(data) == w * h * 3 else None
 
 
-def _build_com(name):
-    """Assembles one of the bench's DOS programs (tests/qemu/NAME.asm); returns its bytes."""
-    out = tempfile.NamedTemporaryFile(suffix=".com", delete=False)
-    out.close()
-    try:
-        subprocess.run(["nasm", "-w+all", "-w+error", "-f", "bin", "-o", out.name,
-                        os.path.join(HERE, name + ".asm")], check=True)
-        with open(out.name, "rb") as f:
-            return f.read()
-    finally:
-        os.remove(out.name)
-
-
 def _die_with_parent():
     """In the child before QEMU starts: the kernel ends it when the test process dies
     (killed at a time-out, say), so that no machine outlives its test."""
@@ -171,7 +140,7 @@ def _die_with_parent():
 batch_file = diskimage.batch_file
 
 
-class Machine:
+class Machine(machines.Machine):
     """One PC: floppy A: (booted), optional floppy B: and hard disk C:.
 
     files       dict DOS path -> bytes or host path, for the boot floppy
@@ -185,6 +154,8 @@ class Machine:
     display     None: headless; 'gtk' or 'sdl': a window
     out         directory for screendump() names without a directory (default: machine's)
     """
+
+    name = "qemu"
 
     def __init__(self, files=None, config_sys=None, autoexec=None, hard_disk=None,
                  hard_disk_mb=8, floppy_b=None, floppy_b_kb=1440, floppy_kb=1440,
@@ -236,7 +207,7 @@ class Machine:
 
     def _make_images(self):
         first = f"@A:\\TELL.COM {BOOTED}"
-        bench = {"TELL.COM": _build_com("tell"), "STOP.COM": _build_com("stop")}
+        bench = {n: machines.program_path(n) for n in ("TELL.COM", "STOP.COM")}
         if self.boot_image:
             # A ready floppy: the bench's programs go on it, its AUTOEXEC.BAT gets the
             # bench's first line.
@@ -483,20 +454,6 @@ class Machine:
         return [bytes(c if 32 <= c < 127 else 32 for c in chars).decode("ascii")
                 for chars, _ in self.cells()]
 
-    def wait_for(self, condition, what, timeout=30, every=0.2):
-        """Calls condition() until it returns something true and returns that; raises
-        Failed naming what at the deadline or when the machine ended."""
-        deadline = time.time() + timeout
-        while True:
-            got = condition()
-            if got:
-                return got
-            if not self.running():
-                raise Failed(f"{what}: the machine stopped first")
-            if time.time() > deadline:
-                raise Failed(f"{what}: not within {timeout} s")
-            time.sleep(every)
-
     def wait_text(self, text, timeout=30):
         """Waits until the text screen shows text; returns the screen's lines."""
         def shown():
@@ -522,33 +479,9 @@ class Machine:
             return shot if shot == before else None
         return self.wait_for(steady, what, timeout, every=settle)
 
-    def wait_screen(self, want, what, timeout=30, dest=None):
-        """Waits until the screen equals want ((width, height, RGB bytes)) pixel by pixel,
-        by the 6-bit colour values (see dac_values); returns the screen. At the deadline
-        raises Failed with the number of pixels that differ and the first of them, and
-        keeps the last screen as a PNG (dest or one named after what)."""
-        last = [None]
-
-        def equal():
-            shot = self.screen()
-            last[0] = shot
-            return shot if dac_values(shot) == want_dac else None
-        want_dac = dac_values(want)
-        try:
-            return self.wait_for(equal, what, timeout, every=0.3)
-        except Failed as e:
-            shot = last[0]
-            detail = "no screen"
-            if shot:
-                path = write_png(os.path.join(self.out, dest or f"{what[:20].replace(' ', '_')}.png"),
-                                 shot)
-                if shot[:2] != want[:2]:
-                    detail = f"size {shot[0]}x{shot[1]} instead of {want[0]}x{want[1]}"
-                else:
-                    diff = pngrgb.differences(dac_values(shot), want_dac)
-                    detail = f"{len(diff)} pixels differ, first {diff[:5]}"
-                detail += f"; last screen {path}"
-            raise Failed(f"{e} ({detail})")
+    def differences(self, got, want):
+        # QEMU widens the DAC's values its own way: compared by the 6-bit values.
+        return pngrgb.differences(dac_values(got), dac_values(want))
 
     # -- what DOS tells ---------------------------------------------------------------
 
@@ -560,23 +493,6 @@ class Machine:
         except FileNotFoundError:
             return []
         return [line.strip() for line in raw.decode("ascii", "replace").split("\n")[:-1]]
-
-    def wait_told(self, text, timeout=60):
-        """Waits until TELL.COM sent a line starting with text; returns that line."""
-        def seen():
-            return next((line for line in self.told() if line.startswith(text)), None)
-        return self.wait_for(seen, f"'{text}' told", timeout)
-
-    def rc(self, tag):
-        """The exit code told so far by the rc_lines(tag) lines, None while none came
-        (the program still runs, or the batch never reached it)."""
-        line = next((t for t in self.told() if t.startswith(tag + " ")), None)
-        return int(line.split()[-1]) if line else None
-
-    def wait_rc(self, tag, timeout=60):
-        """Waits for the exit code told by the rc_lines(tag) lines; returns it."""
-        self.wait_told(tag + " ", timeout)
-        return self.rc(tag)
 
     # -- files ------------------------------------------------------------------------
 
@@ -608,3 +524,50 @@ def dos_image_or_fail():
     if not path:
         raise Failed(f"no DOS system floppy image at {diskimage.default_dos_image()}")
     return path
+
+
+def unavailable(name):
+    """Why PC `name` cannot run here (no DOS image, an emulator or tool missing), None when
+    it can."""
+    if not dos_image():
+        return (f"no DOS system floppy image at {diskimage.default_dos_image()} "
+                "(set DOS_IMAGE to one)")
+    for tool in ("qemu-system-i386", "mformat", "convert"):
+        if not shutil.which(tool):
+            return f"{tool} is not installed"
+    return None
+
+
+def _expand(line):
+    """A batch line item of the machines package as the PC's lines."""
+    if isinstance(line, machines.ExitCode):
+        return rc_lines(line.tag)
+    if isinstance(line, machines.Tell):
+        return [f"A:\\TELL.COM {line.text}"]
+    return [line]
+
+
+def _files(content):
+    """(files, size in KB or None) of a drive given to open()."""
+    if isinstance(content, machines.Floppy):
+        return content.files, content.size_kb
+    return content, None
+
+
+def open_machine(name, drives, lines, out=None, stop=True, **options):
+    """The PC as a machine of the machines package: drive A: is the boot floppy (its
+    files beside the DOS system files), B: a second floppy, C: a hard disk; the lines
+    run from AUTOEXEC.BAT, then A:\\STOP.COM when stop."""
+    unknown = set(drives) - {"a", "b", "c"}
+    if unknown:
+        raise ValueError(f"a PC has drives A:, B: and C:, not {sorted(unknown)}")
+    options.pop("cycles", None)  # DOSBox's speed; a PC runs as fast as it can
+    a_files, a_kb = _files(drives.get("a", {}))
+    b_files, b_kb = _files(drives["b"]) if "b" in drives else (None, None)
+    autoexec = [c for line in lines for c in _expand(line)] + (["A:\\STOP.COM"] if stop else [])
+    if a_kb:
+        options["floppy_kb"] = a_kb
+    if b_kb:
+        options["floppy_b_kb"] = b_kb
+    return Machine(a_files, autoexec=autoexec, hard_disk=drives.get("c"), floppy_b=b_files,
+                   out=out, **options)

@@ -15,8 +15,8 @@ import os
 import subprocess
 import sys
 
-import diskimage
-import dostest
+from machines import diskimage
+from machines import checks
 
 DELIVERABLES = {"KERBEL.EXE", "DLYPATCH.EXE", "FRAMEDEC.EXE", "FRAMEDEC.OBJ", "FRAMEDEC.INC",
                 "FRAMEDEC.H", "FDCONST.PAS"}
@@ -39,23 +39,23 @@ def files_of(image, dos_dir=""):
 def main():
     mkfloppy, build = sys.argv[1], sys.argv[2]
     dos = os.path.join(build, "dos")
-    with dostest.scratch("floppy-") as work:
+    with checks.scratch("floppy-") as work:
         # Without a DOS image.
         plain = os.path.join(work, "PLAIN.IMG")
         rc, said = make(mkfloppy, build, plain, "")
-        dostest.check(rc == 0 and os.path.getsize(plain) == 1440 * 1024, "a 1.44 MB image without DOS")
-        dostest.check(files_of(plain) == DELIVERABLES | {"CONFIG.SYS", "AUTOEXEC.BAT"},
+        checks.check(rc == 0 and os.path.getsize(plain) == 1440 * 1024, "a 1.44 MB image without DOS")
+        checks.check(files_of(plain) == DELIVERABLES | {"CONFIG.SYS", "AUTOEXEC.BAT"},
                       f"the deliverables and the two start files, nothing else: {sorted(files_of(plain))}")
-        dostest.check("SYS A:" in said and "DOS_IMAGE=" in said, f"says how to make it bootable: {said!r}")
-        dostest.check(os.listdir(work) == ["PLAIN.IMG"],
+        checks.check("SYS A:" in said and "DOS_IMAGE=" in said, f"says how to make it bootable: {said!r}")
+        checks.check(os.listdir(work) == ["PLAIN.IMG"],
                       f"nothing left beside the image: {sorted(os.listdir(work))}")
         for name in DELIVERABLES:
             with open(os.path.join(dos, name), "rb") as f:
-                dostest.check(diskimage.read_file(plain, name) == f.read(), f"{name} as built")
+                checks.check(diskimage.read_file(plain, name) == f.read(), f"{name} as built")
         autoexec = diskimage.read_file(plain, "AUTOEXEC.BAT").decode("ascii").upper().split("\r\n")
-        dostest.check("A:\\KERBEL.EXE" in autoexec, f"AUTOEXEC.BAT starts the menu: {autoexec}")
+        checks.check("A:\\KERBEL.EXE" in autoexec, f"AUTOEXEC.BAT starts the menu: {autoexec}")
         config = diskimage.read_file(plain, "CONFIG.SYS").decode("ascii").upper()
-        dostest.check("SHELL=A:\\COMMAND.COM" in config and "/P" in config,
+        checks.check("SHELL=A:\\COMMAND.COM" in config and "/P" in config,
                       f"CONFIG.SYS: the shell from A:, running AUTOEXEC.BAT: {config!r}")
 
         # An image that holds no DOS.
@@ -67,7 +67,7 @@ def main():
         rc, said = make(mkfloppy, build, refused, bogus)
         with open(refused, "rb") as f:
             kept = f.read() == b"the floppy made before"
-        dostest.check(rc == 1 and "no DOS kernel" in said and kept,
+        checks.check(rc == 1 and "no DOS kernel" in said and kept,
                       f"an image without DOS refused, the floppy made before kept: {rc}, "
                       f"{said.strip()!r}")
 
@@ -75,28 +75,28 @@ def main():
         dos_image = diskimage.default_dos_image()
         if not os.path.isfile(dos_image):
             print(f"not tried: a bootable floppy (no DOS image at {dos_image})")
-            return dostest.verdict()
+            return checks.verdict()
         boot = os.path.join(work, "SERVICE.IMG")
         rc, said = make(mkfloppy, build, boot, dos_image)
-        dostest.check(rc == 0 and "bootable" in said, f"made from the DOS image: {said.strip()!r}")
-        dostest.check(sorted(os.listdir(work)) == ["BOGUS.IMG", "PLAIN.IMG", "REFUSED.IMG", "SERVICE.IMG"],
+        checks.check(rc == 0 and "bootable" in said, f"made from the DOS image: {said.strip()!r}")
+        checks.check(sorted(os.listdir(work)) == ["BOGUS.IMG", "PLAIN.IMG", "REFUSED.IMG", "SERVICE.IMG"],
                       f"nothing left beside the images: {sorted(os.listdir(work))}")
-        dostest.check(files_of(boot) == files_of(plain) | {"KERNEL.SYS", "COMMAND.COM"},
+        checks.check(files_of(boot) == files_of(plain) | {"KERNEL.SYS", "COMMAND.COM"},
                       f"the same files plus the kernel and the shell: {sorted(files_of(boot))}")
-        dostest.check(diskimage.list_dir(boot)[:2] == ["KERNEL.SYS", "COMMAND.COM"],
+        checks.check(diskimage.list_dir(boot)[:2] == ["KERNEL.SYS", "COMMAND.COM"],
                       "the kernel first in the root directory")
         for name in ("KERNEL.SYS", "COMMAND.COM"):
-            dostest.check(diskimage.read_file(boot, name) == diskimage.read_file(dos_image, name),
+            checks.check(diskimage.read_file(boot, name) == diskimage.read_file(dos_image, name),
                           f"{name} as on the DOS image")
         with open(boot, "rb") as f:
             own = f.read(512)
         with open(dos_image, "rb") as f:
             theirs = f.read(512)
-        dostest.check(own[:0x0B] == theirs[:0x0B] and own[0x3E:] == theirs[0x3E:],
+        checks.check(own[:0x0B] == theirs[:0x0B] and own[0x3E:] == theirs[0x3E:],
                       "the DOS image's jump, name and boot code")
-        dostest.check(own[0x0B:0x0B + len(BPB_1440)] == BPB_1440,
+        checks.check(own[0x0B:0x0B + len(BPB_1440)] == BPB_1440,
                       f"the parameter block of 1.44 MB: {own[0x0B:0x1C].hex()}")
-    return dostest.verdict()
+    return checks.verdict()
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import subprocess
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+ROOT = os.path.normpath(os.path.join(HERE, ".."))
 
 # The first partition of a hard disk starts at sector 63 (track 0 holds only the MBR).
 HEADS, SECTORS = 16, 63

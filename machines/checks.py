@@ -3,10 +3,10 @@ or the host tools: checks printed as they go, the closing "N passed, N failed" l
 the exit code CTest reads, the skip code, scratch directories that go away whatever
 happens, and the files and exit codes that the DOS programs leave behind.
 
-    with dostest.scratch("exec-") as work:
+    with checks.scratch("exec-") as work:
         ...
-        dostest.check(dostest.exit_code(rc_file) == 0, "ended with exit code 0")
-    return dostest.verdict()
+        checks.check(checks.exit_code(rc_file) == 0, "ended with exit code 0")
+    return checks.verdict()
 
 A check that the steps after it depend on is made with require(): when it fails, the
 scenario stops there (the caller catches Stopped and returns verdict()).

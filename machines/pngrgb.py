@@ -37,3 +37,11 @@ def dac_values(picture):
     pictures widened differently compare equal."""
     w, h, data = picture
     return w, h, data.translate(_DAC)
+
+
+def write_png(path, picture):
+    """Writes a picture (width, height, RGB bytes) as a PNG file; returns path."""
+    w, h, data = picture
+    subprocess.run(["convert", "-size", f"{w}x{h}", "-depth", "8", "rgb:-", path],
+                   input=data, check=True)
+    return path

@@ -1,5 +1,6 @@
-"""Runs real DOS programs in DOSBox for the tests: headless for programs that need no
-keyboard, or in a window under Xvfb for keys and screenshots.
+"""DOSBox as a machine of the tests (Machine, the interface of the machines package), and
+the lower steps beneath it that the benches and `make run` use: run_headless() for
+programs that need no keyboard, Window for keys and screenshots under Xvfb.
 
 DOSBox never reports the DOS exit code and keeps running when a command list is cut,
 so every run goes through a batch file on a scratch drive, exit codes are written
@@ -12,6 +13,9 @@ import signal
 import subprocess
 import tempfile
 import time
+
+import machines
+from machines import pngrgb
 
 BASE_CONF = """[sdl]
 output=surface
@@ -85,7 +89,7 @@ class Session:
         os.makedirs(self.captures)
         self.cycles = cycles
 
-    def write_config(self, mounts, commands):
+    def write_config(self, mounts, commands, stop=True):
         """mounts: list of DOS mount commands, e.g. 'mount c /tmp/x' or
         'imgmount a disk.img -t floppy'. commands run from a batch file after them."""
         for line in mounts:
@@ -98,7 +102,9 @@ class Session:
                 f.write(c + "\n")
         with open(os.path.join(self.scratch, "SETRC.BAT"), "w", newline="\r\n") as f:
             f.write("@echo %1>%2\n")
-        autoexec = list(mounts) + [f"mount s {self.scratch}", "call s:\\run.bat", "exit"]
+        autoexec = list(mounts) + [f"mount s {self.scratch}", "call s:\\run.bat"]
+        if stop:
+            autoexec.append("exit")
         conf = os.path.join(self.dir, "dosbox.conf")
         with open(conf, "w") as f:
             f.write(BASE_CONF.format(captures=self.captures, cycles=self.cycles,
@@ -159,6 +165,16 @@ class Window:
         self.xvfb = None
         self.proc = None
         self.wid = None
+        self.own_session = True
+
+    @classmethod
+    def from_config(cls, session, conf):
+        """A window over a session and config made already (its owner cleans it up)."""
+        w = cls.__new__(cls)
+        w.session, w.conf, w.timeout = session, conf, 120
+        w.xvfb = w.proc = w.wid = None
+        w.own_session = False
+        return w
 
     def __enter__(self):
         self._start_xvfb()
@@ -225,7 +241,8 @@ class Window:
 
     def __exit__(self, *exc):
         self._stop()
-        self.session.cleanup()
+        if self.own_session:
+            self.session.cleanup()
 
     def _xdotool(self, *args, check=True):
         r = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
@@ -291,3 +308,237 @@ class Window:
                 return dest
             time.sleep(0.1)
         raise RuntimeError("no screenshot appeared")
+
+
+def unavailable():
+    """Why DOSBox cannot run here, None when it can."""
+    for tool in ("dosbox", "Xvfb", "xdotool", "convert"):
+        if not shutil.which(tool):
+            return f"{tool} is not installed"
+    return None
+
+
+# The interface's key names as xdotool names them.
+_XKEYS = {"ret": "Return", "esc": "Escape", "spc": "space", "up": "Up", "down": "Down",
+          "left": "Left", "right": "Right", "pause": "Pause", "backspace": "BackSpace",
+          "tab": "Tab", "ctrl": "ctrl", "shift": "shift", "alt": "alt"}
+
+
+def xdotool_key(name):
+    """'shift-p' -> 'shift+p', 'ctrl-pause' -> 'ctrl+Pause', 'f9' -> 'F9'."""
+    parts = name.split("-")
+    out = []
+    for p in parts:
+        if len(p) > 1 and p[0] == "f" and p[1:].isdigit():
+            out.append("F" + p[1:])
+        else:
+            out.append(_XKEYS.get(p, p))
+    return "+".join(out)
+
+
+def _host_path(root, dos_path, make_dirs=False):
+    """The host path of a DOS path below root, matching existing names in any case (DOS
+    names are case-blind; new ones are made in capitals)."""
+    here = root
+    parts = dos_path.replace("\\", "/").strip("/").split("/")
+    for i, part in enumerate(parts):
+        names = {n.upper(): n for n in os.listdir(here)} if os.path.isdir(here) else {}
+        here = os.path.join(here, names.get(part.upper(), part.upper()))
+        if make_dirs and i < len(parts) - 1:
+            os.makedirs(here, exist_ok=True)
+    return here
+
+
+class Machine(machines.Machine):
+    """DOSBox with drives from host directories (a Floppy drive is an image, mounted with
+    imgmount). A: gets DOSBox's COMMAND.COM, so that the shell is at A:\COMMAND.COM as on
+    the PCs. Told lines go into S:\TOLD.TXT on the scratch drive; files can be read at
+    any time. Without screen, DOSBox runs headless."""
+
+    name = "dosbox"
+
+    def __init__(self, drives, lines, out=None, stop=True, screen=False, cycles="max",
+                 timeout=None, **options):
+        for o in ("config_sys", "boot_image"):
+            if options.pop(o, None) is not None:
+                raise ValueError(f"DOSBox cannot take {o}")
+        for o in ("floppy_kb", "hard_disk_mb", "memory_mb", "boot_timeout"):
+            options.pop(o, None)  # sizes of PC disks and memory: DOSBox's own apply
+        if options:
+            raise ValueError(f"unknown options {sorted(options)}")
+        self.session = Session(cycles)
+        self.out = out or self.session.dir
+        self.screen_wanted = screen
+        self.drive_dirs = {}
+        self.images = {}
+        mounts = []
+        for letter, content in sorted(drives.items()):
+            letter = letter.lower()
+            if isinstance(content, machines.Floppy):
+                from machines import diskimage
+                image = os.path.join(self.session.dir, f"{letter}.img")
+                diskimage.make_floppy(image, content.files, size_kb=content.size_kb)
+                self.images[letter] = image
+                mounts.append(f"imgmount {letter} {image} -t floppy")
+                continue
+            path = os.path.join(self.session.dir, "drive_" + letter)
+            os.makedirs(path)
+            self.drive_dirs[letter] = path
+            self.put_files(letter, content)
+            mounts.append(f"mount {letter} {path}" + (" -t floppy" if letter in "ab" else ""))
+        self.told_path = os.path.join(self.session.scratch, "TOLD.TXT")
+        with open(os.path.join(self.session.scratch, "TELL.BAT"), "w", newline="\r\n") as f:
+            f.write("@echo %1 %2 %3 %4 %5 %6 %7 %8 %9>>s:\\told.txt\n")
+        first = []
+        if "a" in drives:
+            first = ["copy z:\\command.com a:\\ > nul", "a:"]
+        elif "c" in drives:
+            first = ["c:"]
+        commands = first + [c for line in lines for c in self._expand(line)]
+        self.conf = self.session.write_config(mounts, commands, stop=stop)
+        self.proc = None
+        self.window = None
+        self.shots = 0
+
+    @staticmethod
+    def _expand(line):
+        if isinstance(line, machines.ExitCode):
+            return errorlevel_lines("call s:\\tell.bat " + line.tag + " {n}")
+        if isinstance(line, machines.Tell):
+            return ["call s:\\tell.bat " + line.text]
+        return [line]
+
+    def put_files(self, drive, files):
+        """Puts files (DOS path -> bytes or host path) onto a directory drive."""
+        for name, content in files.items():
+            dest = _host_path(self.drive_dirs[drive], name, make_dirs=True)
+            if isinstance(content, (bytes, bytearray)):
+                with open(dest, "wb") as f:
+                    f.write(content)
+            else:
+                shutil.copy(content, dest)
+
+    def host_path(self, drive, dos_path):
+        """Where a file of a directory drive lies on the host (whether it exists or not)."""
+        return _host_path(self.drive_dirs[drive.lower()], dos_path)
+
+    # -- start and stop
+
+    def __enter__(self):
+        try:
+            if self.screen_wanted:
+                self.window = Window.from_config(self.session, self.conf)
+                self.window.__enter__()
+                self.proc = self.window.proc
+            else:
+                env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+                self.proc = subprocess.Popen(["dosbox", "-conf", self.conf], env=env,
+                                             cwd=self.session.dir, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL, start_new_session=True)
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        self.session.cleanup()
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def stop(self):
+        if self.window:
+            self.window._stop()
+            self.window = None
+        elif self.proc:
+            _kill(self.proc)
+        self.proc = None
+
+    def wait_stopped(self, timeout=60):
+        try:
+            self.proc.wait(timeout=timeout)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    # -- what DOS tells
+
+    def told(self):
+        try:
+            with open(self.told_path, "rb") as f:
+                raw = f.read()
+        except FileNotFoundError:
+            return []
+        return [" ".join(line.split()) for line in
+                raw.decode("ascii", "replace").split("\n")[:-1]]
+
+    # -- files
+
+    def read_file(self, drive, dos_path):
+        drive = drive.lower()
+        if drive in self.images:
+            from machines import diskimage
+            return diskimage.read_file(self.images[drive], dos_path)
+        path = self.host_path(drive, dos_path)
+        if not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def copy_out(self, drive, dos_dir, host_dir):
+        drive = drive.lower()
+        if drive in self.images:
+            from machines import diskimage
+            diskimage.copy_out(self.images[drive], dos_dir, host_dir)
+            return
+        src = self.host_path(drive, dos_dir) if dos_dir else self.drive_dirs[drive]
+        shutil.copytree(src, host_dir, dirs_exist_ok=True)
+
+    def wait_file(self, drive, dos_path, complete=lambda data: True, timeout=30):
+        """Waits until the file on a directory drive is there and complete(bytes) holds;
+        returns its bytes (DOSBox only: its drives are host directories)."""
+        def ready():
+            data = self.read_file(drive, dos_path)
+            return data if data is not None and complete(data) else None
+        return self.wait_for(ready, f"{drive.upper()}:\\{dos_path} written", timeout)
+
+    # -- keys and screens
+
+    def _window(self):
+        if not self.window:
+            raise machines.Failed("keys and screens need machines.open(..., screen=True)")
+        return self.window
+
+    def wait_program(self, name, timeout=30):
+        return self._window().wait_title(name, timeout)
+
+    def title(self):
+        return self._window().title()
+
+    def key(self, *names, gap=0.06):
+        self._window().key(*(xdotool_key(n) for n in names), gap=gap)
+
+    def type_text(self, text):
+        lines = text.split("\n")
+        for i, part in enumerate(lines):
+            if part:
+                self._window().type_text(part)
+            if i < len(lines) - 1:
+                self.key("ret")
+
+    def screendump(self, dest=None):
+        self.shots += 1
+        dest = dest or f"screen{self.shots}.png"
+        if not os.path.dirname(dest):
+            dest = os.path.join(self.out, dest)
+        self._window().screenshot(dest)
+        return dest, pngrgb.read_rgb(dest)
+
+    def screen(self):
+        _, shot = self.screendump(os.path.join(self.session.dir, "screen.png"))
+        return shot
+
+    def differences(self, got, want):
+        # DOSBox widens the DAC's values as the host rendering does: compared in RGB.
+        return pngrgb.differences(got, want)

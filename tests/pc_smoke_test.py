@@ -17,8 +17,8 @@ after its tries with the screen in the reason."""
 import os
 import sys
 
-import pc
-from dostest import check, require, verdict
+from machines import pc
+from machines.checks import check, require, verdict
 
 CASES = [
     # (what, hard disk C:, exit code, C:\RAN.TXT)

@@ -1,0 +1,58 @@
+# The DOS machines of the tests (the Python package machines/): DOSBox, and PCs with a real
+# DOS kernel in QEMU and in Bochs. Everything that runs a script over them takes its
+# environment from here: the package on PYTHONPATH, the directory of the machines' own
+# programs (TELL.COM, STOP.COM) and the DOS system floppy image of the PCs.
+set(MACHINE_NAMES dosbox qemu bochs)
+set(MACHINE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/machines)
+file(MAKE_DIRECTORY ${MACHINE_PROGRAM_DIR})
+set(MACHINES_ENVIRONMENT
+  "PYTHONPATH=${CMAKE_SOURCE_DIR}"
+  "MACHINE_PROGRAMS=${MACHINE_PROGRAM_DIR}")
+
+# The same environment for the Makefile's commands (make run, make floppy, make boot):
+# BUILD/machines-python runs a Python script with it.
+string(REPLACE ";" "' '" MACHINES_ENVIRONMENT_SHELL "'${MACHINES_ENVIRONMENT}'")
+set(MACHINES_PYTHON ${CMAKE_BINARY_DIR}/bin/machines-python)
+file(WRITE ${MACHINES_PYTHON}
+  "#!/bin/sh\nexec env ${MACHINES_ENVIRONMENT_SHELL} ${Python3_EXECUTABLE} \"$@\"\n")
+file(CHMOD ${MACHINES_PYTHON} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# How long one run may take on each machine when the test names no time of its own
+# (the PCs boot a DOS kernel first).
+set(MACHINE_TIMEOUT_dosbox 120)
+set(MACHINE_TIMEOUT_qemu 300)
+set(MACHINE_TIMEOUT_bochs 300)
+
+# add_dos_test(AREA <area> BEHAVIOUR <behaviour> SCRIPT <script.py>
+#              MACHINES <dosbox|qemu|bochs>... [ARGS ...] [TIMEOUT <s>] [LABELS ...])
+# Registers the scenario of <script.py> once per machine as <area>.<behaviour>.<machine>,
+# run as `script.py --machine <machine> ARGS...` and labelled with the machine's name.
+# In ARGS, <machine> stands for the machine's name (an output directory of its own, say).
+# A run that cannot happen here (no DOS image for a PC, a missing emulator) exits with
+# 77 and is reported skipped.
+function(add_dos_test)
+  cmake_parse_arguments(T "" "AREA;BEHAVIOUR;SCRIPT;TIMEOUT" "MACHINES;ARGS;LABELS" ${ARGN})
+  if(NOT T_AREA OR NOT T_BEHAVIOUR OR NOT T_SCRIPT OR NOT T_MACHINES)
+    message(FATAL_ERROR "add_dos_test needs AREA, BEHAVIOUR, SCRIPT and MACHINES")
+  endif()
+  get_filename_component(script ${T_SCRIPT} ABSOLUTE)
+  foreach(machine ${T_MACHINES})
+    if(NOT machine IN_LIST MACHINE_NAMES)
+      message(FATAL_ERROR "add_dos_test: no machine '${machine}' (${MACHINE_NAMES})")
+    endif()
+    set(name ${T_AREA}.${T_BEHAVIOUR}.${machine})
+    string(REPLACE "<machine>" "${machine}" args "${T_ARGS}")
+    add_test(NAME ${name}
+      COMMAND ${Python3_EXECUTABLE} ${script} --machine ${machine} ${args})
+    set(timeout ${MACHINE_TIMEOUT_${machine}})
+    if(T_TIMEOUT)
+      set(timeout ${T_TIMEOUT})
+    endif()
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "${MACHINES_ENVIRONMENT}"
+      SKIP_RETURN_CODE 77
+      LABELS "${machine};${T_LABELS}"
+      TIMEOUT ${timeout})
+  endforeach()
+endfunction()
