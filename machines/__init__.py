@@ -14,7 +14,8 @@ A scenario is written once and run on each machine by its name:
 boot floppy of a PC, C: a hard disk (a host directory in DOSBox). `lines` are the batch
 lines the machine runs once DOS is up, starting on drive A: (C: when there is no A:);
 besides text they may hold ExitCode(tag), which tells the last program's exit code as
-"tag N", and Tell(text), which tells a line. After the last line the machine switches
+"tag N", and Tell(text), which tells a line; a file given as Batch(lines) becomes a
+batch file of such lines. After the last line the machine switches
 itself off (stop=False: it stays on, at the DOS prompt). Every machine has the same
 methods (see Machine below): told lines and exit codes, keys by one set of names, screens
 compared as the machine's picture allows, files read back.
@@ -51,6 +52,14 @@ class Tell:
 
     def __init__(self, text):
         self.text = text
+
+
+class Batch:
+    """A file's content: a batch file of these lines (text, ExitCode, Tell) as the machine
+    writes them, for a batch file that a line CALLs."""
+
+    def __init__(self, lines):
+        self.lines = list(lines)
 
 
 class Floppy:

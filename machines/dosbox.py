@@ -412,6 +412,10 @@ class Machine(machines.Machine):
         """Puts files (DOS path -> bytes or host path) onto a directory drive."""
         for name, content in files.items():
             dest = _host_path(self.drive_dirs[drive], name, make_dirs=True)
+            if isinstance(content, machines.Batch):
+                from machines import diskimage
+                content = diskimage.batch_file([c for line in content.lines
+                                                for c in self._expand(line)])
             if isinstance(content, (bytes, bytearray)):
                 with open(dest, "wb") as f:
                     f.write(content)

@@ -548,10 +548,15 @@ def _expand(line):
 
 
 def _files(content):
-    """(files, size in KB or None) of a drive given to open()."""
+    """(files, size in KB or None) of a drive given to open(), Batch files written out."""
+    size = None
     if isinstance(content, machines.Floppy):
-        return content.files, content.size_kb
-    return content, None
+        content, size = content.files, content.size_kb
+    if content is None:
+        return None, size
+    return {name: batch_file([c for line in data.lines for c in _expand(line)])
+            if isinstance(data, machines.Batch) else data
+            for name, data in content.items()}, size
 
 
 def open_machine(name, drives, lines, out=None, stop=True, **options):
@@ -565,9 +570,10 @@ def open_machine(name, drives, lines, out=None, stop=True, **options):
     a_files, a_kb = _files(drives.get("a", {}))
     b_files, b_kb = _files(drives["b"]) if "b" in drives else (None, None)
     autoexec = [c for line in lines for c in _expand(line)] + (["A:\\STOP.COM"] if stop else [])
+    c_files, _ = _files(drives.get("c"))
     if a_kb:
         options["floppy_kb"] = a_kb
     if b_kb:
         options["floppy_b_kb"] = b_kb
-    return Machine(a_files, autoexec=autoexec, hard_disk=drives.get("c"), floppy_b=b_files,
+    return Machine(a_files, autoexec=autoexec, hard_disk=c_files, floppy_b=b_files,
                    out=out, **options)

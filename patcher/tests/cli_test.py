@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The patcher's command line on real files: every way a run can end, the messages
 (bytes, CR LF) and the files left behind. The same cases run against the Linux build
-(--host BIN) and, all in one DOSBox session, against the DOS program (--dos EXE).
+(--host BIN) and, all in one run of a DOS machine, against the DOS program
+(dos_test.py cli, which takes the cases from here).
 
 Names differ by platform only where the platform does: DOS upper-cases what is typed
 and its tool is DLYPATCH.EXE; on Linux names stay as typed and the tool is dlypatch.
@@ -18,7 +19,6 @@ import subprocess
 import sys
 import threading
 
-from machines import dosbox
 from machines import checks
 
 PATTERN = bytes.fromhex("F7D0F7D2B93700F7F1")
@@ -341,42 +341,16 @@ def dos_lines(i, case):
             f"C:\\TOOLS\\DLYPATCH.EXE {' '.join(case.args)} > C:\\OUT\\{i:02d}.TXT".replace("  ", " ")]
 
 
-def run_dos(exe, credit):
-    all_cases = cases(True, credit)
-    with checks.scratch("dlypatch-dos-") as top:
-        os.makedirs(os.path.join(top, "TOOLS"))
-        os.makedirs(os.path.join(top, "OUT"))
-        shutil.copy(exe, os.path.join(top, "TOOLS", "DLYPATCH.EXE"))
-        commands = ["c:"]
-        for i, case in enumerate(all_cases):
-            root = os.path.join(top, "CASES", f"C{i:02d}")
-            os.makedirs(root)
-            place(root, case.files)
-            commands += dos_lines(i, case)
-            commands += dosbox.exit_code_lines(f"C:\\OUT\\{i:02d}.RC")
-        if not checks.check(dosbox.run_headless([f"mount c {top}"], commands, timeout=120),
-                             "DOSBox finished"):
-            return
-        for i, case in enumerate(all_cases):
-            out = checks.written(os.path.join(top, "OUT", f"{i:02d}.TXT"), binary=True)
-            rc = checks.exit_code(os.path.join(top, "OUT", f"{i:02d}.RC"))
-            check(case, os.path.join(top, "CASES", f"C{i:02d}"), out or b"", -1 if rc is None else rc)
-
-
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--host", help="the Linux build of the patcher")
-    ap.add_argument("--dos", help="DLYPATCH.EXE, run in DOSBox")
+    ap.add_argument("--host", required=True, help="the Linux build of the patcher")
     ap.add_argument("--credit", required=True, help="the credit line the build was given")
     ap.add_argument("--as-root", action="store_true", help="the Linux cases that need root")
     a = ap.parse_args()
     if a.as_root and os.geteuid() != 0:
         print("skipped: these cases give files to other users and make device nodes, which needs root")
         return checks.SKIP
-    if a.host:
-        run_host(a.host, a.credit, a.as_root)
-    else:
-        run_dos(a.dos, a.credit)
+    run_host(a.host, a.credit, a.as_root)
     return checks.verdict()
 
 

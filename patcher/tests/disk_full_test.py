@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
 """A repair that runs out of disk space must leave the disk as it was: the original
 under its own name, no backup, no partial copy. On Linux on a small tmpfs (needs root
-to mount; skipped otherwise), on DOS on a small FAT floppy image made with mtools."""
+to mount; skipped otherwise); check_disk() holds the check, for the DOS machines too
+(dos_test.py full, a small floppy that fills up)."""
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 
 import cli_test
-from machines import diskimage
-from machines import dosbox
 from machines import checks
 import tmpfs
 
@@ -39,26 +37,6 @@ def host(binary):
     return checks.verdict()
 
 
-def dos(exe):
-    with checks.scratch("dlypatch-full-dos-") as top:
-        img = os.path.join(top, "FLOPPY.IMG")
-        data = cli_test.program(200 * 1024, (190 * 1024,))
-        diskimage.make_floppy(img, {"PROG.EXE": data}, size_kb=360)
-        c = os.path.join(top, "c")
-        os.makedirs(c)
-        shutil.copy(exe, os.path.join(c, "DLYPATCH.EXE"))
-        cmds = ["c:", "a:", "C:\\DLYPATCH.EXE PROG.EXE > C:\\OUT.TXT"] + dosbox.exit_code_lines("C:\\RC.TXT")
-        if not checks.check(dosbox.run_headless([f"mount c {c}", f"imgmount a {img} -t floppy"],
-                                                 cmds, timeout=60), "DOSBox finished"):
-            return checks.verdict()
-        out_dir = os.path.join(top, "after")
-        diskimage.copy_out(img, "", out_dir)
-        out = checks.written(os.path.join(c, "OUT.TXT"), binary=True)
-        rc = checks.exit_code(os.path.join(c, "RC.TXT"))
-        check_disk("200 KiB on a 360 KiB floppy", out, rc, cli_test.tree(out_dir), {"PROG.EXE": data})
-    return checks.verdict()
-
-
 def check_disk(what, out, rc, files, wanted):
     """One check: the repair failed as it should, and the disk is as it was."""
     problems = []
@@ -75,7 +53,6 @@ def check_disk(what, out, rc, files, wanted):
 
 if __name__ == "__main__":
     ap = argparse.ArgumentParser()
-    ap.add_argument("--host")
-    ap.add_argument("--dos")
+    ap.add_argument("--host", required=True)
     a = ap.parse_args()
-    sys.exit(host(a.host) if a.host else dos(a.dos))
+    sys.exit(host(a.host))

@@ -6,24 +6,22 @@ the DAC and writes checksums of each frame's pixels, of the palette buffer and o
 DAC read back through ports 3C7h/3C9h, then of three colour-range and grey calls, and
 the number of calls that broke the calling convention. The twin build of the same
 caller (fdcall, over the host twin of the routines) must write the same file, for the
-sample APACHE.FLI and for a small FLC made here (WORDS.FLC), in DOSBox or on FreeDOS.
+sample APACHE.FLI and for a small FLC made here (WORDS.FLC), on each DOS machine: the
+image and the caller on drive A:, the animations and the results on C:.
 
-usage: caller_test.py --where dosbox|freedos --dos FDCALL.EXE --image FRAMEDEC.EXE
+usage: caller_test.py --machine NAME --dos FDCALL.EXE --image FRAMEDEC.EXE
                       --twin fdcall --flic APACHE.FLI
 """
 
-import argparse
 import os
 import random
 import re
-import shutil
 import struct
 import subprocess
 import sys
 
-from machines import dosbox
+import machines
 from machines import checks
-from machines import pc
 
 # Each animation the caller plays: the file's name on the DOS drives, and its path.
 # APACHE.FLI comes from the shared samples (BYTE_RUN, DELTA_FLI, COLOR_64); WORDS.FLC
@@ -137,62 +135,31 @@ def twin_sums(a, name, path, work):
     return sums
 
 
-def commands(drive_of_files, drive_of_output, names):
-    """The batch lines that run FDCALL.EXE on each animation, its exit code told by
-    `tell(tag)` lines."""
+def run_caller(a, animations):
+    """{name: (exit code, lines written, message)} of FDCALL.EXE on the machine."""
     lines = []
-    for k, name in enumerate(names):
-        lines.append(f"{drive_of_files}:\\FDCALL.EXE C:\\{name} {drive_of_files}:\\FRAMEDEC.EXE "
-                     f"{drive_of_output}:\\SUMS{k}.TXT > {drive_of_output}:\\MSG{k}.TXT")
-    return lines
-
-
-def in_dosbox(a, animations, work):
-    """{name: (exit code, lines written, message)} of FDCALL.EXE in DOSBox."""
-    drive = os.path.join(work, "c")
-    os.makedirs(drive)
-    for src, name in ((a.dos, "FDCALL.EXE"), (a.image, "FRAMEDEC.EXE"), *animations):
-        shutil.copy(src, os.path.join(drive, name))
-    batch = ["c:"]
-    for k, run in enumerate(commands("C", "C", [n for _, n in animations])):
-        batch += [run, *dosbox.exit_code_lines(f"C:\\RC{k}.TXT")]
-    finished = dosbox.run_headless([f"mount c {drive}"], batch, timeout=300)
-    checks.check(finished, "DOSBox finished")
-    return {name: (checks.exit_code(os.path.join(drive, f"RC{k}.TXT")),
-                   checks.written(os.path.join(drive, f"SUMS{k}.TXT"), binary=True),
-                   checks.written(os.path.join(drive, f"MSG{k}.TXT")))
-            for k, (_, name) in enumerate(animations)}
-
-
-def on_freedos(a, animations):
-    """{name: (exit code, lines written, message)} of FDCALL.EXE on FreeDOS in the PC
-    emulator: the image and the caller on the boot floppy, the animations and the
-    results on the hard disk."""
-    batch = []
-    for k, run in enumerate(commands("A", "C", [n for _, n in animations])):
-        batch += [run, *pc.rc_lines(f"fdcall{k}")]
+    for k, (_, name) in enumerate(animations):
+        lines += [f"A:\\FDCALL.EXE C:\\{name} A:\\FRAMEDEC.EXE C:\\SUMS{k}.TXT > C:\\MSG{k}.TXT",
+                  machines.ExitCode(f"fdcall{k}")]
+    drives = {"a": {"FDCALL.EXE": a.dos, "FRAMEDEC.EXE": a.image},
+              "c": {name: src for src, name in animations}}
     try:
-        with pc.Machine({"FDCALL.EXE": a.dos, "FRAMEDEC.EXE": a.image},
-                        hard_disk={name: src for src, name in animations},
-                        autoexec=[*batch, "A:\\STOP.COM"]) as m:
-            print(f"booted in {m.boot_seconds:.1f} s")
+        with machines.open(a.machine, drives=drives, lines=lines) as m:
             codes = [m.wait_rc(f"fdcall{k}", timeout=300) for k in range(len(animations))]
-            checks.check(m.wait_stopped(), "the PC switched off after the caller")
+            checks.check(m.wait_stopped(), "the machine switched off after the caller")
             return {name: (codes[k], m.read_file("c", f"SUMS{k}.TXT"),
                            (m.read_file("c", f"MSG{k}.TXT") or b"").decode("latin-1"))
                     for k, (_, name) in enumerate(animations)}
-    except pc.Failed as e:
+    except machines.Failed as e:
         return {name: (None, None, str(e)) for _, name in animations}
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--where", choices=("dosbox", "freedos"), required=True)
+    ap = machines.scenario_arguments()
     for name in ("dos", "image", "twin", "flic"):
         ap.add_argument(f"--{name}", required=True)
     a = ap.parse_args()
-    if a.where == "freedos":
-        pc.require_dos_image()  # exits with 77 and the reason when there is none
+    machines.require(a.machine)  # exits with 77 and the reason when it cannot run here
     if not os.path.exists(a.flic):
         print(f"skipped: no animation at {a.flic}")
         return checks.SKIP
@@ -201,12 +168,12 @@ def main():
         animations = [(a.flic, os.path.basename(a.flic).upper()),
                       (os.path.join(work, WORDS), WORDS)]
         want = {name: twin_sums(a, name, path, work) for path, name in animations}
-        results = in_dosbox(a, animations, work) if a.where == "dosbox" else on_freedos(a, animations)
+        results = run_caller(a, animations)
         for _, name in animations:
             rc, got, message = results[name]
-            checks.check(rc == 0, f"{a.where}, {name}: FDCALL.EXE ends with 0 ({rc}, {message!r})")
+            checks.check(rc == 0, f"{a.machine}, {name}: FDCALL.EXE ends with 0 ({rc}, {message!r})")
             same = got is not None and got == want[name]
-            checks.check(same, f"{a.where}, {name}: checksums of every frame, palette and DAC "
+            checks.check(same, f"{a.machine}, {name}: checksums of every frame, palette and DAC "
                           "equal the twin's, no call broke the convention")
             if not same and got is not None:
                 for mine, theirs in zip(got.decode("latin-1").split("\r\n"),
