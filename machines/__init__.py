@@ -84,9 +84,11 @@ def steps(what):
         checks.check(False, f"{what}: {e}")
 
 
-def add_argument(parser):
-    """The --machine option of a scenario script (the test registration passes it)."""
-    parser.add_argument("--machine", choices=NAMES, required=True)
+def add_argument(parser, names=NAMES):
+    """The --machine option of a scenario script (the test registration passes it); names:
+    the machines the scenario is written for, when not all (one that leans on DOSBox's own
+    ways, say)."""
+    parser.add_argument("--machine", choices=names, required=True)
 
 
 def program_path(name):
@@ -259,8 +261,8 @@ class Machine:
         raise Failed(f"{what}: not within {timeout} s ({detail}; last screen {path})")
 
 
-def scenario_arguments(description=None):
-    """An argument parser with --machine, for a scenario script."""
-    ap = argparse.ArgumentParser(description=description)
-    add_argument(ap)
+def scenario_arguments(names=NAMES):
+    """An argument parser with --machine (see add_argument), for a scenario script."""
+    ap = argparse.ArgumentParser()
+    add_argument(ap, names)
     return ap

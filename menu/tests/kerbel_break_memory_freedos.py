@@ -26,12 +26,12 @@ usage: kerbel_break_memory_freedos.py SCENARIO --kerbel KERBEL.EXE --tool BRKTOO
 on the host (kerbel_screens' menu1.png).
 """
 
-import argparse
 import os
 import subprocess
 import sys
 
 from machines import dosmemory
+import machines
 from machines import pc
 from machines import pngrgb
 from machines.checks import check, verdict
@@ -218,12 +218,12 @@ SCENARIOS = {
 
 
 def main():
-    ap = argparse.ArgumentParser()
+    ap = machines.scenario_arguments(names=("qemu",))
     ap.add_argument("scenario", choices=sorted(SCENARIOS))
     for name in ("kerbel", "tool", "vecs", "fillmem", "brkexec", "screens", "out"):
         ap.add_argument("--" + name, required=True)
     args = ap.parse_args()
-    pc.require_dos_image()
+    machines.require(args.machine)
     os.makedirs(args.out, exist_ok=True)
     subprocess.run([args.screens, args.out], check=True)
     menu = pngrgb.read_rgb(os.path.join(args.out, "menu1.png"))

@@ -19,7 +19,6 @@ usage: kerbel_freedos.py SCENARIO --build BUILD --screens kerbel_screens --out D
             (--bench: launches go on until no fresh copy starts, and the figures printed)
 """
 
-import argparse
 import os
 import subprocess
 import sys
@@ -27,6 +26,7 @@ import tempfile
 import time
 
 from machines import dosmemory
+import machines
 from machines import pc
 from machines import standin
 from machines.checks import check, require, verdict
@@ -319,7 +319,7 @@ def report_chain(got, kerbel, until_full):
 
 
 def main():
-    ap = argparse.ArgumentParser()
+    ap = machines.scenario_arguments(names=("qemu",))
     ap.add_argument("scenario", choices=["startup", "keys", "error", "critical", "tool", "shell",
                                          "eject", "chain"])
     ap.add_argument("--build", required=True)
@@ -327,7 +327,7 @@ def main():
     ap.add_argument("--out")
     ap.add_argument("--bench", action="store_true")
     args = ap.parse_args()
-    pc.require_dos_image()
+    machines.require(args.machine)
     args.out = args.out or tempfile.mkdtemp(prefix="kerbel-freedos-")
     os.makedirs(args.out, exist_ok=True)
     b = Bench(args)

@@ -14,6 +14,7 @@ import os
 import shutil
 import sys
 
+import machines
 from machines import dosbox
 from machines.checks import check, exit_code, scratch, verdict, written
 
@@ -25,7 +26,9 @@ def read(work, name):
 
 
 def main():
-    dos_dir = sys.argv[1]
+    ap = machines.scenario_arguments(names=("dosbox",))
+    ap.add_argument("dos_dir")
+    dos_dir = ap.parse_args().dos_dir
     with scratch("break-") as work:
         for exe in ("BRKTEST.EXE", "VECS.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)

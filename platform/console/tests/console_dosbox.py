@@ -16,6 +16,7 @@ import subprocess
 import sys
 import time
 
+import machines
 from machines import dosbox
 from machines.checks import check, scratch, verdict
 
@@ -51,7 +52,11 @@ def check_screen(name, dump, found_attr):
 
 
 def main():
-    dos_dir, host_program = sys.argv[1], sys.argv[2]
+    ap = machines.scenario_arguments(names=("dosbox",))
+    ap.add_argument("dos_dir")
+    ap.add_argument("host_program")
+    a = ap.parse_args()
+    dos_dir, host_program = a.dos_dir, a.host_program
     with scratch("console-") as work:
         for exe in ("CONSCRN.EXE", "CONPREP.EXE", "DLYTEST.EXE", "KEYTEST.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)

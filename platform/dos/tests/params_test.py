@@ -3,11 +3,11 @@
 characters 0 to 32 (blanks, tabs), quotes without meaning, the program's own path from
 the environment, the exit code passed to DOS, output redirected with CR LF."""
 
-import argparse
 import os
 import shutil
 import sys
 
+import machines
 from machines import dosbox
 from machines.checks import check, exit_code, scratch, verdict, written
 
@@ -23,7 +23,7 @@ CASES = [
 
 
 def main():
-    ap = argparse.ArgumentParser()
+    ap = machines.scenario_arguments(names=("dosbox",))
     ap.add_argument("--dos", required=True)
     a = ap.parse_args()
     with scratch("params-") as top:

@@ -15,6 +15,7 @@ import shutil
 import struct
 import sys
 
+import machines
 from machines import dosbox
 from machines import dosmemory
 from machines.checks import check, scratch, verdict, written
@@ -43,7 +44,11 @@ def big_memory_exe():
 
 
 def main():
-    dos_dir, whole_heap = sys.argv[1], int(sys.argv[2])
+    ap = machines.scenario_arguments(names=("dosbox",))
+    ap.add_argument("dos_dir")
+    ap.add_argument("whole_heap", type=int)
+    a = ap.parse_args()
+    dos_dir, whole_heap = a.dos_dir, a.whole_heap
     with scratch("exec-") as work:
         for exe in ("EXECTEST.EXE", "CHILD.EXE", "FILLMEM.EXE"):
             shutil.copy(os.path.join(dos_dir, exe), work)

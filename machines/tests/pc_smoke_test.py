@@ -2,7 +2,7 @@
 programs from AUTOEXEC.BAT, tells its exit code, switches the PC off, and the file the
 program wrote comes back from the hard disk image.
 
-usage: pc_smoke_test.py MARKER.EXE
+usage: pc_smoke_test.py --machine NAME MARKER.EXE
 
 MARKER.EXE writes its own path into C:\\RAN.TXT and ends with 0, or with 1 when it could
 not write the file: without a hard disk there is no drive C: to write to.
@@ -17,6 +17,7 @@ after its tries with the screen in the reason."""
 import os
 import sys
 
+import machines
 from machines import pc
 from machines.checks import check, require, verdict
 
@@ -28,8 +29,11 @@ CASES = [
 
 
 def main():
-    pc.require_dos_image()
-    marker = sys.argv[1]
+    ap = machines.scenario_arguments(names=("qemu",))
+    ap.add_argument("marker")
+    a = ap.parse_args()
+    machines.require(a.machine)
+    marker = a.marker
     for what, disk, want_rc, want_file in CASES:
         with pc.steps(what):
             with pc.Machine({"MARKER.EXE": marker}, hard_disk=disk,

@@ -1,19 +1,19 @@
-"""A break while a started program runs belongs to that program: in DOSBox, a program of
-the console (EXECTEST, whose handlers stay in force) starts BRKTOOL, which raises INT 23h
-(as DOS does on Ctrl-C) or INT 1Bh (as the BIOS does on Ctrl-Break). The break must reach
-the handler that was there before EXECTEST (BRKHOST's counters), and EXECTEST must not
-end with 255 at its key check after the start. Vectors are the same before and after.
-break_child_freedos.py runs the same commands and checks on FreeDOS.
+"""A break while a started program runs belongs to that program: on a DOS machine, a
+program of the console (EXECTEST, whose handlers stay in force) starts BRKTOOL, which
+raises INT 23h (as DOS does on Ctrl-C) or INT 1Bh (as the BIOS does on Ctrl-Break). The
+break must reach the handler that was there before EXECTEST (BRKHOST's counters), and
+EXECTEST must not end with 255 at its key check after the start. Vectors are the same
+before and after. On a PC the PSP that the Ctrl-C handler asks DOS for, and the program
+start it looks at, are a real kernel's. The programs and their outputs are on drive A:.
 
-usage: break_child_dosbox.py DOS_DIR
+usage: break_child_test.py --machine NAME DOS_DIR
 """
 
 import os
-import shutil
 import sys
 
-from machines import dosbox
-from machines.checks import check, scratch, verdict, written
+import machines
+from machines.checks import check, verdict
 
 PROGRAMS = ("BRKHOST.EXE", "EXECTEST.EXE", "BRKTOOL.EXE", "VECS.EXE")
 
@@ -47,13 +47,16 @@ def check_outputs(drive, read):
 
 
 def main():
-    dos_dir = sys.argv[1]
-    with scratch("brkchild-") as work:
-        for exe in PROGRAMS:
-            shutil.copy(os.path.join(dos_dir, exe), work)
-        check(dosbox.run_headless([f"mount c {work}"], commands("C"), timeout=40),
-              "DOSBox ended by itself (no run hung)")
-        check_outputs("C", lambda name: written(os.path.join(work, name)) or "")
+    ap = machines.scenario_arguments()
+    ap.add_argument("dos_dir")
+    a = ap.parse_args()
+    files = {exe: os.path.join(a.dos_dir, exe) for exe in PROGRAMS}
+    with machines.steps("break in a started program"):
+        with machines.open(a.machine, drives={"a": files}, lines=commands("A")) as m:
+            if check(m.wait_stopped(120), "all runs ended and the machine switched off "
+                                          "(no run hung)"):
+                check_outputs(
+                    "A", lambda name: (m.read_file("a", name) or b"").decode("ascii", "replace"))
     return verdict()
 
 
