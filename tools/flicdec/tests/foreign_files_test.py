@@ -11,8 +11,8 @@ import struct
 import subprocess
 import sys
 
-import pngrgb
-from dostest import check, scratch, verdict
+from machines import pngrgb
+from machines.checks import check, scratch, verdict
 
 flicdec = sys.argv[1]
 
