@@ -1,6 +1,6 @@
 // Acting on the operator's choices: a tool goes to the launcher, Escape to the DOS shell.
 
-#include "menu/cp866.h"
+#include "platform/cp866.h"
 #include "menu/kerbel.h"
 #include "menu/launcher.h"
 #include "menu/selmenu.h"

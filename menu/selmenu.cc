@@ -1,6 +1,6 @@
 // The selection menu: frame, list and highlight, and the key loop that moves it.
 
-#include "menu/cp866.h"
+#include "platform/cp866.h"
 #include "menu/kerbel.h"
 #include "menu/selmenu.h"
 #include "platform/console/console.h"

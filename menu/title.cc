@@ -3,7 +3,7 @@
 
 #include "brand_seeds.h"
 #include "credit.h"
-#include "menu/cp866.h"
+#include "platform/cp866.h"
 #include "menu/kerbel.h"
 #include "menu/title.h"
 #include "platform/graph/graph.h"

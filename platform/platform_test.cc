@@ -53,6 +53,27 @@ TEST(CodePage866, EncodesWhatItDecodesAndRefusesTheRest) {
   for (u32 cp : without) EXPECT_EQ(cp866::FromUnicode(cp), -1) << cp;
 }
 
+// Literals as the menu writes them: ASCII, two-byte letters, three-byte box lines and
+// signs; the C library's conversion of the same UTF-8 is the reference.
+TEST(CodePage866, LiteralsConvertAsTheCLibraryConvertsThem) {
+  static constexpr auto kMixed = ToCp866("Ёж: №5, ╔═╗ ░ А-Я а-я ё");
+  static constexpr auto kRoomy = ToCp866<40>("Запуск");
+  const std::string utf8 = "Ёж: №5, ╔═╗ ░ А-Я а-я ё";
+  iconv_t cd = iconv_open("CP866", "UTF-8");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string want(utf8.size(), '\0');
+  char* inp = const_cast<char*>(utf8.data());
+  char* outp = want.data();
+  size_t inLeft = utf8.size(), outLeft = want.size();
+  ASSERT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1));
+  want.resize(want.size() - outLeft);
+  iconv_close(cd);
+  EXPECT_EQ(std::string(kMixed.CStr()), want);
+  EXPECT_EQ(kMixed.length, static_cast<int>(want.size()));
+  EXPECT_EQ(std::string(kRoomy.CStr()), "\x87\xA0\xAF\xE3\xE1\xAA");
+  EXPECT_EQ(kRoomy.length, 6);
+}
+
 TEST(NumText, DecimalHasNoLeadingZerosAndCoversAllOf32Bits) {
   const struct {
     u32 value;

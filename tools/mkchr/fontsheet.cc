@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "chr_file.h"
-#include "menu/cp866.h"
+#include "platform/cp866.h"
 #include "seeds.h"
 
 using namespace mkchr;

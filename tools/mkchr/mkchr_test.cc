@@ -14,7 +14,6 @@
 #include "chr_file.h"
 #include "font_images.h"
 #include "line.h"
-#include "menu/cp866.h"
 #include "outline_check.h"
 #include "platform/cp866.h"
 #include "seeds.h"
