@@ -5,9 +5,21 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
-# The DOS system floppy image the service floppy takes its boot code, kernel and shell
-# from; empty: a floppy without system files.
-DOS_IMAGE ?= $(wildcard $(CURDIR)/../shared/dos/freedos722.img)
+
+# What comes from outside the repository (README: "What comes from outside"), one
+# setting each, both optional: `make test DOS_IMAGE=/path/to/floppy.img FLIC_DIR=/path`.
+# These are their only defaults; CMake gets them on every configure and hands them to
+# the tests and benchmarks as environment variables of the same names.
+#   DOS_IMAGE  a DOS system floppy image: the FreeDOS tests and benchmarks boot from it,
+#              the service floppy takes its boot code, kernel and shell from it
+#   FLIC_DIR   a directory of extra FLI/FLC animation files for the decoder's tests
+DOS_IMAGE ?= $(CURDIR)/../shared/dos/freedos722.img
+FLIC_DIR ?= $(CURDIR)/../shared/flic
+OUTSIDE = -DDOS_IMAGE="$(abspath $(DOS_IMAGE))" -DFLIC_DIR="$(abspath $(FLIC_DIR))"
+# The floppy: a default image that is not there means a floppy without system files; a
+# named one that is not there is an error.
+FLOPPY_DOS_IMAGE = $(if $(filter file,$(origin DOS_IMAGE)),$(wildcard $(DOS_IMAGE)),$(DOS_IMAGE))
+
 # Runs a Python script with the DOS machines package (machines/) and the machines' own
 # programs, in the environment the build writes for the tests too (cmake/machines.cmake).
 MACHINES_PYTHON = $(BUILD)/bin/machines-python
@@ -31,18 +43,21 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(OUTSIDE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	$(MACHINES_PYTHON) tools/run_dosbox.py --build $(BUILD)
 
+# After the run, the skipped tests with their reasons; the exit code is CTest's.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@rc=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
+	  --output-junit $(abspath $(BUILD))/Testing/results.xml || rc=$$?; \
+	python3 tools/list_skips.py $(BUILD)/Testing/results.xml; exit $$rc
 
 # build/floppy/SERVICE.IMG: the service floppy (1.44 MB), bootable with DOS_IMAGE.
 floppy: build
-	$(MACHINES_PYTHON) tools/mkfloppy.py --build $(BUILD) --dos-image "$(DOS_IMAGE)"
+	$(MACHINES_PYTHON) tools/mkfloppy.py --build $(BUILD) --dos-image "$(FLOPPY_DOS_IMAGE)"
 
 # The service floppy in QEMU with a hard disk C: of stand-in tools.
 boot: floppy

@@ -1,13 +1,17 @@
 # The DOS machines of the tests (the Python package machines/): DOSBox, and PCs with a real
 # DOS kernel in QEMU and in Bochs. Everything that runs a script over them takes its
 # environment from here: the package on PYTHONPATH, the directory of the machines' own
-# programs (TELL.COM, STOP.COM) and the DOS system floppy image of the PCs.
+# programs (TELL.COM, STOP.COM), the inputs from outside (cmake/outside.cmake: the DOS
+# system floppy image of the PCs, the extra animation files), and compiled modules kept
+# in the build tree, never beside the sources.
 set(MACHINE_NAMES dosbox qemu bochs)
 set(MACHINE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/machines)
 file(MAKE_DIRECTORY ${MACHINE_PROGRAM_DIR})
 set(MACHINES_ENVIRONMENT
   "PYTHONPATH=${CMAKE_SOURCE_DIR}"
-  "MACHINE_PROGRAMS=${MACHINE_PROGRAM_DIR}")
+  "MACHINE_PROGRAMS=${MACHINE_PROGRAM_DIR}"
+  "PYTHONPYCACHEPREFIX=${CMAKE_BINARY_DIR}/pycache"
+  ${OUTSIDE_ENVIRONMENT})
 
 # The same environment for the Makefile's commands (make run, make floppy, make boot):
 # BUILD/machines-python runs a Python script with it.

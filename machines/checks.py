@@ -19,6 +19,37 @@ import tempfile
 
 SKIP = 77  # a test that cannot run here; registered as CTest's SKIP_RETURN_CODE
 
+# The inputs from outside the repository, named by the build's settings (the make
+# variables of the same names), which reach the tests as environment variables.
+OUTSIDE = {"DOS_IMAGE": "DOS system floppy image", "FLIC_DIR": "directory of extra animation files"}
+
+
+def outside_missing(setting, *names):
+    """Why an input from outside is missing, or None: the file the setting names, or the
+    files of those names in the directory it names."""
+    where = os.environ.get(setting, "")
+    what = OUTSIDE[setting]
+    if not where:
+        return f"no {what} ({setting} is not set)"
+    if not names:
+        return None if os.path.isfile(where) else f"no {what} at {where} ({setting})"
+    for name in names:
+        if not os.path.isfile(os.path.join(where, name)):
+            return f"{name} is not in {where} ({setting}, the {what})"
+    return None
+
+
+def outside(setting, *names):
+    """The paths of an input from outside (see outside_missing): the file the setting
+    names, or one path per name inside its directory. When one is missing the script
+    ends here: it prints "skipped: " and the reason and exits with SKIP."""
+    why = outside_missing(setting, *names)
+    if why:
+        print(f"skipped: {why}", flush=True)
+        raise SystemExit(SKIP)
+    where = os.environ[setting]
+    return [os.path.join(where, n) for n in names] if names else where
+
 
 class Checks:
     """Counts checks, printing each as it is made."""

@@ -28,10 +28,9 @@ SHELL_FILE = "COMMAND.COM"
 
 
 def default_dos_image():
-    """The DOS system floppy to boot from: $DOS_IMAGE, else the shared FreeDOS floppy.
-    The path is returned whether the file exists or not."""
-    return os.environ.get("DOS_IMAGE") or os.path.join(ROOT, "..", "shared", "dos",
-                                                       "freedos722.img")
+    """The DOS system floppy to boot from: $DOS_IMAGE (the build's setting), '' when
+    unset. The path is returned whether the file exists or not."""
+    return os.environ.get("DOS_IMAGE", "")
 
 
 def _mtools(*args, capture=False):

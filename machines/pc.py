@@ -23,7 +23,7 @@ A boot whose kernel fails to read the floppy before AUTOEXEC.BAT runs (it then a
 shell's path) is retried. Files come back from the images with read_file() once the machine
 has stopped (stop() quits it).
 
-Environment: DOS_IMAGE names the DOS system floppy image (default: the shared FreeDOS one);
+Environment: DOS_IMAGE names the DOS system floppy image (the build's setting of that name);
 PC_KEEP=1 keeps the machine's directory (images, screens, QEMU log) for a look afterwards.
 """
 
@@ -67,17 +67,13 @@ steps = machines.steps
 def dos_image():
     """The DOS system floppy image (see diskimage.default_dos_image), None when absent."""
     path = diskimage.default_dos_image()
-    return path if os.path.isfile(path) else None
+    return path if path and os.path.isfile(path) else None
 
 
 def require_dos_image():
     """The DOS image; exits with checks.SKIP (77) and the reason when it or a tool of
     the bench is missing."""
-    path = dos_image()
-    if not path:
-        print(f"skipped: no DOS system floppy image at {diskimage.default_dos_image()} "
-              "(set DOS_IMAGE to one)")
-        sys.exit(checks.SKIP)
+    path = checks.outside("DOS_IMAGE")
     for tool in ("qemu-system-i386", "mformat", "nasm"):
         if not shutil.which(tool):
             print(f"skipped: {tool} is not installed")
@@ -522,7 +518,7 @@ class Machine(machines.Machine):
 def dos_image_or_fail():
     path = dos_image()
     if not path:
-        raise Failed(f"no DOS system floppy image at {diskimage.default_dos_image()}")
+        raise Failed(checks.outside_missing("DOS_IMAGE"))
     return path
 
 
@@ -530,8 +526,7 @@ def unavailable(name):
     """Why PC `name` cannot run here (no DOS image, an emulator or tool missing), None when
     it can."""
     if not dos_image():
-        return (f"no DOS system floppy image at {diskimage.default_dos_image()} "
-                "(set DOS_IMAGE to one)")
+        return checks.outside_missing("DOS_IMAGE")
     for tool in ("qemu-system-i386", "mformat", "convert"):
         if not shutil.which(tool):
             return f"{tool} is not installed"

@@ -72,10 +72,11 @@ def main():
                       f"{said.strip()!r}")
 
         # With the DOS image.
-        dos_image = diskimage.default_dos_image()
-        if not os.path.isfile(dos_image):
-            print(f"not tried: a bootable floppy (no DOS image at {dos_image})")
+        missing = checks.outside_missing("DOS_IMAGE")
+        if missing:
+            print(f"not tried: a bootable floppy ({missing})")
             return checks.verdict()
+        dos_image = diskimage.default_dos_image()
         boot = os.path.join(work, "SERVICE.IMG")
         rc, said = make(mkfloppy, build, boot, dos_image)
         checks.check(rc == 0 and "bootable" in said, f"made from the DOS image: {said.strip()!r}")

@@ -6,6 +6,7 @@
 //    a plain memcpy of as many frame bytes.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -150,8 +151,25 @@ int TwinFigures(const std::string& dir) {
 
 }  // namespace
 
+// The samples come from outside the repository, from the directory the setting FLIC_DIR
+// names (an argument overrides it); without them the figures are skipped with the reason
+// and exit code 77.
 int main(int argc, char** argv) {
-  std::string dir = argc > 1 ? argv[1] : FLIC_DATA_DIR;
+  const char* setting = std::getenv("FLIC_DIR");
+  std::string dir = argc > 1 ? argv[1] : setting ? setting : "";
+  if (dir.empty()) {
+    std::printf("skipped: no directory of extra animation files (FLIC_DIR is not set)\n");
+    return 77;
+  }
+  for (const char* name : {"APACHE.FLI", "TEST.FLC", "COPY.FLC"}) {
+    std::string path = dir + "/" + name;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+    } else {
+      std::printf("skipped: %s is not in %s (FLIC_DIR)\n", name, dir.c_str());
+      return 77;
+    }
+  }
   if (int rc = ImageFigures(dir)) return rc;
   return TwinFigures(dir);
 }

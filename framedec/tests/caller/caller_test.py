@@ -24,7 +24,7 @@ import machines
 from machines import checks
 
 # Each animation the caller plays: the file's name on the DOS drives, and its path.
-# APACHE.FLI comes from the shared samples (BYTE_RUN, DELTA_FLI, COLOR_64); WORDS.FLC
+# APACHE.FLI comes from the extra animation files (BYTE_RUN, DELTA_FLI, COLOR_64); WORDS.FLC
 # is made by word_delta_flc() for what no sample that fits a segment has: DELTA_FLC
 # with skip words, COLOR_256, an odd line length.
 WORDS = "WORDS.FLC"
@@ -156,13 +156,12 @@ def run_caller(a, animations):
 
 def main():
     ap = machines.scenario_arguments()
-    for name in ("dos", "image", "twin", "flic"):
+    for name in ("dos", "image", "twin"):
         ap.add_argument(f"--{name}", required=True)
+    ap.add_argument("--flic", required=True, help="an animation in the directory FLIC_DIR")
     a = ap.parse_args()
     machines.require(a.machine)  # exits with 77 and the reason when it cannot run here
-    if not os.path.exists(a.flic):
-        print(f"skipped: no animation at {a.flic}")
-        return checks.SKIP
+    a.flic = checks.outside("FLIC_DIR", a.flic)[0]  # the same when the animation is missing
     with checks.scratch("fdcall-") as work:
         word_delta_flc(os.path.join(work, WORDS))
         animations = [(a.flic, os.path.basename(a.flic).upper()),

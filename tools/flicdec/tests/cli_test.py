@@ -8,9 +8,12 @@ import struct
 import subprocess
 import sys
 
-from machines.checks import check, scratch, verdict
+from machines.checks import check, outside, scratch, verdict
 
-flicdec, flic_dir = sys.argv[1], sys.argv[2]
+flicdec = sys.argv[1]
+# The samples come from the directory FLIC_DIR names; without them: skipped (77).
+SAMPLES = dict(zip(("APACHE.FLI", "TEST.FLC", "COPY.FLC"),
+                   outside("FLIC_DIR", "APACHE.FLI", "TEST.FLC", "COPY.FLC")))
 
 
 def png_size(path):
@@ -22,7 +25,7 @@ def png_size(path):
 
 
 def sample(name):
-    return os.path.join(flic_dir, name)
+    return SAMPLES[name]
 
 
 def apache_with_second_frame_skip(lines):

@@ -2,6 +2,8 @@
 // the routine image gives the twin's pictures frame by frame where the frame fits it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "framedec/emu/image_calls.h"
@@ -13,8 +15,37 @@
 namespace flicdec {
 namespace {
 
+// The samples come from outside the repository: the directory the setting FLIC_DIR names.
+const char* const kSamples[] = {"APACHE.FLI", "TEST.FLC", "COPY.FLC"};
+
+std::string SamplePath(const char* name) {
+  const char* dir = std::getenv("FLIC_DIR");
+  return std::string(dir ? dir : "") + "/" + name;
+}
+
+// Why the samples cannot be read, or "" when they can.
+std::string SamplesMissing() {
+  const char* dir = std::getenv("FLIC_DIR");
+  if (!dir || !*dir) return "no directory of extra animation files (FLIC_DIR is not set)";
+  for (const char* name : kSamples) {
+    std::FILE* f = std::fopen(SamplePath(name).c_str(), "rb");
+    if (!f) return std::string(name) + " is not in " + dir + " (FLIC_DIR)";
+    std::fclose(f);
+  }
+  return "";
+}
+
+// Every test here works on the samples and is skipped, with the reason, without them.
+class SampleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing = SamplesMissing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+  }
+};
+
 std::vector<u8> Load(const char* name) {
-  std::string path = std::string(FLIC_DATA_DIR) + "/" + name;
+  std::string path = SamplePath(name);
   std::vector<u8> bytes = framedec::emu::ReadFile(path.c_str());
   EXPECT_FALSE(bytes.empty()) << "cannot read " << path;
   return bytes;
@@ -27,7 +58,7 @@ struct Sample {
 
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
 
-class RealFileTest : public ::testing::TestWithParam<Sample> {};
+class RealFileTest : public SampleTest, public ::testing::WithParamInterface<Sample> {};
 
 TEST_P(RealFileTest, TwinDecodesEveryFrameAndTheRingFrameReturnsToTheFirst) {
   std::vector<u8> file = Load(GetParam().name);
@@ -62,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Samples, RealFileTest,
                            return n.substr(0, n.find('.'));
                          });
 
-TEST(RealFileImageTest, ImageDecodesApacheFrameByFrameAsTheTwinDoes) {
+class RealFileImageTest : public SampleTest {};
+
+TEST_F(RealFileImageTest, ImageDecodesApacheFrameByFrameAsTheTwinDoes) {
   std::vector<u8> file = Load("APACHE.FLI");
   Flic flic;
   std::string error;
@@ -82,7 +115,7 @@ TEST(RealFileImageTest, ImageDecodesApacheFrameByFrameAsTheTwinDoes) {
   EXPECT_EQ(byImage.Pixels(), replay.Pixels()) << "ring frame does not return to frame 1";
 }
 
-TEST(RealFileImageTest, ImageRefusesAFrameLargerThanOneSegment) {
+TEST_F(RealFileImageTest, ImageRefusesAFrameLargerThanOneSegment) {
   std::vector<u8> file = Load("TEST.FLC");
   Flic flic;
   std::string error;
@@ -105,7 +138,7 @@ struct Damage {
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
 
-class DamagedFileTest : public ::testing::TestWithParam<Damage> {};
+class DamagedFileTest : public SampleTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedFileTest, ParserNamesTheDamage) {
   std::vector<u8> file = Load("APACHE.FLI");
@@ -131,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The lines-to-skip product is taken modulo 65536 as the image does, so the twin must
 // decode frame 2 of APACHE.FLI alike when 1024 lines (1024 * 320 = 5 * 65536 bytes) are
 // added to its skip; a line count far beyond the chunk's bytes stops it with a message.
-TEST(DamagedChunkTest, TwinWrapsTheSkipAndStopsAtAChunkCutShort) {
+class DamagedChunkTest : public SampleTest {};
+
+TEST_F(DamagedChunkTest, TwinWrapsTheSkipAndStopsAtAChunkCutShort) {
   std::vector<u8> file = Load("APACHE.FLI");
   Flic flic;
   std::string error;
