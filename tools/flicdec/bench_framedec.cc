@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
       std::fclose(f);
     } else {
-      std::printf("skipped: %s is not in %s (FLIC_DIR)\n", name, dir.c_str());
+      std::printf("skipped: %s is not in %s (FLIC_DIR, the directory of extra animation files)\n",
+                  name, dir.c_str());
       return 77;
     }
   }

@@ -29,7 +29,10 @@ std::string SamplesMissing() {
   if (!dir || !*dir) return "no directory of extra animation files (FLIC_DIR is not set)";
   for (const char* name : kSamples) {
     std::FILE* f = std::fopen(SamplePath(name).c_str(), "rb");
-    if (!f) return std::string(name) + " is not in " + dir + " (FLIC_DIR)";
+    if (!f) {
+      return std::string(name) + " is not in " + dir +
+             " (FLIC_DIR, the directory of extra animation files)";
+    }
     std::fclose(f);
   }
   return "";
