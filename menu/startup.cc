@@ -1,7 +1,7 @@
 // Registration of the graphics resources linked into the image, the graphics start and
 // one turn of the main cycle.
 
-#include "platform/graph/font_images.h"
+#include "tools/mkchr/font_images.h"
 #include "menu/kerbel.h"
 #include "menu/title.h"
 #include "platform/graph/graph.h"

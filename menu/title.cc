@@ -1,7 +1,7 @@
 // The title screen: the "@" sign and the brand line drawn as white outlines and filled
 // from the seed points that belong to the linked outline font, the credit line below.
 
-#include "brand_seeds.h"
+#include "fonts/brand_seeds.h"
 #include "credit.h"
 #include "platform/cp866.h"
 #include "menu/kerbel.h"

@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "brand_seeds.h"
+#include "fonts/brand_seeds.h"
 #include "credit.h"
 #include "menu/kerbel.h"
 #include "menu/launcher.h"

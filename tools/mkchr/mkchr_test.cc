@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "brand_seeds.h"
+#include "fonts/brand_seeds.h"
 #include "chr_file.h"
-#include "font_images.h"
+#include "tools/mkchr/font_images.h"
 #include "line.h"
 #include "outline_check.h"
 #include "platform/cp866.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "font_images.h"
+#include "tools/mkchr/font_images.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/line.h"
 #include "platform/graph/host/memfb.h"

@@ -1,6 +1,6 @@
 #include "platform/graph/tests/scene.h"
 
-#include "font_images.h"
+#include "tools/mkchr/font_images.h"
 #include "platform/graph/graph.h"
 
 namespace {
