@@ -4,7 +4,7 @@
 // then waits for a key and ends. Each copy of the menu that waits beneath it costs that
 // much, so the figure falls by the same amount at every launch in a chain.
 
-#include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
 #include "platform/numtext.h"
@@ -15,7 +15,7 @@ int ProgramMain() {
   InitRegs(r);
   r.ax = 0x0003;  // 80 x 25 colour text, as the tools' own screens are
   IntCall(0x10, &r, &r);
-  u16 own = ReadFar16(PspSegment, 2) - PspSegment;
+  u16 own = Psp::MemoryTop(PspSegment) - PspSegment;
   u32 free = static_cast<u32>(own) + LargestFreeBlock();
   WriteLn(ShortString("Stand-in tool ") + ParamStr(0));
   WriteLn(ShortString("free for a program: ") + Dec(free) + " paragraphs");

@@ -10,6 +10,7 @@
 #include "menu/bench/steps.h"
 #include "menu/kerbel.h"
 #include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/files.h"
 #include "platform/graph/graph.h"
 #include "platform/numtext.h"
@@ -35,7 +36,7 @@ u32 FineTime() {
   count |= u16(InPort8(kPitChannel0)) << 8;
   OutPort8(kPicCommand, 0x0A);  // read the request register next
   bool tickWaiting = InPort8(kPicCommand) & 1;
-  u32 ticks = ReadFar16(0x40, 0x6C);
+  u32 ticks = BiosData::TicksLow();
   asm volatile("sti");
   // The count has wrapped while the tick's interrupt still waits: one tick further.
   if (tickWaiting && count >= 0x8000) ++ticks;

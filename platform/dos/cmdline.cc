@@ -2,22 +2,19 @@
 // program's own path behind the environment.
 
 #include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/dos/runtime.h"
 #include "platform/program.h"
 
 namespace {
 
-constexpr u16 kPspEnvironment = 0x2C;  // word: environment segment
-constexpr u16 kPspTailLength = 0x80;   // byte: length of the command tail
-constexpr u16 kPspTail = 0x81;         // the tail's text, ended by CR
-
 bool IsParamSeparator(u8 c) { return c <= 32; }
 
 // Finds parameter index (1-based) in the command tail; false when there are fewer.
 bool FindParam(int index, u16& start, u16& length) {
-  u16 end = kPspTail + ReadFar8(PspSegment, kPspTailLength);
-  if (end > 0x100) end = 0x100;
-  u16 pos = kPspTail;
+  u16 end = Psp::kTail + Psp::TailLength(PspSegment);
+  if (end > Psp::kEnd) end = Psp::kEnd;
+  u16 pos = Psp::kTail;
   for (int found = 0;;) {
     while (pos < end && IsParamSeparator(ReadFar8(PspSegment, pos))) ++pos;
     if (pos >= end) return false;
@@ -35,7 +32,7 @@ bool FindParam(int index, u16& start, u16& length) {
 ShortString OwnPath() {
   ShortString path;
   if (DosMajor < 3) return path;
-  u16 env = ReadFar16(PspSegment, kPspEnvironment);
+  u16 env = Psp::Environment(PspSegment);
   if (env == 0) return path;
   u16 pos = 0;
   while (ReadFar8(env, pos) != 0) {  // skip each NAME=value string

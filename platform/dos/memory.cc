@@ -1,6 +1,7 @@
 // The program's memory: its heap region inside its own segment, and what DOS has left.
 
 #include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
 #include "platform/heap.h"
@@ -10,13 +11,9 @@
 // __heap_end or at the end of the block DOS gave (PSP word 02h), whichever comes first.
 extern "C" u8 __heap_start[], __heap_end[];
 
-namespace {
-constexpr u16 kPspMemoryTop = 0x02;  // first segment beyond the program's block
-}
-
 void HeapRegion(u8*& start, u8*& end) {
   u16 segment = DataSegment();
-  u32 blockBytes = static_cast<u32>(static_cast<u16>(ReadFar16(segment, kPspMemoryTop) - segment)) * 16;
+  u32 blockBytes = static_cast<u32>(static_cast<u16>(Psp::MemoryTop(segment) - segment)) * 16;
   u32 heapStart = reinterpret_cast<u32>(__heap_start);
   u32 heapEnd = reinterpret_cast<u32>(__heap_end);
   if (blockBytes < heapEnd) heapEnd = blockBytes < heapStart ? heapStart : blockBytes;

@@ -5,6 +5,7 @@
 
 #include "platform/console/ticks.h"
 #include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/vectors.h"
 #include "platform/program.h"
@@ -19,11 +20,6 @@ namespace TextDevice {
 
 namespace {
 
-constexpr u16 kBiosData = 0x0040;
-constexpr u16 kBiosPageOffset = 0x4E;  // word: offset of the active page in text memory
-constexpr u16 kBiosActivePage = 0x62;  // byte
-constexpr u16 kBiosTicks = 0x6C;       // dword, low word used
-
 constexpr u16 kColourText = 0xB800;
 constexpr u16 kMonoText = 0xB000;
 
@@ -34,8 +30,6 @@ constexpr u8 kCtrlC = 0x23;
 
 u16 textSegment = kColourText;
 
-u8 ActivePage() { return ReadFar8(kBiosData, kBiosActivePage); }
-
 u8 VideoMode() {
   Regs r;
   InitRegs(r);
@@ -45,7 +39,7 @@ u8 VideoMode() {
 }
 
 u16 CellOffset(u8 column, u8 row) {
-  return ReadFar16(kBiosData, kBiosPageOffset) + (row * kColumns + column) * 2;
+  return BiosData::PageOffset() + (row * kColumns + column) * 2;
 }
 
 void RemoveBreakHandler() {
@@ -71,7 +65,7 @@ u8 AttributeAtCursor() {
   Regs r;
   InitRegs(r);
   r.ah = 0x08;  // read character and attribute at the cursor
-  r.bh = ActivePage();
+  r.bh = BiosData::ActivePage();
   IntCall(0x10, &r, &r);
   return r.ah;
 }
@@ -84,7 +78,7 @@ void GetCursor(u8& column, u8& row) {
   Regs r;
   InitRegs(r);
   r.ah = 0x03;  // cursor position
-  r.bh = ActivePage();
+  r.bh = BiosData::ActivePage();
   IntCall(0x10, &r, &r);
   column = r.dl;
   row = r.dh;
@@ -94,7 +88,7 @@ void SetCursor(u8 column, u8 row) {
   Regs r;
   InitRegs(r);
   r.ah = 0x02;  // set cursor position
-  r.bh = ActivePage();
+  r.bh = BiosData::ActivePage();
   r.dh = row;
   r.dl = column;
   IntCall(0x10, &r, &r);
@@ -144,9 +138,9 @@ bool TakeBreak() {
 
 void Wait(u16 ms) {
   u16 changes = TickChangesForDelay(ms);
-  u16 last = ReadFar16(kBiosData, kBiosTicks);
+  u16 last = BiosData::TicksLow();
   while (changes > 0) {
-    u16 now = ReadFar16(kBiosData, kBiosTicks);
+    u16 now = BiosData::TicksLow();
     if (now != last) {  // counting changes, not differences, passes midnight safely
       last = now;
       --changes;

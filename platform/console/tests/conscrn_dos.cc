@@ -5,6 +5,7 @@
 #include "platform/console/console.h"
 #include "platform/console/tests/screen_scenario.h"
 #include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/dos/regs.h"
 #include "platform/files.h"
 #include "platform/program.h"
@@ -27,7 +28,7 @@ int ProgramMain() {
     for (u16 i = 0; i < 160; ++i) line[i] = ReadFar8(0xB800, row * 160 + i);
     BlockWrite(f, line, 160);
   }
-  u8 tail[4] = {ReadFar8(0x40, 0x50), ReadFar8(0x40, 0x51), found, mode};
+  u8 tail[4] = {BiosData::CursorColumn(0), BiosData::CursorRow(0), found, mode};
   BlockWrite(f, tail, 4);
   Close(f);
   return IOResult() == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 #include "platform/exec/device.h"
 
 #include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
 #include "platform/dos/vectors.h"
@@ -17,8 +18,6 @@ namespace ExecDevice {
 namespace {
 
 constexpr u8 kCriticalVector = 0x24;
-constexpr u16 kPspFcb1 = 0x5C;
-constexpr u16 kPspFcb2 = 0x6C;
 
 // The parameter block of function 4Bh, subfunction 0.
 struct __attribute__((packed)) ExecParams {
@@ -41,9 +40,9 @@ u16 Run(const char* path, const u8* tail) {
   params.environment = 0;
   params.tailOffset = Offset(tail);
   params.tailSegment = DataSegment();
-  params.fcb1Offset = kPspFcb1;
+  params.fcb1Offset = Psp::kFcb1;
   params.fcb1Segment = PspSegment;
-  params.fcb2Offset = kPspFcb2;
+  params.fcb2Offset = Psp::kFcb2;
   params.fcb2Segment = PspSegment;
   Regs r;
   InitRegs(r);

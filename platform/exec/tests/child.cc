@@ -4,6 +4,7 @@
 // exit code 7.
 
 #include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
 #include "platform/files.h"
@@ -13,7 +14,7 @@
 namespace {
 
 ShortString EnvironmentValue(const char* name) {
-  u16 env = ReadFar16(PspSegment, 0x2C);
+  u16 env = Psp::Environment(PspSegment);
   u16 pos = 0;
   ShortString value;
   while (ReadFar8(env, pos) != 0) {
@@ -33,16 +34,16 @@ ShortString EnvironmentValue(const char* name) {
 
 int ProgramMain() {
   ShortString tail;
-  u8 length = ReadFar8(PspSegment, 0x80);
-  for (u16 i = 0; i < length; ++i) tail.Append(static_cast<char>(ReadFar8(PspSegment, 0x81 + i)));
-  bool crEnds = ReadFar8(PspSegment, 0x81 + length) == '\r';
+  u8 length = Psp::TailLength(PspSegment);
+  for (u16 i = 0; i < length; ++i) tail.Append(static_cast<char>(Psp::TailByte(PspSegment, i)));
+  bool crEnds = Psp::TailByte(PspSegment, length) == '\r';
 
   ShortString report;
   report.Append("tail=[").Append(tail).Append("]\r\n");
   report.Append("cr=").Append(crEnds ? "yes" : "no").Append("\r\n");
   report.Append("env=[").Append(EnvironmentValue("KTEST")).Append("]\r\n");
   report.Append("free=").Append(Dec(LargestFreeBlock())).Append("\r\n");
-  report.Append("block=").Append(Dec(ReadFar16(PspSegment, 2) - PspSegment)).Append("\r\n");
+  report.Append("block=").Append(Dec(Psp::MemoryTop(PspSegment) - PspSegment)).Append("\r\n");
   File f;
   Rewrite(f, "CHILD.TXT");
   BlockWrite(f, report.Data(), static_cast<u16>(report.Length()));

@@ -9,7 +9,7 @@
 //                             program after another direct INT 24h (2: not a stale 152)
 
 #include "platform/console/console.h"
-#include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
 #include "platform/exec/critical.h"
@@ -40,7 +40,7 @@ int ProgramMain() {
   Crt::ConsoleInit();
   ShortString what = ParamStr(1);
   if (what == "/MEM") {
-    u16 block = ReadFar16(PspSegment, 2) - PspSegment;
+    u16 block = Psp::MemoryTop(PspSegment) - PspSegment;
     u16 budget = static_cast<u16>((reinterpret_cast<u32>(__heap_end) + 15) / 16);
     WriteLn(ShortString("mem ") + Dec(block) + " " + Dec(budget) + " " + Dec(LargestFreeBlock()) +
             " " + Dec(MaxAvail()));

@@ -5,7 +5,7 @@
 // headers; it stays resident with all of that. It writes "fillmem left F env E"
 // to standard output (F: paragraphs of the free block left, E: its own environment's).
 
-#include "platform/dos/farmem.h"
+#include "platform/dos/memareas.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
 #include "platform/numtext.h"
@@ -44,7 +44,7 @@ u16 ParseNumber(const ShortString& s) {
 
 int ProgramMain() {
   u16 program = ParseNumber(ParamStr(1));
-  u16 environment = ReadFar16(ReadFar16(PspSegment, 0x2C) - 1, 3);  // its block's size
+  u16 environment = Mcb::BlockParagraphs(Psp::Environment(PspSegment));
   u32 leave = static_cast<u32>(program) + environment + 2;
 
   u16 largestSegment = 0, largestSize = 0;
@@ -72,7 +72,7 @@ int ProgramMain() {
   IntCall(0x21, &r, &r);
   InitRegs(r);
   r.ax = 0x3100;  // terminate and stay resident, exit code 0
-  r.dx = static_cast<u16>(ReadFar16(PspSegment, 2) - PspSegment);
+  r.dx = static_cast<u16>(Psp::MemoryTop(PspSegment) - PspSegment);
   IntCall(0x21, &r, &r);
   return 1;
 }
