@@ -1,7 +1,7 @@
 # The two commands of the project (see README.md):
 #   make run   builds everything and runs the main job in DOSBox
 #   make test  builds everything and runs all tests
-# Both install the Debian packages a fresh machine lacks first.
+# Both install the Debian packages they need that a fresh machine lacks first.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -24,23 +24,36 @@ FLOPPY_DOS_IMAGE = $(if $(filter file,$(origin DOS_IMAGE)),$(wildcard $(DOS_IMAG
 # programs, in the environment the build writes for the tests too (cmake/machines.cmake).
 MACHINES_PYTHON = $(BUILD)/bin/machines-python
 
-# Debian packages the build and the tests use.
-PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libbenchmark-dev \
-  libpng-dev libfreetype-dev libunicorn-dev fonts-dejavu-core fonts-dejavu-extra \
-  dosbox xvfb xdotool mtools clang libclang-rt-14-dev imagemagick xfonts-base \
-  qemu-system-x86 qemu-system-gui fp-compiler
+# The Debian packages each command needs (Debian 12 "bookworm"), installed without their
+# recommended packages when missing; a command installs only its own lists.
+#   BUILD_PACKAGES   every command: the compilers, the libraries and fonts the build uses
+#   RUN_PACKAGES     make run, make test, make bench: DOSBox, and the private X server,
+#                    keys and screenshots of a run without a display
+#   FLOPPY_PACKAGES  make floppy, make boot, make test, make bench: the disk images
+#   TEST_PACKAGES    make test, make bench: the PC emulator, the Pascal compiler of the
+#                    entry include test
+#   BOOT_PACKAGES    make boot: the PC emulator and its window
+#   FUZZ_PACKAGES    no command: clang for the fuzzers (cmake --build build --target fuzz-flicdec)
+BUILD_PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libpng-dev \
+  libfreetype-dev libunicorn-dev fonts-dejavu-core fonts-dejavu-extra xfonts-base
+RUN_PACKAGES = dosbox xvfb xdotool imagemagick
+FLOPPY_PACKAGES = mtools
+TEST_PACKAGES = qemu-system-x86 fp-compiler
+BOOT_PACKAGES = qemu-system-x86 qemu-system-gui
+FUZZ_PACKAGES = clang libclang-rt-14-dev
+GOALS = $(or $(MAKECMDGOALS),all)
+PACKAGES = $(sort $(BUILD_PACKAGES) \
+  $(if $(filter run test bench,$(GOALS)),$(RUN_PACKAGES)) \
+  $(if $(filter floppy boot test bench,$(GOALS)),$(FLOPPY_PACKAGES)) \
+  $(if $(filter test bench,$(GOALS)),$(TEST_PACKAGES)) \
+  $(if $(filter boot,$(GOALS)),$(BOOT_PACKAGES)))
 
 .PHONY: all deps build run test bench floppy boot clean
 
 all: build
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:" $$missing; \
-	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
-	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
-	fi
+	@sh tools/install_packages.sh "make $(GOALS)" $(PACKAGES)
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(OUTSIDE)
