@@ -76,8 +76,9 @@ floppy: build
 boot: floppy
 	$(MACHINES_PYTHON) tools/boot_qemu.py --build $(BUILD)
 
+# Every benchmark runs, whatever the others did; the end says which were skipped and why.
 bench: build
-	cmake --build $(BUILD) --target bench
+	@python3 tools/run_benches.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
