@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/console/console.h"
 #include "platform/console/host/console_twin.h"
 #include "platform/console/tests/screen_scenario.h"
@@ -293,7 +295,13 @@ TEST(Console, DelayTickCountsHaveNoOverflow) {
 TEST(Console, PngOfTheShellScreen) {
   Start();
   RunScreenScenario();
-  std::string path = testing::TempDir() + "console_shell.png";
+  // A name of this run's own (other builds may run the same test at the same time),
+  // removed however the test ends.
+  std::string path = testing::TempDir() + "console_shell-" + std::to_string(getpid()) + ".png";
+  struct RemoveAtEnd {
+    const std::string& path;
+    ~RemoveAtEnd() { std::remove(path.c_str()); }
+  } removeAtEnd{path};
   ASSERT_TRUE(ConsoleTwin::SavePng(path.c_str()));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
