@@ -16,7 +16,7 @@ set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/dos.ld)
 function(dos_compile_options target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>)
   # platform/dos holds the DOS side of the types that differ by platform (fileoffset.h).
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/dos)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/dos)
 endfunction()
 
 # The menu program's memory budget, one setting each: the DOS link and the MZ header of

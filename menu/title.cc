@@ -2,7 +2,7 @@
 // from the seed points that belong to the linked outline font, the credit line below.
 
 #include "fonts/brand_seeds.h"
-#include "credit.h"
+#include "menu/credit.h"
 #include "platform/cp866.h"
 #include "menu/kerbel.h"
 #include "menu/title.h"

@@ -1,4 +1,4 @@
-#include "cases.h"
+#include "framedec/tests/cases.h"
 
 namespace framedec::testing {
 

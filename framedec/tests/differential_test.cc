@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "cases.h"
+#include "framedec/tests/cases.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/framedec.h"
 

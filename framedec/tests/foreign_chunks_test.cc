@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "cases.h"
+#include "framedec/tests/cases.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/foreign_chunks.h"
 #include "framedec/framedec.h"

@@ -2,8 +2,8 @@
 // memory: the same frame bytes, palette bytes and port writes, and the bytes read.
 #include <gtest/gtest.h>
 
-#include "FRAMEDEC.H"
-#include "cases.h"
+#include "dos/FRAMEDEC.H"
+#include "framedec/tests/cases.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/framedec.h"
 

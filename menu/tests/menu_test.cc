@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "fonts/brand_seeds.h"
-#include "credit.h"
+#include "menu/credit.h"
 #include "menu/kerbel.h"
 #include "menu/launcher.h"
 #include "menu/selmenu.h"

@@ -1,4 +1,4 @@
-#include "strokefont.h"
+#include "platform/graph/strokefont.h"
 
 namespace {
 

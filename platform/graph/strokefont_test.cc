@@ -1,12 +1,12 @@
 // The stroked-text module on small hand-made font images: what it accepts as a font,
 // the table of font numbers, and the placement of text to the pixel.
-#include "strokefont.h"
+#include "platform/graph/strokefont.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "chr_file.h"
+#include "tools/mkchr/chr_file.h"
 
 using mkchr::FontHeader;
 using mkchr::Glyph;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "outline_font.h"
+#include "tools/mkchr/outline_font.h"
 
 namespace mkchr {
 

@@ -1,4 +1,4 @@
-#include "box_glyphs.h"
+#include "tools/mkchr/box_glyphs.h"
 
 namespace mkchr {
 

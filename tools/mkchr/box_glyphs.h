@@ -4,7 +4,7 @@
 // diagonal hatching.
 #pragma once
 
-#include "chr_file.h"
+#include "tools/mkchr/chr_file.h"
 
 namespace mkchr {
 

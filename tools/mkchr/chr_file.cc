@@ -1,4 +1,4 @@
-#include "chr_file.h"
+#include "tools/mkchr/chr_file.h"
 
 #include <cstdio>
 #include <map>

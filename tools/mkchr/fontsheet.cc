@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-#include "chr_file.h"
+#include "tools/mkchr/chr_file.h"
 #include "platform/cp866.h"
-#include "seeds.h"
+#include "tools/mkchr/seeds.h"
 
 using namespace mkchr;
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chr_file.h"
-#include "outline_check.h"
-#include "outline_font.h"
-#include "small_font.h"
+#include "tools/mkchr/chr_file.h"
+#include "tools/mkchr/outline_check.h"
+#include "tools/mkchr/outline_font.h"
+#include "tools/mkchr/small_font.h"
 
 using namespace mkchr;
 

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "fonts/brand_seeds.h"
-#include "chr_file.h"
+#include "tools/mkchr/chr_file.h"
 #include "tools/mkchr/font_images.h"
-#include "line.h"
-#include "outline_check.h"
+#include "platform/graph/line.h"
+#include "tools/mkchr/outline_check.h"
 #include "platform/cp866.h"
-#include "seeds.h"
-#include "small_font.h"
+#include "tools/mkchr/seeds.h"
+#include "tools/mkchr/small_font.h"
 
 using namespace mkchr;
 

@@ -4,7 +4,7 @@
 //   mkimages <SIMP.CHR> <LITT.CHR> <out.cc>
 #include <cstdio>
 
-#include "chr_file.h"
+#include "tools/mkchr/chr_file.h"
 
 using namespace mkchr;
 

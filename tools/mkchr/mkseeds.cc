@@ -4,8 +4,8 @@
 //   mkseeds <SIMP.CHR> <out.h> [brand line]
 #include <cstdio>
 
-#include "chr_file.h"
-#include "seeds.h"
+#include "tools/mkchr/chr_file.h"
+#include "tools/mkchr/seeds.h"
 
 using namespace mkchr;
 

@@ -1,4 +1,4 @@
-#include "outline_check.h"
+#include "tools/mkchr/outline_check.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "raster.h"
+#include "tools/mkchr/raster.h"
 
 namespace mkchr {
 

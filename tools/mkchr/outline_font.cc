@@ -1,4 +1,4 @@
-#include "outline_font.h"
+#include "tools/mkchr/outline_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "box_glyphs.h"
+#include "tools/mkchr/box_glyphs.h"
 #include "platform/cp866.h"
 
 namespace mkchr {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chr_file.h"
+#include "tools/mkchr/chr_file.h"
 
 namespace mkchr {
 

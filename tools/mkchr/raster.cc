@@ -1,4 +1,4 @@
-#include "raster.h"
+#include "tools/mkchr/raster.h"
 
 #include <algorithm>
 

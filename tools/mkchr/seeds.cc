@@ -1,4 +1,4 @@
-#include "seeds.h"
+#include "tools/mkchr/seeds.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "raster.h"
+#include "tools/mkchr/raster.h"
 
 namespace mkchr {
 

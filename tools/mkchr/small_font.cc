@@ -1,4 +1,4 @@
-#include "small_font.h"
+#include "tools/mkchr/small_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "box_glyphs.h"
+#include "tools/mkchr/box_glyphs.h"
 #include "platform/cp866.h"
 #include "platform/graph/line.h"
 

@@ -8,7 +8,7 @@
 // the include's offsets, and its pointer types are not used.
 #define FRAMEDEC_FAR
 #define FRAMEDEC_PASCAL
-#include "FRAMEDEC.H"
+#include "dos/FRAMEDEC.H"
 #include "framedec/tests/caller/caller_device.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
