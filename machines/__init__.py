@@ -3,6 +3,7 @@
   dosbox  DOSBox (its own DOS, drives mounted from host directories)
   qemu    a PC in QEMU (SeaBIOS, standard VGA) booting a real DOS kernel from a floppy
           made from the DOS system floppy image plus the test's files
+  bochs   the same PC in Bochs (another BIOS and another VGA BIOS)
 
 A scenario is written once and run on each machine by its name:
 
@@ -31,7 +32,7 @@ import sys
 
 from machines import checks
 
-NAMES = ("dosbox", "qemu")
+NAMES = ("dosbox", "qemu", "bochs")
 
 
 class Failed(Exception):

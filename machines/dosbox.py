@@ -15,7 +15,7 @@ import tempfile
 import time
 
 import machines
-from machines import pngrgb
+from machines import pngrgb, xdisplay
 
 BASE_CONF = """[sdl]
 output=surface
@@ -188,29 +188,10 @@ class Window:
         return self
 
     def _start_xvfb(self):
-        r, w = os.pipe()
-        # -noreset: by default the server resets when its last client leaves (the probe
-        # below), and refuses connections while it does.
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                                      "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                     start_new_session=True)
-        os.close(w)
-        display = b""
-        while not display.endswith(b"\n"):
-            chunk = os.read(r, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            display += chunk
-        os.close(r)
-        self.display = ":" + display.decode().strip()
+        self.xvfb = xdisplay.Display()
+        self.display = self.xvfb.name
         # Without a display SDL would fall back to drawing in the terminal: insist on X.
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11",
-                        SDL_AUDIODRIVER="dummy")
-        # The display number comes before the server always takes connections.
-        deadline = time.time() + 10
-        while self._xdotool("getdisplaygeometry", check=False) == "" and time.time() < deadline:
-            time.sleep(0.05)
+        self.env = dict(self.xvfb.env, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
 
     def _start_dosbox(self):
         self.log = os.path.join(self.session.dir, "dosbox.log")
@@ -218,25 +199,14 @@ class Window:
             self.proc = subprocess.Popen(["dosbox", "-conf", self.conf], env=self.env,
                                          cwd=self.session.dir, stdout=log,
                                          stderr=subprocess.STDOUT, start_new_session=True)
-        self.wid = None
-        deadline = time.time() + 20
-        while time.time() < deadline and not self.wid and self.running():
-            out = self._xdotool("search", "--name", "DOSBox", check=False)
-            if out.strip():
-                self.wid = out.split()[0]
-            else:
-                time.sleep(0.1)
+        self.wid = self.xvfb.find_window("DOSBox", self.running)
 
     def _stop(self):
         if self.proc:
             _kill(self.proc)
             self.proc = None
-        if self.xvfb:  # asked to end, the server removes its lock and socket
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                _kill(self.xvfb)
+        if self.xvfb:
+            self.xvfb.stop()
             self.xvfb = None
 
     def __exit__(self, *exc):

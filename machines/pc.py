@@ -33,6 +33,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import struct
 import sys
 import tempfile
 import time
@@ -136,8 +137,13 @@ def _die_with_parent():
 batch_file = diskimage.batch_file
 
 
-class Machine(machines.Machine):
-    """One PC: floppy A: (booted), optional floppy B: and hard disk C:.
+class PC(machines.Machine):
+    """One PC: floppy A: (booted), optional floppy B: and hard disk C:. What every PC
+    emulator shares: the images, the boot, TELL.COM's lines (port E9h, written by the
+    emulator into debug_log), the keys typed one after another, the text screen and the
+    BIOS keyboard buffer read from memory, files read back from the images. A subclass
+    starts the emulator (_start), presses a key (_press), reads memory (memory), takes
+    the screen (screen) and ends it (_kill, stop).
 
     files       dict DOS path -> bytes or host path, for the boot floppy
     config_sys  list of CONFIG.SYS lines (default DEFAULT_CONFIG_SYS)
@@ -147,11 +153,13 @@ class Machine(machines.Machine):
     floppy_kb   size of the boot floppy (1440 or 720, say)
     boot_image  a ready floppy image to boot instead: copied, given the bench's programs and
                 its AUTOEXEC.BAT the bench's first line (files/config_sys/autoexec unused)
-    display     None: headless; 'gtk' or 'sdl': a window
+    display     QEMU only: None: headless; 'gtk' or 'sdl': a window
     out         directory for screendump() names without a directory (default: machine's)
     """
 
-    name = "qemu"
+    name = None
+    # Seconds between the looks at the screen while the PC boots.
+    boot_poll = 0.2
 
     def __init__(self, files=None, config_sys=None, autoexec=None, hard_disk=None,
                  hard_disk_mb=8, floppy_b=None, floppy_b_kb=1440, floppy_kb=1440,
@@ -176,10 +184,8 @@ class Machine(machines.Machine):
         self.images = {"a": os.path.join(self.dir, "a.img"), "b": os.path.join(self.dir, "b.img"),
                        "c": os.path.join(self.dir, "c.img")}
         self.debug_log = os.path.join(self.dir, "told.log")
-        self.qemu_log = os.path.join(self.dir, "qemu.log")
-        self.monitor_path = os.path.join(self.dir, "monitor")
+        self.emulator_log = os.path.join(self.dir, "emulator.log")
         self.proc = None
-        self.sock = None
         self.boots = 0
         self.dumps = 0
         self.boot_seconds = None
@@ -222,19 +228,6 @@ class Machine(machines.Machine):
         if self.hard_disk is not None:
             diskimage.make_hard_disk(self.images["c"], self.hard_disk, self.hard_disk_mb)
 
-    def _command(self):
-        cmd = ["qemu-system-i386", "-m", str(self.memory_mb), "-vga", "std", "-no-reboot",
-               "-boot", "a", "-display", self.display or "none",
-               "-drive", f"file={self.images['a']},if=floppy,format=raw,index=0"]
-        if self.floppy_b is not None:
-            cmd += ["-drive", f"file={self.images['b']},if=floppy,format=raw,index=1"]
-        if self.hard_disk is not None:
-            cmd += ["-drive", f"file={self.images['c']},if=ide,format=raw,index=0"]
-        cmd += ["-monitor", f"unix:{self.monitor_path},server,nowait",
-                "-debugcon", f"file:{self.debug_log}",
-                "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04"]
-        return cmd
-
     def boot(self):
         """Makes the images and starts the PC until AUTOEXEC.BAT runs; boots again when
         the kernel could not load the shell. Raises BootFailed after boot_tries."""
@@ -246,75 +239,33 @@ class Machine(machines.Machine):
             if os.path.exists(self.debug_log):
                 os.remove(self.debug_log)
             t0 = time.time()
-            with open(self.qemu_log, "wb") as log:
-                self.proc = subprocess.Popen(self._command(), stdout=log, stderr=subprocess.STDOUT,
-                                             stdin=subprocess.DEVNULL, start_new_session=True,
-                                             preexec_fn=_die_with_parent)
-            self._connect()
+            self._start()
             deadline = t0 + self.boot_timeout
             while time.time() < deadline:
                 if BOOTED in self.told():
                     self.boot_seconds = time.time() - t0
                     return
                 if not self.running():
-                    why = "QEMU ended: " + self._log_tail()
+                    why = f"{self.name} ended: " + self._log_tail()
                     break
                 screen = "\n".join(self.text())
                 if any(t in screen for t in BOOT_FAILURE_TEXTS):
                     why = "the kernel could not load the shell:\n" + screen.rstrip()
                     break
-                time.sleep(0.2)
+                time.sleep(self.boot_poll)
             else:
                 why = "no AUTOEXEC.BAT within the time; screen:\n" + "\n".join(self.text()).rstrip()
             print(f"pc: boot {self.boots} failed ({why.splitlines()[0]})")
         raise BootFailed(f"{self.boots} boots failed; last: {why}")
 
-    def _connect(self):
-        deadline = time.time() + 20
-        while True:
-            try:
-                self.sock = socket.socket(socket.AF_UNIX)
-                self.sock.connect(self.monitor_path)
-                break
-            except OSError:
-                self.sock.close()
-                self.sock = None
-                if time.time() > deadline or not self.running():
-                    raise Failed("no QEMU monitor: " + self._log_tail())
-                time.sleep(0.05)
-        self._read_prompt()
-
     def _log_tail(self):
         try:
-            return open(self.qemu_log, errors="replace").read()[-1500:]
+            return open(self.emulator_log, errors="replace").read()[-1500:]
         except OSError:
             return ""
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None
-
-    def _kill(self):
-        if self.sock:
-            self.sock.close()
-            self.sock = None
-        if self.proc:
-            if self.proc.poll() is None:
-                self.proc.kill()
-            self.proc.wait()
-
-    def stop(self, timeout=20):
-        """Switches the PC off at once (monitor 'quit'); the images are then complete."""
-        if self.running():
-            try:
-                self.monitor("quit")
-            except (OSError, Failed):
-                pass
-            try:
-                self.proc.wait(timeout=timeout)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        self._kill()
 
     def wait_stopped(self, timeout=60):
         """Waits until the PC switched itself off (A:\\STOP.COM); False at the deadline."""
@@ -325,53 +276,17 @@ class Machine(machines.Machine):
         self._kill()
         return True
 
-    # -- monitor ----------------------------------------------------------------------
-
-    def _read_prompt(self):
-        data = b""
-        deadline = time.time() + 30
-        self.sock.settimeout(30)
-        while not data.endswith(b"(qemu) "):
-            try:
-                chunk = self.sock.recv(65536)
-            except socket.timeout:
-                chunk = b""
-            if not chunk or time.time() > deadline:
-                raise Failed("the QEMU monitor stopped answering")
-            data += chunk
-        return data
-
-    def monitor(self, command):
-        """Runs one monitor command; returns what it printed."""
-        if not self.sock:
-            raise Failed("the machine is not running")
-        self.sock.sendall(command.encode() + b"\n")
-        if command == "quit":
-            return ""
-        out = self._read_prompt().decode(errors="replace")
-        # The monitor echoes the line as typed; the answer follows its end.
-        _, _, answer = out.partition("\r\n")
-        return answer[:-len("(qemu) ")].replace("\r\n", "\n")
-
-    def command(self, command):
-        """Runs a monitor command that prints nothing when it works; raises Failed with
-        what the monitor said otherwise (an unknown key name, a drive not there)."""
-        answer = self.monitor(command).strip()
-        if answer:
-            raise Failed(f"monitor '{command}': {answer}")
-
     # -- keys -------------------------------------------------------------------------
 
     def key(self, *names, hold_ms=60, gap=0.15):
-        """Presses keys by QEMU name ('ret', 'esc', 'down', 'shift-p', 'ctrl-pause')."""
+        """Presses keys by name ('ret', 'esc', 'down', 'shift-p', 'ctrl-pause')."""
         for name in names:
-            self.command(f"sendkey {name} {hold_ms}")
+            self._press(name, hold_ms)
             time.sleep(hold_ms / 1000 + gap)  # the release comes hold_ms after the press
 
     def keys_waiting(self):
         """The number of keys in the BIOS keyboard buffer that no program has read yet."""
-        words = self.monitor("xp /2hx 0x41a").split(":")[-1].split()
-        head, tail = (int(w, 16) for w in words)
+        head, tail = struct.unpack("<2H", self.memory(0x41A, 4))
         return ((tail - head) % 32) // 2  # a ring of 16 words at 0040:001E..003D
 
     def wait_keys_read(self, what="the keys typed were read", timeout=30):
@@ -391,36 +306,7 @@ class Machine(machines.Machine):
                 raise ValueError(f"cannot type {ch!r}")
             self.key(name, gap=gap)
 
-    # -- floppies ---------------------------------------------------------------------
-
-    def eject(self, drive="a"):
-        """Takes the floppy out of drive A: or B:."""
-        self.command(f"eject -f floppy{'ab'.index(drive.lower())}")
-
-    def insert(self, drive, image):
-        """Puts a floppy image (copied first) into drive A: or B:."""
-        dest = self.images[drive.lower()]
-        if os.path.abspath(image) != os.path.abspath(dest):
-            shutil.copy(image, dest)
-        self.command(f"change floppy{'ab'.index(drive.lower())} {dest} raw")
-
     # -- screens ----------------------------------------------------------------------
-
-    def screen(self):
-        """The screen as the VGA shows it: (width, height, RGB bytes); 640x480 in mode
-        12h, 720x400 in 80x25 text mode."""
-        path = os.path.join(self.dir, "screen.ppm")
-        deadline = time.time() + 10
-        while True:
-            if os.path.exists(path):
-                os.remove(path)
-            self.monitor(f"screendump {path}")
-            shot = read_ppm(path) if os.path.exists(path) else None
-            if shot:
-                return shot
-            if time.time() > deadline:
-                raise Failed("QEMU wrote no screen dump")
-            time.sleep(0.05)
 
     def screendump(self, dest=None):
         """Stores the screen as a PNG file (default name: numbered, in out); returns
@@ -435,13 +321,8 @@ class Machine(machines.Machine):
     def cells(self):
         """The 80x25 text screen (page 0) as 25 rows of (character bytes, attribute
         bytes); meaningless in graphics modes."""
-        out = self.monitor("xp /2000hx 0xb8000")
-        words = []
-        for line in out.splitlines():
-            _, _, rest = line.partition(":")
-            words += [int(w, 16) for w in rest.split()]
-        chars = bytes(w & 0xFF for w in words)
-        attrs = bytes(w >> 8 for w in words)
+        raw = self.memory(0xB8000, 4000)
+        chars, attrs = raw[0::2], raw[1::2]
         return [(chars[i:i + 80], attrs[i:i + 80]) for i in range(0, len(chars), 80)]
 
     def text(self):
@@ -476,7 +357,7 @@ class Machine(machines.Machine):
         return self.wait_for(steady, what, timeout, every=settle)
 
     def differences(self, got, want):
-        # QEMU widens the DAC's values its own way: compared by the 6-bit values.
+        # PCs widen the DAC's values their own ways: compared by the 6-bit values.
         return pngrgb.differences(dac_values(got), dac_values(want))
 
     # -- what DOS tells ---------------------------------------------------------------
@@ -515,6 +396,170 @@ class Machine(machines.Machine):
         return diskimage.list_dir(image, dos_dir, offset)
 
 
+class Qemu(PC):
+    """The PC in QEMU (SeaBIOS, standard VGA): keys, memory and screen dumps through the
+    QEMU monitor on a socket, TELL.COM's lines through its debug console, STOP.COM's
+    port F4h an exit device."""
+
+    name = "qemu"
+
+    def __init__(self, *args, **kw):
+        super().__init__(*args, **kw)
+        self.monitor_path = os.path.join(self.dir, "monitor")
+        self.sock = None
+
+    def _command(self):
+        cmd = ["qemu-system-i386", "-m", str(self.memory_mb), "-vga", "std", "-no-reboot",
+               "-boot", "a", "-display", self.display or "none",
+               "-drive", f"file={self.images['a']},if=floppy,format=raw,index=0"]
+        if self.floppy_b is not None:
+            cmd += ["-drive", f"file={self.images['b']},if=floppy,format=raw,index=1"]
+        if self.hard_disk is not None:
+            cmd += ["-drive", f"file={self.images['c']},if=ide,format=raw,index=0"]
+        cmd += ["-monitor", f"unix:{self.monitor_path},server,nowait",
+                "-debugcon", f"file:{self.debug_log}",
+                "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04"]
+        return cmd
+
+    def _start(self):
+        with open(self.emulator_log, "wb") as log:
+            self.proc = subprocess.Popen(self._command(), stdout=log, stderr=subprocess.STDOUT,
+                                         stdin=subprocess.DEVNULL, start_new_session=True,
+                                         preexec_fn=_die_with_parent)
+        self._connect()
+
+    def _connect(self):
+        deadline = time.time() + 20
+        while True:
+            try:
+                self.sock = socket.socket(socket.AF_UNIX)
+                self.sock.connect(self.monitor_path)
+                break
+            except OSError:
+                self.sock.close()
+                self.sock = None
+                if time.time() > deadline or not self.running():
+                    raise Failed("no QEMU monitor: " + self._log_tail())
+                time.sleep(0.05)
+        self._read_prompt()
+
+    def _kill(self):
+        if self.sock:
+            self.sock.close()
+            self.sock = None
+        if self.proc:
+            if self.proc.poll() is None:
+                self.proc.kill()
+            self.proc.wait()
+
+    def stop(self, timeout=20):
+        """Switches the PC off at once (monitor 'quit'); the images are then complete."""
+        if self.running():
+            try:
+                self.monitor("quit")
+            except (OSError, Failed):
+                pass
+            try:
+                self.proc.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self._kill()
+
+    # -- monitor ----------------------------------------------------------------------
+
+    def _read_prompt(self):
+        data = b""
+        deadline = time.time() + 30
+        self.sock.settimeout(30)
+        while not data.endswith(b"(qemu) "):
+            try:
+                chunk = self.sock.recv(65536)
+            except socket.timeout:
+                chunk = b""
+            if not chunk or time.time() > deadline:
+                raise Failed("the QEMU monitor stopped answering")
+            data += chunk
+        return data
+
+    def monitor(self, command):
+        """Runs one monitor command; returns what it printed."""
+        if not self.sock:
+            raise Failed("the machine is not running")
+        self.sock.sendall(command.encode() + b"\n")
+        if command == "quit":
+            return ""
+        out = self._read_prompt().decode(errors="replace")
+        # The monitor echoes the line as typed; the answer follows its end.
+        _, _, answer = out.partition("\r\n")
+        return answer[:-len("(qemu) ")].replace("\r\n", "\n")
+
+    def command(self, command):
+        """Runs a monitor command that prints nothing when it works; raises Failed with
+        what the monitor said otherwise (an unknown key name, a drive not there)."""
+        answer = self.monitor(command).strip()
+        if answer:
+            raise Failed(f"monitor '{command}': {answer}")
+
+    def memory(self, address, size):
+        """size bytes of the PC's memory at a physical address."""
+        out = self.monitor(f"xp /{size}bx {address:#x}")
+        data = bytearray()
+        for line in out.splitlines():
+            _, _, rest = line.partition(":")
+            data += bytes(int(w, 16) for w in rest.split())
+        if len(data) != size:
+            raise Failed(f"the monitor gave {len(data)} of {size} bytes at {address:#x}")
+        return bytes(data)
+
+    def _press(self, name, hold_ms):
+        self.command(f"sendkey {name} {hold_ms}")
+
+    # -- floppies ---------------------------------------------------------------------
+
+    def eject(self, drive="a"):
+        """Takes the floppy out of drive A: or B:."""
+        self.command(f"eject -f floppy{'ab'.index(drive.lower())}")
+
+    def insert(self, drive, image):
+        """Puts a floppy image (copied first) into drive A: or B:."""
+        dest = self.images[drive.lower()]
+        if os.path.abspath(image) != os.path.abspath(dest):
+            shutil.copy(image, dest)
+        self.command(f"change floppy{'ab'.index(drive.lower())} {dest} raw")
+
+    def screen(self):
+        """The screen as the VGA shows it: (width, height, RGB bytes); 640x480 in mode
+        12h, 720x400 in 80x25 text mode."""
+        path = os.path.join(self.dir, "screen.ppm")
+        deadline = time.time() + 10
+        while True:
+            if os.path.exists(path):
+                os.remove(path)
+            self.monitor(f"screendump {path}")
+            shot = read_ppm(path) if os.path.exists(path) else None
+            if shot:
+                return shot
+            if time.time() > deadline:
+                raise Failed("QEMU wrote no screen dump")
+            time.sleep(0.05)
+
+
+
+# The PC most tests of a real DOS kernel use.
+Machine = Qemu
+
+
+def machine_class(name):
+    """The PC class of machine `name` ("qemu", "bochs")."""
+    if name == "bochs":
+        from machines import bochs
+        return bochs.Bochs
+    if name == "qemu":
+        return Qemu
+    raise ValueError(f"no PC named {name!r}")
+
+
 def dos_image_or_fail():
     path = dos_image()
     if not path:
@@ -527,9 +572,14 @@ def unavailable(name):
     it can."""
     if not dos_image():
         return checks.outside_missing("DOS_IMAGE")
-    for tool in ("qemu-system-i386", "mformat", "convert"):
+    for tool in ("mformat", "convert"):
         if not shutil.which(tool):
             return f"{tool} is not installed"
+    if name == "bochs":
+        from machines import bochs
+        return bochs.unavailable()
+    if not shutil.which("qemu-system-i386"):
+        return "qemu-system-i386 is not installed"
     return None
 
 
@@ -570,5 +620,5 @@ def open_machine(name, drives, lines, out=None, stop=True, **options):
         options["floppy_kb"] = a_kb
     if b_kb:
         options["floppy_b_kb"] = b_kb
-    return Machine(a_files, autoexec=autoexec, hard_disk=c_files, floppy_b=b_files,
+    return machine_class(name)(a_files, autoexec=autoexec, hard_disk=c_files, floppy_b=b_files,
                    out=out, **options)
