@@ -30,15 +30,15 @@ MACHINES_PYTHON = $(BUILD)/bin/machines-python
 #   RUN_PACKAGES     make run, make test, make bench: DOSBox, and the private X server,
 #                    keys and screenshots of a run without a display
 #   FLOPPY_PACKAGES  make floppy, make boot, make test, make bench: the disk images
-#   TEST_PACKAGES    make test, make bench: the PC emulator, the Pascal compiler of the
-#                    entry include test
+#   TEST_PACKAGES    make test, make bench: the PC emulators (QEMU, Bochs with its BIOS,
+#                    VGA BIOS and X display), the Pascal compiler of the entry include test
 #   BOOT_PACKAGES    make boot: the PC emulator and its window
 #   FUZZ_PACKAGES    no command: clang for the fuzzers (cmake --build build --target fuzz-flicdec)
 BUILD_PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libpng-dev \
   libfreetype-dev libunicorn-dev fonts-dejavu-core fonts-dejavu-extra xfonts-base
 RUN_PACKAGES = dosbox xvfb xdotool imagemagick
 FLOPPY_PACKAGES = mtools
-TEST_PACKAGES = qemu-system-x86 fp-compiler
+TEST_PACKAGES = qemu-system-x86 fp-compiler bochs bochsbios vgabios bochs-x
 BOOT_PACKAGES = qemu-system-x86 qemu-system-gui
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 GOALS = $(or $(MAKECMDGOALS),all)

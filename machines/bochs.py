@@ -68,6 +68,8 @@ class Bochs(pc.PC):
                  f"log: {os.path.join(self.dir, 'bochs.log')}",
                  "panic: action=fatal", "error: action=report",
                  "port_e9_hack: enabled=1",
+                 # The guest's timer follows the host's clock: a Delay lasts its real time.
+                 "clock: sync=realtime",
                  "display_library: x", "mouse: enabled=0", "sound: driver=dummy"]
         if self.floppy_b is not None:
             kind = FLOPPY_TYPES[self.floppy_b_kb]

@@ -1,7 +1,7 @@
-"""KERBEL.EXE on FreeDOS in QEMU: Ctrl-Break with a real key (Ctrl+Pause through the PC's
+"""KERBEL.EXE on FreeDOS on a PC (QEMU or Bochs): Ctrl-Break with a real key (Ctrl+Pause through the PC's
 keyboard), and a copy started with less memory than its budget.
 
-usage: kerbel_break_memory_freedos.py SCENARIO --kerbel KERBEL.EXE --tool BRKTOOL.EXE
+usage: kerbel_break_memory_pc.py --machine qemu|bochs SCENARIO --kerbel KERBEL.EXE --tool BRKTOOL.EXE
            --vecs VECS.EXE --fillmem FILLMEM.EXE --brkexec BRKEXEC.COM
            --screens kerbel_screens --out DIR
 
@@ -35,7 +35,7 @@ import machines
 from machines import pc
 from machines import pngrgb
 from machines.checks import check, verdict
-from kerbel_freedos import bar_rows
+from kerbel_pc import bar_rows
 
 BREAK = "ctrl-pause"
 
@@ -84,7 +84,7 @@ def ended_properly(m, what):
 
 
 def alone(args, menu):
-    with pc.Machine({"KERBEL.EXE": args.kerbel, "VECS.EXE": args.vecs, "BRKTOOL.EXE": args.tool},
+    with args.pc({"KERBEL.EXE": args.kerbel, "VECS.EXE": args.vecs, "BRKTOOL.EXE": args.tool},
                     autoexec=vectors_batch(), out=args.out) as m:
         if not menu_shown(m, menu, "alone: the menu"):
             return
@@ -96,7 +96,7 @@ def alone(args, menu):
 def search(args, menu):
     files = {"KERBEL.EXE": args.kerbel, "VECS.EXE": args.vecs, "BRKTOOL.EXE": args.tool,
              "BRKEXEC.COM": args.brkexec}
-    with pc.Machine(files, config_sys=[*pc.DEFAULT_CONFIG_SYS, "BREAK=ON"],
+    with args.pc(files, config_sys=[*pc.DEFAULT_CONFIG_SYS, "BREAK=ON"],
                     autoexec=vectors_batch(["A:\\BRKEXEC.COM"]),
                     out=args.out, hard_disk={"PMAGIC80\\README.TXT": b"no tool here"}) as m:
         if not menu_shown(m, menu, "search: the menu"):
@@ -126,7 +126,7 @@ def menu_down(args):
 
 def tool(args, menu):
     autoexec = ["A:\\KERBEL.EXE", *pc.rc_lines("kerbel"), "A:\\STOP.COM"]
-    with pc.Machine({"KERBEL.EXE": args.kerbel}, autoexec=autoexec, out=args.out,
+    with args.pc({"KERBEL.EXE": args.kerbel}, autoexec=autoexec, out=args.out,
                     hard_disk={"PMAGIC80\\PQMAGIC.EXE": args.tool}) as m:
         if not menu_shown(m, menu, "tool: the first copy's menu"):
             return
@@ -180,7 +180,7 @@ def low_memory(args, menu, heap, starts_graphics, heap_range):
     autoexec = ["@ECHO OFF", f"A:\\FILLMEM.EXE {block} > A:\\FILL.TXT", "A:\\KERBEL.EXE", *pc.rc_lines("kerbel"),
                 "A:\\BRKTOOL.EXE", "A:\\STOP.COM"]
     files = {"KERBEL.EXE": args.kerbel, "FILLMEM.EXE": args.fillmem, "BRKTOOL.EXE": args.tool}
-    with pc.Machine(files, autoexec=autoexec, out=args.out) as m:
+    with args.pc(files, autoexec=autoexec, out=args.out) as m:
         if starts_graphics:
             if menu_shown(m, menu, f"{what}: the copy starts and shows its menu"):
                 m.key(BREAK)
@@ -218,12 +218,13 @@ SCENARIOS = {
 
 
 def main():
-    ap = machines.scenario_arguments(names=("qemu",))
+    ap = machines.scenario_arguments(names=("qemu", "bochs"))
     ap.add_argument("scenario", choices=sorted(SCENARIOS))
     for name in ("kerbel", "tool", "vecs", "fillmem", "brkexec", "screens", "out"):
         ap.add_argument("--" + name, required=True)
     args = ap.parse_args()
     machines.require(args.machine)
+    args.pc = pc.machine_class(args.machine)  # the PC class of the machine
     os.makedirs(args.out, exist_ok=True)
     subprocess.run([args.screens, args.out], check=True)
     menu = pngrgb.read_rgb(os.path.join(args.out, "menu1.png"))

@@ -1,9 +1,9 @@
-"""KERBEL.EXE on a real DOS kernel: FreeDOS in the PC bench (QEMU). Every graphics screen
+"""KERBEL.EXE on a real DOS kernel: FreeDOS on a PC (QEMU or Bochs). Every graphics screen
 must equal, pixel by pixel in RGB, the one the same menu code draws over the host twins
 (kerbel_screens). The stand-in tool STANDIN.EXE at the menu's paths on the hard disk
 C: shows the path it was started under and the memory it got, and ends at a key.
 
-usage: kerbel_freedos.py SCENARIO --build BUILD --screens kerbel_screens --out DIR
+usage: kerbel_pc.py --machine qemu|bochs SCENARIO --build BUILD --screens kerbel_screens --out DIR
                          [--bench]
 
   startup   the service floppy (tools/mkfloppy.py) boots to the title and menu on item 1
@@ -85,7 +85,7 @@ class Bench:
         files = {"KERBEL.EXE": os.path.join(self.dos, "KERBEL.EXE")}
         files.update(kw.pop("files", {}))
         autoexec = kw.pop("autoexec", ["@echo off", "A:\\KERBEL.EXE"])
-        return pc.Machine(files, autoexec=autoexec, hard_disk=hard_disk, out=self.out, **kw)
+        return self.args.pc(files, autoexec=autoexec, hard_disk=hard_disk, out=self.out, **kw)
 
     def tools(self, paths=TOOL_PATHS):
         return standin.hard_disk(os.path.join(self.tests, "STANDIN.EXE"), paths)
@@ -106,7 +106,7 @@ def startup(b):
                     "--build", b.args.build, "--dos-image", pc.require_dos_image(),
                     "--out", image], check=True)
     t0 = time.time()
-    with pc.Machine(boot_image=image, out=b.out) as m:
+    with b.args.pc(boot_image=image, out=b.out) as m:
         b.menu(m, 1, "the service floppy boots to the title and menu on item 1", 60)
         print(f"figure: boot to menu {time.time() - t0:.1f} s "
               f"(to AUTOEXEC.BAT {m.boot_seconds:.1f} s, {m.boots} boot(s))")
@@ -144,19 +144,21 @@ def error(b):
             b.menu(m, 2, "the menu answers the keys again")
 
 
-class UnreadableDisk(pc.Machine):
-    """A hard disk C: whose image ends after the partition's boot sector: DOS knows the
-    drive, but every read of its FAT or directories fails in the BIOS."""
-
-    def _make_images(self):
-        super()._make_images()
-        with open(self.images["c"], "r+b") as f:
-            f.truncate(pc.diskimage.PARTITION_OFFSET + 512)
+def unreadable_disk(machine_class):
+    """The PC class with a hard disk C: whose image ends after the partition's boot
+    sector: DOS knows the drive, but every read of its FAT or directories fails in the
+    BIOS."""
+    class UnreadableDisk(machine_class):
+        def _make_images(self):
+            super()._make_images()
+            with open(self.images["c"], "r+b") as f:
+                f.truncate(pc.diskimage.PARTITION_OFFSET + 512)
+    return UnreadableDisk
 
 
 def critical(b):
     # DOS's own prompt for the same drive names the error; Fail lets the batch go on.
-    with UnreadableDisk({"KERBEL.EXE": os.path.join(b.dos, "KERBEL.EXE")},
+    with unreadable_disk(b.args.pc)({"KERBEL.EXE": os.path.join(b.dos, "KERBEL.EXE")},
                         autoexec=["@echo off", "dir C:\\PMAGIC80", "A:\\KERBEL.EXE"],
                         hard_disk={"PMAGIC80\\README.TXT": b"x"}, out=b.out) as m:
         lines = m.wait_text("(A)bort", 60)
@@ -319,7 +321,7 @@ def report_chain(got, kerbel, until_full):
 
 
 def main():
-    ap = machines.scenario_arguments(names=("qemu",))
+    ap = machines.scenario_arguments(names=("qemu", "bochs"))
     ap.add_argument("scenario", choices=["startup", "keys", "error", "critical", "tool", "shell",
                                          "eject", "chain"])
     ap.add_argument("--build", required=True)
@@ -328,6 +330,7 @@ def main():
     ap.add_argument("--bench", action="store_true")
     args = ap.parse_args()
     machines.require(args.machine)
+    args.pc = pc.machine_class(args.machine)  # the PC class of the machine
     args.out = args.out or tempfile.mkdtemp(prefix="kerbel-freedos-")
     os.makedirs(args.out, exist_ok=True)
     b = Bench(args)
