@@ -9,7 +9,7 @@ set(DOS_CXX_FLAGS
   -fno-stack-protector -fcf-protection=none -fno-use-cxa-atexit
   -mregparm=3 -mpreferred-stack-boundary=2 -mno-sse -mno-mmx -mno-80387
   -ffunction-sections -fdata-sections
-  -Wall -Wextra)
+  -Werror)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/dos.ld)
 
 # Applies the DOS compile flags to a target's C++ sources (NASM sources keep theirs).

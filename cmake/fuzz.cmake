@@ -26,7 +26,7 @@ function(add_fuzz name)
   set(work ${CMAKE_BINARY_DIR}/${name}-fuzz-corpus)
   add_custom_command(
     OUTPUT ${fuzzer}
-    COMMAND ${CLANGXX_PROGRAM} -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined
+    COMMAND ${CLANGXX_PROGRAM} -std=c++17 -O1 -g ${CXX_WARNINGS} -fsanitize=fuzzer,address,undefined
             -I${CMAKE_SOURCE_DIR} ${FZ_SOURCES} ${FZ_CLANG_LIBS} -o ${fuzzer}
     DEPENDS ${FZ_SOURCES}
     COMMENT "Building the ${name} fuzzer with clang")

@@ -160,7 +160,9 @@ TEST_P(PixelCaseTest, WritesExactlyThePacketsBytes) {
   for (size_t i = 0; i < want.size(); ++i) {
     ASSERT_EQ(out.frame[i], want[i]) << "first difference at frame byte " << i;
   }
-  if (!engine.image) EXPECT_EQ(out.consumed, c.consumed);
+  if (!engine.image) {
+    EXPECT_EQ(out.consumed, c.consumed);
+  }
 }
 
 TEST_P(ColourCaseTest, SendsOrStoresExactlyThePacketsColours) {
@@ -168,7 +170,9 @@ TEST_P(ColourCaseTest, SendsOrStoresExactlyThePacketsColours) {
   Outcome out = RunColours(engine, c);
   EXPECT_EQ(out.frame, Expected(Background(kPaletteBytes), c.writes));
   EXPECT_EQ(out.ports, c.ports);
-  if (!engine.image) EXPECT_EQ(out.consumed, c.consumed);
+  if (!engine.image) {
+    EXPECT_EQ(out.consumed, c.consumed);
+  }
 }
 
 template <typename Param>

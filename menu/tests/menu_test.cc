@@ -235,7 +235,7 @@ TEST_F(Menu, FrameLeavesAHatchedBand) {
       if (x >= 80 && x <= 560 && y >= 100 && y <= 280) {
         bool outline = x == 80 || x == 560 || y == 100 || y == 280;
         bool panel = x >= 85 && x <= 555 && y >= 105 && y <= 275;
-        want = outline || panel ? Blue : HatchPixel(x, y);
+        want = outline || panel ? static_cast<u8>(Blue) : HatchPixel(x, y);
       }
       errors += frame[y * W + x] != want;
     }

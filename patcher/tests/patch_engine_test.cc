@@ -167,7 +167,9 @@ TEST_F(PatchEngine, OnlyOccurrencesStartingInTheCarryNeedASeek) {
     reader.join();
     close(fd);
     EXPECT_EQ(result, !c.needsSeek);
-    if (!c.needsSeek) EXPECT_EQ(got, Repaired(in, {c.at}));
+    if (!c.needsSeek) {
+      EXPECT_EQ(got, Repaired(in, {c.at}));
+    }
     unlink(dst.c_str());
   }
 }

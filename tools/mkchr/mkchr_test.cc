@@ -123,7 +123,9 @@ TEST_F(Fonts, EveryGlyphEndsWithAMoveToItsAdvance) {
       EXPECT_GT(last.x, 0) << f->name[0] << " code " << c;
       // Apart from the blank, every code draws something, and letters differ from
       // one another (a code mapped to the wrong source glyph would repeat one).
-      if (c != 32) EXPECT_GT(n, 1) << f->name[0] << " code " << c;
+      if (c != 32) {
+        EXPECT_GT(n, 1) << f->name[0] << " code " << c;
+      }
     }
   }
   for (const StrokeFont* f : {&simp, &litt}) {
@@ -132,10 +134,12 @@ TEST_F(Fonts, EveryGlyphEndsWithAMoveToItsAdvance) {
     std::set<std::string> latin, cyrillic;
     for (int c = 'A'; c < f->first + f->count; ++c) {
       long u = cp866::ToUnicode((unsigned char)c);
-      if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
+      if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
         EXPECT_TRUE(latin.insert(Strokes(*f, (unsigned char)c)).second) << "code " << c;
-      if (u >= 0x410 && u <= 0x451)
+      }
+      if (u >= 0x410 && u <= 0x451) {
         EXPECT_TRUE(cyrillic.insert(Strokes(*f, (unsigned char)c)).second) << "code " << c;
+      }
     }
   }
 }
@@ -150,7 +154,9 @@ TEST_F(Fonts, OutlineGlyphsAreClosedAndFillable) {
     }
     EXPECT_EQ("", CheckOutlineGlyph(simp, (unsigned char)c, {5, 9})) << "code " << c;
     GlyphRegions r = AnalyseGlyph(simp, (unsigned char)c, 4, 3);
-    if (!box && c != 32) EXPECT_GT(r.regions, 0) << "code " << c;
+    if (!box && c != 32) {
+      EXPECT_GT(r.regions, 0) << "code " << c;
+    }
   }
 }
 
@@ -255,7 +261,9 @@ TEST_F(Fonts, AtSignInnerLetterIsAnAOfTwoFilledStrokes) {
     EXPECT_FALSE(FloodFill4(&screen, s.x, s.y, 15, 15).touchedEdge) << s.what;
   }
   for (size_t i = 0; i < screen.px.size(); ++i)
-    if (sign[0].inside[i]) ASSERT_EQ(15, screen.px[i]) << "left blue at pixel " << i;
+    if (sign[0].inside[i]) {
+      ASSERT_EQ(15, screen.px[i]) << "left blue at pixel " << i;
+    }
   // The blue of the sign's box, with a margin: the background (inside and outside the
   // open ring) and the counter.
   std::vector<uint8_t> blue(screen.px.size(), 0);

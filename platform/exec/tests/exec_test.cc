@@ -83,7 +83,9 @@ TEST(Exec, CommandTailIsLengthTextAndCr) {
     BuildCommandTail(text, out);
     EXPECT_EQ(out[0], c.kept) << c.length;
     EXPECT_EQ(out[1 + c.kept], '\r') << c.length;
-    if (c.kept > 0) EXPECT_EQ(out[c.kept], 'a' + (c.kept - 1) % 26);
+    if (c.kept > 0) {
+      EXPECT_EQ(out[c.kept], 'a' + (c.kept - 1) % 26);
+    }
     EXPECT_EQ(out[kMaxTailText + 2], 0x5A);
   }
   ExecTwin::Reset();
