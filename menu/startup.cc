@@ -1,10 +1,9 @@
-// Registration of the graphics resources linked into the image, the graphics start and
-// one turn of the main cycle.
+// Registration of the graphics resources linked into the image and the graphics start,
+// which the main cycle and the launcher's return both take.
 
-#include "tools/mkchr/font_images.h"
 #include "menu/kerbel.h"
-#include "menu/title.h"
 #include "platform/graph/graph.h"
+#include "tools/mkchr/font_images.h"
 
 i16 SimplexFont;
 i16 SmallFont;
@@ -23,10 +22,4 @@ void StartGraphics() {
   int modeRequest = VGAHi;
   InitGraph(driverRequest, modeRequest, "");
   MaxY = static_cast<i16>(GetMaxY());
-}
-
-void RunMainCycleTurn() {
-  StartGraphics();
-  ShowTitleScreen();
-  RunDispatcher();
 }
