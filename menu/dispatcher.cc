@@ -1,10 +1,10 @@
 // Acting on the operator's choices: a tool goes to the launcher, Escape to the DOS shell.
 
-#include "platform/cp866.h"
 #include "menu/kerbel.h"
 #include "menu/launcher.h"
 #include "menu/selmenu.h"
 #include "platform/console/console.h"
+#include "platform/cp866.h"
 #include "platform/exec/exec.h"
 #include "platform/graph/graph.h"
 

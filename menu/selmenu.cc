@@ -1,9 +1,9 @@
 // The selection menu: frame, list and highlight, and the key loop that moves it.
 
-#include "platform/cp866.h"
 #include "menu/kerbel.h"
 #include "menu/selmenu.h"
 #include "platform/console/console.h"
+#include "platform/cp866.h"
 #include "platform/graph/graph.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "fonts/brand_seeds.h"
 #include "menu/credit.h"
-#include "platform/cp866.h"
 #include "menu/kerbel.h"
 #include "menu/title.h"
+#include "platform/cp866.h"
 #include "platform/graph/graph.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "framedec/tests/cases.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/framedec.h"
+#include "framedec/tests/cases.h"
 
 namespace framedec::testing {
 namespace {

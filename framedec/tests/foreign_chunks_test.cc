@@ -8,10 +8,10 @@
 
 #include <random>
 
-#include "framedec/tests/cases.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/foreign_chunks.h"
 #include "framedec/framedec.h"
+#include "framedec/tests/cases.h"
 
 namespace framedec::testing {
 namespace {

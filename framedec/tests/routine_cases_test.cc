@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "dos/FRAMEDEC.H"
-#include "framedec/tests/cases.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/framedec.h"
+#include "framedec/tests/cases.h"
 
 namespace framedec {
 void PrintTo(const PortWrite& w, std::ostream* os) {

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "tools/mkchr/chr_file.h"
 #include "platform/cp866.h"
+#include "tools/mkchr/chr_file.h"
 #include "tools/mkchr/seeds.h"
 
 using namespace mkchr;

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "fonts/brand_seeds.h"
+#include "platform/cp866.h"
+#include "platform/graph/line.h"
 #include "tools/mkchr/chr_file.h"
 #include "tools/mkchr/font_images.h"
-#include "platform/graph/line.h"
 #include "tools/mkchr/outline_check.h"
-#include "platform/cp866.h"
 #include "tools/mkchr/seeds.h"
 #include "tools/mkchr/small_font.h"
 

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "tools/mkchr/box_glyphs.h"
 #include "platform/cp866.h"
+#include "tools/mkchr/box_glyphs.h"
 
 namespace mkchr {
 

@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
-#include "tools/mkchr/box_glyphs.h"
 #include "platform/cp866.h"
 #include "platform/graph/line.h"
+#include "tools/mkchr/box_glyphs.h"
 
 namespace mkchr {
 
