@@ -46,9 +46,9 @@ if [ -n "$new" ]; then
     -v asked="$missing" '
     /^Installed-Size:/ { disk += $2 }
     /^Size:/ { get += $2 }
-    END { printf "Installing %d Debian packages (%s and what they depend on): " \
-                 "about %.0f MB to download, %.0f MB on disk\n",
-                 n, asked, get / 1e6, disk / 1024 }'
+    END { printf "Installing %d Debian package%s (%s and what they depend on): " \
+                 "about %.1f MB to download, %.1f MB on disk\n",
+                 n, n == 1 ? "" : "s", asked, get / 1e6, disk / 1024 }'
 fi
 # shellcheck disable=SC2086
 $as_root apt-get install -y -q --no-install-recommends $missing
