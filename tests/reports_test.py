@@ -20,7 +20,8 @@ SCRIPTS = {
     "bench_a.sh": "echo 'skipped: no input A'\nexit 77\n",
     "bench_b.sh": "echo 'figure b: 42'\n",
     "bench_c.sh": "echo 'half a figure'\nexit 3\n",
-    "bench_d.sh": "echo 'skipped: one figure of d'\necho 'figure d: 7'\n",
+    "bench_d.sh": "echo 'skipped: one figure of d'\necho 'figure d: 7'\n"
+                  "echo '  E.FLI      skipped: no E here'\n",
 }
 PROJECT = r'''
 cmake_minimum_required(VERSION 3.20)
@@ -75,8 +76,10 @@ def main():
         checks.check("  bench-b: figures printed\n" in summary, "the one that printed")
         checks.check("  bench-c: FAILED" in summary and "half a figure" in said,
                      "the failed one, its output shown")
-        checks.check("  bench-d: figures printed, some skipped:\n      one figure of d" in summary,
-                     "the one that skipped a figure and printed the rest")
+        checks.check("  bench-d: figures printed, some skipped:\n      one figure of d\n"
+                     "      E.FLI: no E here\n" in summary,
+                     "the one that skipped figures (a line of its own, a row of a table) "
+                     "and printed the rest")
         checks.check("FAILED: " not in said and "ninja: build stopped" not in said,
                      "no report of the build tool's own for a skip")
     return checks.verdict()

@@ -8,7 +8,7 @@ usage: run_benches.py BUILD
 The benchmarks are the bench-* targets the build's `bench` target depends on. A
 benchmark that cannot run here (no DOS image, no animation files) prints a line
 "skipped: <reason>" and exits 77; one that skips only some of its figures prints such a
-line for each and goes on. The exit code is 1 when a benchmark failed, 0 otherwise."""
+line for each ("<figure> skipped: <reason>" in a table) and goes on. The exit code is 1 when a benchmark failed, 0 otherwise."""
 
 import os
 import subprocess
@@ -47,8 +47,9 @@ def run_bench(build, name):
             continue
         if line.startswith("ninja: build stopped"):
             continue
-        if line.startswith("skipped:"):
-            skips.append(line[len("skipped:"):].strip())
+        if "skipped:" in line:  # "skipped: why", or "  figure   skipped: why" in a table
+            what, _, why = line.partition("skipped:")
+            skips.append(f"{what.strip()}: {why.strip()}" if what.strip() else why.strip())
         sys.stdout.write(line)
         sys.stdout.flush()
     return p.wait(), skips
