@@ -37,6 +37,10 @@ inline constexpr u16 kUpperHalf[128] = {
 // The Unicode character of a byte.
 constexpr u32 ToUnicode(u8 byte) { return byte < 0x80 ? byte : kUpperHalf[byte - 0x80]; }
 
+// The character the fonts draw for a byte: that of the table, except 7Fh, a control in
+// the code page, which the PC's screen fonts show as the house sign.
+constexpr u32 FontCharacter(u8 byte) { return byte == 0x7F ? 0x2302 : ToUnicode(byte); }
+
 // The byte of a Unicode character, or -1 when the code page has none for it.
 constexpr int FromUnicode(u32 codePoint) {
   if (codePoint < 0x80) return static_cast<int>(codePoint);

@@ -192,7 +192,7 @@ TEST_F(Fonts, SmallFontRedrawsItsBitmapAtFactorOne) {
   ASSERT_EQ(0, FT_Select_Size(face, 0));
   ASSERT_EQ(0, FT_Select_Charmap(face, FT_ENCODING_UNICODE));
   for (int c = litt.first; c < litt.first + litt.count; ++c) {
-    long u = c == 127 ? 0x2302 : cp866::ToUnicode((unsigned char)c);
+    long u = cp866::FontCharacter(static_cast<u8>(c));
     if (u >= 0x2580 && u <= 0x2593) continue;  // shades and blocks are drawn as lines
     ASSERT_EQ(0, FT_Load_Char(face, FT_ULong(u), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO));
     std::set<std::pair<int, int>> want, got;

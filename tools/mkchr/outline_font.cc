@@ -155,7 +155,7 @@ bool OutlineGlyph(const OutlineFontOptions& options, unsigned char code, double 
     *glyph = AtSign();
     return true;
   }
-  long unicode = code == 127 ? 0x2302 : cp866::ToUnicode(code);
+  long unicode = cp866::FontCharacter(code);
   // Cells of the box shapes: a cell as wide as a digit, from the descenders to the caps.
   Cell cell{24, -11, 44, 3};
   if (BoxGlyph(unicode, cell, glyph)) return true;

@@ -196,7 +196,7 @@ bool SmallGlyph(const std::string& path, unsigned char code, Glyph* glyph, std::
       return *error = "cannot open the bitmap font " + path, false;
     facePath = path;
   }
-  long unicode = code == 127 ? 0x2302 : cp866::ToUnicode(code);
+  long unicode = cp866::FontCharacter(code);
   // Shades and blocks as a few lines rather than every pixel of the bitmap.
   if ((unicode >= 0x2580 && unicode <= 0x2593) && BoxGlyph(unicode, Cell{6, -2, 6, 1}, glyph))
     return true;
