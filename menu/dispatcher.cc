@@ -23,6 +23,10 @@ constexpr auto ShellLine2 =
 
 void RunDosShell() {
   CloseGraph();
+  // The VGA's own font is code page 437: without the code page 866 letters the two lines
+  // below (and whatever Cyrillic the shell or a tool prints until the next mode set)
+  // would show as accented Latin letters and signs.
+  Crt::LoadFont(Cp866TextFont);
   Crt::Window(1, 1, 80, 25);
   Crt::TextBackground(Blue);
   Crt::ClrScr();  // the blanks keep whatever foreground the attribute held

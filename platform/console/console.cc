@@ -173,6 +173,13 @@ char ReadKey() {
 
 void FlushTypeAhead() { TextDevice::FlushTypeAhead(); }
 
+void LoadFont(const TextFont& font) {
+  for (u16 i = 0; i < font.runCount; ++i) {
+    const TextFontRun& run = font.runs[i];
+    TextDevice::LoadGlyphs(run.first, run.count, font.glyphs + run.offset);
+  }
+}
+
 void Delay(u16 ms) { TextDevice::Wait(ms); }
 
 }  // namespace Crt

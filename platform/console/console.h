@@ -6,6 +6,7 @@
 // WriteLn (platform/program.h), which goes to standard output and may be redirected.
 #pragma once
 
+#include "platform/console/textfont.h"
 #include "platform/shortstr.h"
 #include "platform/types.h"
 
@@ -64,5 +65,9 @@ void FlushTypeAhead();
 // Waits ms milliseconds by the timer ticks (18.2 a second, so to the nearest tick); the
 // keyboard is not read meanwhile.
 void Delay(u16 ms);
+
+// Loads the font's glyphs over those of the text mode in force (the 80 x 25 screen that
+// CloseGraph returns to); they stay until the next mode set, a graphics start included.
+void LoadFont(const TextFont& font);
 
 }  // namespace Crt

@@ -35,4 +35,9 @@ bool TakeBreak();  // true once for each Ctrl-Break since the last call
 
 void Wait(u16 ms);
 
+// Loads count glyphs of 16 rows, for the codes from first on, into the character generator
+// as the user font of the text mode in force: the screen shows them for those codes until
+// the next mode set, which brings the video BIOS's own font back.
+void LoadGlyphs(u8 first, u16 count, const u8* glyphs);
+
 }  // namespace TextDevice

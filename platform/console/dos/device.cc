@@ -3,6 +3,7 @@
 
 #include "platform/console/device.h"
 
+#include "platform/console/textfont.h"
 #include "platform/console/ticks.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/memareas.h"
@@ -146,6 +147,18 @@ void Wait(u16 ms) {
       --changes;
     }
   }
+}
+
+void LoadGlyphs(u8 first, u16 count, const u8* glyphs) {
+  Regs r;
+  InitRegs(r);  // ES: our segment, which holds the glyphs
+  r.ax = 0x1110;  // load user font into the character generator, for the mode in force
+  r.bh = kTextFontRows;  // bytes a glyph
+  r.bl = 0;              // character generator block 0, the one the screen shows
+  r.cx = count;
+  r.dx = first;
+  r.bp = static_cast<u16>(reinterpret_cast<u32>(glyphs));
+  IntCall(0x10, &r, &r);
 }
 
 }  // namespace TextDevice

@@ -16,8 +16,14 @@ void Reset(u8 videoMode = 3, u8 cellAttr = 0x07, u8 column = 0, u8 row = 0);
 // One cell as something before the program left it.
 void SetCell(u8 column, u8 row, u8 character, u8 attr);
 
-// A mode set by something beside the console, such as a graphics start.
+// A mode set by something beside the console, such as a graphics start (it brings the
+// BIOS's own font back).
 void SetVideoMode(u8 mode);
+
+// The 16 rows of the glyph loaded for a code since the last mode set; empty when the
+// code shows the BIOS's own glyph. FontLoads counts the LoadGlyphs calls since Reset.
+std::string LoadedGlyph(u8 code);
+int FontLoads();
 u8 VideoMode();
 u8 Char(u8 column, u8 row);  // from 0
 u8 Attr(u8 column, u8 row);
@@ -30,7 +36,8 @@ std::string Text();
 std::string CellBytes();
 
 // A picture of the screen, 8 x 16 pixels a cell (640 x 400), in the standard text colours
-// with the characters drawn from a monospaced system font. False when it cannot be written.
+// with the characters drawn from a monospaced system font, or from the glyphs loaded
+// for their codes. False when it cannot be written.
 bool SavePng(const char* path);
 
 // Keys in the order the operator types them. An extended key arrives as 0 and its scan

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/console/host/console_twin.h"
+#include "platform/console/textfont.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ struct Machine {
   u32 delayTotal = 0;
   int delayCalls = 0;
   int flushCalls = 0;
+  // Glyphs loaded since the last mode set, by code (empty: the BIOS's own font).
+  std::string loaded[256];
+  int fontLoads = 0;
 };
 
 Machine machine;
@@ -44,7 +48,8 @@ namespace TextDevice {
 
 void EnsureColourText() {
   if (IsTextMode(machine.mode)) return;
-  machine.mode = 3;  // a mode set clears the screen and homes the cursor
+  machine.mode = 3;  // a mode set clears the screen, homes the cursor, restores the font
+  for (std::string& glyph : machine.loaded) glyph.clear();
   for (auto& row : machine.cells)
     for (u16& cell : row) cell = 0x0720;
   machine.column = machine.row = 0;
@@ -98,6 +103,13 @@ void Wait(u16 ms) {
   ++machine.delayCalls;
 }
 
+void LoadGlyphs(u8 first, u16 count, const u8* glyphs) {
+  ++machine.fontLoads;
+  if (!IsTextMode(machine.mode)) return;  // the call serves text modes only
+  for (u16 i = 0; i < count && first + i < 256; ++i)
+    machine.loaded[first + i].assign(reinterpret_cast<const char*>(glyphs) + i * kTextFontRows, kTextFontRows);
+}
+
 }  // namespace TextDevice
 
 namespace ConsoleTwin {
@@ -115,7 +127,13 @@ void SetCell(u8 column, u8 row, u8 character, u8 attr) {
   machine.cells[row][column] = static_cast<u16>(attr << 8 | character);
 }
 
-void SetVideoMode(u8 mode) { machine.mode = mode; }
+void SetVideoMode(u8 mode) {
+  machine.mode = mode;
+  for (std::string& glyph : machine.loaded) glyph.clear();
+}
+
+std::string LoadedGlyph(u8 code) { return machine.loaded[code]; }
+int FontLoads() { return machine.fontLoads; }
 
 u8 VideoMode() { return machine.mode; }
 u8 Char(u8 column, u8 row) { return static_cast<u8>(machine.cells[row][column]); }

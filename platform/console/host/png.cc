@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/console/device.h"
@@ -55,6 +56,13 @@ void DrawCell(std::vector<Rgb>& image, Glyphs& glyphs, int column, int row, u16 
   int x0 = column * kCellWidth, y0 = row * kCellHeight;
   for (int y = 0; y < kCellHeight; ++y)
     for (int x = 0; x < kCellWidth; ++x) image[(y0 + y) * kWidth + x0 + x] = bg;
+  const std::string loaded = ConsoleTwin::LoadedGlyph(static_cast<u8>(cell));
+  if (!loaded.empty()) {  // a loaded glyph: its rows as they are, leftmost pixel in bit 7
+    for (int y = 0; y < kCellHeight; ++y)
+      for (int x = 0; x < kCellWidth; ++x)
+        if (static_cast<u8>(loaded[y]) & (0x80 >> x)) image[(y0 + y) * kWidth + x0 + x] = fg;
+    return;
+  }
   unsigned cp = cp866::ToUnicode(static_cast<u8>(cell));
   if (cp <= ' ' || !glyphs.ok || FT_Load_Char(glyphs.face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
     return;
