@@ -27,24 +27,27 @@ MACHINES_PYTHON = $(BUILD)/bin/machines-python
 # The Debian packages each command needs (Debian 12 "bookworm"), installed without their
 # recommended packages when missing; a command installs only its own lists.
 #   BUILD_PACKAGES   every command: the compilers, the libraries and fonts the build uses
+#                    (the shell screen's text font comes from console-setup-linux)
 #   RUN_PACKAGES     make run, make test, make bench: DOSBox, and the private X server,
 #                    keys and screenshots of a run without a display
-#   FLOPPY_PACKAGES  make floppy, make boot, make test, make bench: the disk images
+#   FLOPPY_PACKAGES  make floppy, make iso, make boot, make test, make bench: the disk
+#                    images and the CD image
 #   TEST_PACKAGES    make test, make bench: the PC emulators (QEMU, Bochs with its BIOS,
 #                    VGA BIOS and X display), the Pascal compiler of the entry include test
 #   BOOT_PACKAGES    make boot: the PC emulator and its window
 #   FUZZ_PACKAGES    no command: clang for the fuzzers (cmake --build build --target fuzz-flicdec)
 BUILD_PACKAGES = cmake ninja-build g++ pkg-config nasm python3 libgtest-dev libpng-dev \
-  libfreetype-dev libunicorn-dev fonts-dejavu-core fonts-dejavu-extra xfonts-base
+  libfreetype-dev libunicorn-dev fonts-dejavu-core fonts-dejavu-extra xfonts-base \
+  console-setup-linux
 RUN_PACKAGES = dosbox xvfb xdotool imagemagick
-FLOPPY_PACKAGES = mtools
+FLOPPY_PACKAGES = mtools xorriso
 TEST_PACKAGES = qemu-system-x86 fp-compiler bochs bochsbios vgabios bochs-x
 BOOT_PACKAGES = qemu-system-x86 qemu-system-gui
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 GOALS = $(or $(MAKECMDGOALS),all)
 PACKAGES = $(sort $(BUILD_PACKAGES) \
   $(if $(filter run test bench,$(GOALS)),$(RUN_PACKAGES)) \
-  $(if $(filter floppy boot test bench,$(GOALS)),$(FLOPPY_PACKAGES)) \
+  $(if $(filter floppy iso boot test bench,$(GOALS)),$(FLOPPY_PACKAGES)) \
   $(if $(filter test bench,$(GOALS)),$(TEST_PACKAGES)) \
   $(if $(filter boot,$(GOALS)),$(BOOT_PACKAGES)))
 

@@ -526,11 +526,25 @@ struct ShellScreen {
   std::string cells;
   u8 column, row, textAttr;
   int videoMode;
+  std::string glyphs[256];  // loaded for each code, empty where the BIOS's own shows
 };
 
 ShellScreen Look() {
-  return {ConsoleTwin::Text(), ConsoleTwin::CellBytes(), ConsoleTwin::CursorColumn(),
-          ConsoleTwin::CursorRow(), Crt::TextAttr, MemVideoMode()};
+  ShellScreen s{ConsoleTwin::Text(), ConsoleTwin::CellBytes(), ConsoleTwin::CursorColumn(),
+                ConsoleTwin::CursorRow(), Crt::TextAttr, MemVideoMode(), {}};
+  for (int c = 0; c < 256; ++c) s.glyphs[c] = ConsoleTwin::LoadedGlyph(static_cast<u8>(c));
+  return s;
+}
+
+// The glyph of a code in the linked text font; empty when the font leaves it alone.
+std::string TextFontGlyph(u8 code) {
+  for (u16 i = 0; i < Cp866TextFont.runCount; ++i) {
+    const TextFontRun& r = Cp866TextFont.runs[i];
+    if (code >= r.first && code < r.first + r.count)
+      return std::string(reinterpret_cast<const char*>(Cp866TextFont.glyphs) + r.offset +
+                             (code - r.first) * kTextFontRows, kTextFontRows);
+  }
+  return "";
 }
 
 std::string Row(const std::string& text, int row) { return text.substr(row * 81, 80); }
@@ -602,7 +616,17 @@ TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
     EXPECT_EQ(s.column, 0);
     EXPECT_EQ(s.row, 4) << "the shell starts on row 5";
     EXPECT_EQ(s.textAttr, 0x1E) << "yellow on blue for the shell";
+    // The code page 866 letters of both lines show in the text font, loaded before the
+    // shell started; codes the font leaves alone keep the BIOS's glyphs.
+    for (const char* line : {kShellLine1, kShellLine2})
+      for (const char* p = line; *p; ++p) {
+        const u8 code = static_cast<u8>(*p);
+        EXPECT_EQ(s.glyphs[code], TextFontGlyph(code)) << "code " << int(code);
+        if (code >= 0x80) EXPECT_FALSE(s.glyphs[code].empty()) << "code " << int(code);
+      }
+    EXPECT_TRUE(s.glyphs['A'].empty());
   }
+  EXPECT_EQ(ConsoleTwin::FontLoads(), 2 * Cp866TextFont.runCount) << "the font at each visit";
   // Each turn started graphics and drew the title afresh, then the menu on item 1.
   EXPECT_EQ(modes, (std::vector<int>{0x12, 0x12}));
   int fullScreenBars = 0;

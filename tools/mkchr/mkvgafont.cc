@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   }
   mkchr::PsfFont font;
   std::string error;
-  std::vector<mkchr::TextFontRun> runs;
+  std::vector<mkchr::GlyphRun> runs;
   if (!mkchr::LoadPsf(argv[1], &font, &error) || !mkchr::TextFontRuns(font, &runs, &error)) {
     std::fprintf(stderr, "mkvgafont: %s\n", error.c_str());
     return 1;

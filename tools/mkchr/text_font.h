@@ -16,7 +16,7 @@ constexpr int kTextGlyphRows = 16;
 // The Unicode character the VGA's built-in font shows for a byte 80h..FFh.
 unsigned VgaRomCharacter(unsigned char byte);
 
-struct TextFontRun {
+struct GlyphRun {
   int first = 0;  // code
   int count = 0;
   std::vector<unsigned char> glyphs;  // 16 bytes a glyph
@@ -24,7 +24,7 @@ struct TextFontRun {
 
 // The runs of codes 80h..FFh whose code page 866 character is not the VGA's, with their
 // glyphs from the font; false with *error set when the font is not 8 x 16 or lacks one.
-bool TextFontRuns(const PsfFont& font, std::vector<TextFontRun>* runs, std::string* error);
+bool TextFontRuns(const PsfFont& font, std::vector<GlyphRun>* runs, std::string* error);
 
 // All 256 codes as the font shows them through code page 866, 16 bytes each (a code
 // without a glyph, such as a control code, is blank): what the screen shows once the
@@ -32,6 +32,6 @@ bool TextFontRuns(const PsfFont& font, std::vector<TextFontRun>* runs, std::stri
 std::vector<unsigned char> Cp866Sheet(const PsfFont& font);
 
 // The C++ source that holds the runs for the program image (platform/console/textfont.h).
-std::string TextFontSource(const std::vector<TextFontRun>& runs, const std::string& sourceName);
+std::string TextFontSource(const std::vector<GlyphRun>& runs, const std::string& sourceName);
 
 }  // namespace mkchr
