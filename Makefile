@@ -23,6 +23,11 @@ FLOPPY_DOS_IMAGE = $(if $(filter file,$(origin DOS_IMAGE)),$(wildcard $(DOS_IMAG
 # Runs a Python script with the DOS machines package (machines/) and the machines' own
 # programs, in the environment the build writes for the tests too (cmake/machines.cmake).
 MACHINES_PYTHON = $(BUILD)/bin/machines-python
+# A directory of the operator's own files for the service floppy (drivers, their
+# CONFIG.SYS and AUTOEXEC.BAT lines); empty: none.
+EXTRA ?=
+# What `make boot` starts the PC from: floppy (SERVICE.IMG) or iso (SERVICE.ISO in the CD drive).
+MEDIA ?= floppy
 
 # The Debian packages each command needs (Debian 12 "bookworm"), installed without their
 # recommended packages when missing; a command installs only its own lists.
@@ -51,7 +56,7 @@ PACKAGES = $(sort $(BUILD_PACKAGES) \
   $(if $(filter test bench,$(GOALS)),$(TEST_PACKAGES)) \
   $(if $(filter boot,$(GOALS)),$(BOOT_PACKAGES)))
 
-.PHONY: all deps build run test bench floppy boot clean
+.PHONY: all deps build run test bench floppy iso boot clean
 
 all: build
 
@@ -73,11 +78,16 @@ test: build
 
 # build/floppy/SERVICE.IMG: the service floppy (1.44 MB), bootable with DOS_IMAGE.
 floppy: build
-	$(MACHINES_PYTHON) tools/mkfloppy.py --build $(BUILD) --dos-image "$(FLOPPY_DOS_IMAGE)"
+	$(MACHINES_PYTHON) tools/mkfloppy.py --build $(BUILD) --dos-image "$(FLOPPY_DOS_IMAGE)" \
+	  --extra "$(EXTRA)"
 
-# The service floppy in QEMU with a hard disk C: of stand-in tools.
-boot: floppy
-	$(MACHINES_PYTHON) tools/boot_qemu.py --build $(BUILD)
+# build/floppy/SERVICE.ISO: a CD that boots the service floppy as drive A:.
+iso: floppy
+	python3 tools/mkiso.py $(BUILD)/floppy/SERVICE.IMG $(BUILD)/floppy/SERVICE.ISO
+
+# The service floppy (MEDIA=iso: the CD) in QEMU with a hard disk C: of stand-in tools.
+boot: $(if $(filter iso,$(MEDIA)),iso,floppy)
+	$(MACHINES_PYTHON) tools/boot_qemu.py --build $(BUILD) --media $(MEDIA)
 
 # Every benchmark runs, whatever the others did; the end says which were skipped and why.
 bench: build
