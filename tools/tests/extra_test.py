@@ -11,8 +11,8 @@ import re
 import subprocess
 import sys
 
-import diskimage
-import dostest
+from machines import checks
+from machines import diskimage
 
 OLD = b"the floppy made before"
 # Root directory entries left to the operator: 224, less the volume label, the seven
@@ -46,17 +46,24 @@ def free_bytes(image):
 
 
 def main():
-    mkfloppy, build = sys.argv[1], sys.argv[2]
-    with dostest.scratch("extra-") as work:
+    try:
+        scenario(*sys.argv[1:3])
+    except checks.Stopped:
+        pass
+    return checks.verdict()
+
+
+def scenario(mkfloppy, build):
+    with checks.scratch("extra-") as work:
         image = os.path.join(work, "SERVICE.IMG")
 
         # The floppy's own start files, without EXTRA.
         rc, said = make(mkfloppy, build, image, "")
-        dostest.require(rc == 0, f"a floppy without EXTRA: {said}")
+        checks.require(rc == 0, f"a floppy without EXTRA: {said}")
         own_config = lines(image, "CONFIG.SYS")
-        dostest.check(own_config == ["FILES=20", "BUFFERS=4", "SHELL=A:\\COMMAND.COM A:\\ /E:512 /P"],
+        checks.check(own_config == ["FILES=20", "BUFFERS=4", "SHELL=A:\\COMMAND.COM A:\\ /E:512 /P"],
                       f"the floppy's own CONFIG.SYS: {own_config}")
-        dostest.check(lines(image, "AUTOEXEC.BAT") == ["@echo off", "A:\\KERBEL.EXE"],
+        checks.check(lines(image, "AUTOEXEC.BAT") == ["@echo off", "A:\\KERBEL.EXE"],
                       f"the floppy's own AUTOEXEC.BAT: {lines(image, 'AUTOEXEC.BAT')}")
 
         # The operator's drivers and programs: names in any case, LF line ends, a
@@ -71,20 +78,20 @@ def main():
                             b"SET TEMP=D:\\\r\n",
         })
         rc, said = make(mkfloppy, build, image, extra)
-        dostest.require(rc == 0, f"a floppy with EXTRA: {said}")
+        checks.require(rc == 0, f"a floppy with EXTRA: {said}")
         config = lines(image, "CONFIG.SYS")
-        dostest.check(config == ["FILES=30", "BUFFERS=4", "LASTDRIVE=Z", "DEVICE=A:\\HELLO.SYS",
+        checks.check(config == ["FILES=30", "BUFFERS=4", "LASTDRIVE=Z", "DEVICE=A:\\HELLO.SYS",
                                  "DEVICE=A:\\DRIVERS\\RAMDISK.SYS",
                                  "SHELL=A:\\COMMAND.COM A:\\ /E:512 /P"],
                       f"CONFIG.SYS: the bigger settings, the drivers in their order, the shell: {config}")
         autoexec = lines(image, "AUTOEXEC.BAT")
-        dostest.check(autoexec == ["@echo off", "A:\\PUTTOOL.EXE A:\\STANDIN.EXE VC\\VC.EXE",
+        checks.check(autoexec == ["@echo off", "A:\\PUTTOOL.EXE A:\\STANDIN.EXE VC\\VC.EXE",
                                    "SET TEMP=D:\\", "A:\\KERBEL.EXE"],
                       f"AUTOEXEC.BAT: the operator's lines before the menu, which is last: {autoexec}")
         root = set(diskimage.list_dir(image))
-        dostest.check({"HELLO.SYS", "PUTTOOL.EXE", "DRIVERS", "KERBEL.EXE"} <= root,
+        checks.check({"HELLO.SYS", "PUTTOOL.EXE", "DRIVERS", "KERBEL.EXE"} <= root,
                       f"the operator's files beside the floppy's own: {sorted(root)}")
-        dostest.check(diskimage.read_file(image, "DRIVERS\\RAMDISK.SYS") == b"RAM" * 1000
+        checks.check(diskimage.read_file(image, "DRIVERS\\RAMDISK.SYS") == b"RAM" * 1000
                       and diskimage.read_file(image, "HELLO.SYS") == b"HELLO",
                       "the files as they were, under their DOS names")
 
@@ -92,7 +99,7 @@ def main():
         probe = os.path.join(work, "probe")
         fill(probe, {"ONE.BIN": b"x"})
         rc, said = make(mkfloppy, build, image, probe)
-        dostest.require(rc == 0, f"a floppy with one small file: {said}")
+        checks.require(rc == 0, f"a floppy with one small file: {said}")
         room = free_bytes(image) + 512  # the room ONE.BIN's cluster takes from it
         cases = [
             ("a name longer than 8.3", {"LONGNAME1.EXE": b"x"}, "LONGNAME1.EXE: DOS holds names"),
@@ -121,9 +128,9 @@ def main():
             rc, said = make(mkfloppy, build, image, case)
             with open(image, "rb") as f:
                 kept = f.read() == OLD
-            dostest.check(rc == 1 and reason in said and "nothing written" in said and kept,
+            checks.check(rc == 1 and reason in said and "nothing written" in said and kept,
                           f"{what}: refused, the floppy made before kept: {rc}, {said!r}")
-        dostest.check(sorted(os.listdir(work)) == ["SERVICE.IMG", "case", "extra", "probe"],
+        checks.check(sorted(os.listdir(work)) == ["SERVICE.IMG", "case", "extra", "probe"],
                       f"nothing left beside the image: {sorted(os.listdir(work))}")
 
         # The limits themselves fit: a file that fills the floppy to its last byte, and
@@ -137,11 +144,10 @@ def main():
             subprocess.run(["rm", "-rf", case])
             fill(case, files)
             rc, said = make(mkfloppy, build, image, case)
-            dostest.check(rc == 0 and check(), f"{what}: made: {said!r}")
+            checks.check(rc == 0 and check(), f"{what}: made: {said!r}")
 
         rc, said = make(mkfloppy, build, image, os.path.join(work, "none"))
-        dostest.check(rc == 1 and "is not a directory" in said, f"EXTRA that is no directory: {said!r}")
-    return dostest.verdict()
+        checks.check(rc == 1 and "is not a directory" in said, f"EXTRA that is no directory: {said!r}")
 
 
 if __name__ == "__main__":
