@@ -83,7 +83,7 @@ floppy: build
 
 # build/floppy/SERVICE.ISO: a CD that boots the service floppy as drive A:.
 iso: floppy
-	python3 tools/mkiso.py $(BUILD)/floppy/SERVICE.IMG $(BUILD)/floppy/SERVICE.ISO
+	$(MACHINES_PYTHON) tools/mkiso.py $(BUILD)/floppy/SERVICE.IMG $(BUILD)/floppy/SERVICE.ISO
 
 # The service floppy (MEDIA=iso: the CD) in QEMU with a hard disk C: of stand-in tools.
 boot: $(if $(filter iso,$(MEDIA)),iso,floppy)

@@ -5,6 +5,7 @@
   taken over, the new disk keeps the parameter block of its own size (the boot code
   reads the geometry from there).
 - make_hard_disk(): a partition table with one FAT16 partition (16 heads, 63 sectors).
+- make_iso(): a CD image that boots a 1.44 MB floppy image in El Torito floppy emulation.
 - read_file(), list_dir(), copy_out(): files back from an image once no machine uses it.
 
 Files are given as a dict: DOS path ("TOOLS\\VC.EXE") -> bytes, or a host path (str).
@@ -12,6 +13,7 @@ Names are written in capitals, 8.3, without long-name entries, as DOS writes the
 """
 
 import os
+import shutil
 import subprocess
 import tempfile
 
@@ -184,3 +186,75 @@ def make_hard_disk(path, files, size_mb=8):
     _mtools("mformat", "-i", target, "-T", str(count), "-h", str(HEADS), "-s", str(SECTORS),
             "-H", str(SECTORS), "-c", str(cluster), "-v", "HARDDISK", "::")
     put_files(target, files)
+
+
+# The size a BIOS emulates as a 1.44 MB floppy when it boots a CD.
+ISO_FLOPPY_BYTES = 1440 * 1024
+
+
+def iso_tool():
+    """The command that writes a CD image in mkisofs's options, or None."""
+    if shutil.which("xorriso"):
+        return ["xorriso", "-as", "mkisofs"]
+    if shutil.which("genisoimage"):
+        return ["genisoimage"]
+    return None
+
+
+def make_iso(floppy, out, volume="SERVICE"):
+    """Writes out, a CD image whose El Torito boot image is the floppy image floppy (as
+    /SERVICE.IMG) in 1.44 MB floppy emulation: the BIOS shows it as drive A:. The image is
+    made beside out and put in its place when complete. Raises ValueError for a floppy
+    image of another size, RuntimeError when no tool or the tool fails."""
+    size = os.path.getsize(floppy)
+    if size != ISO_FLOPPY_BYTES:
+        raise ValueError(f"{floppy} is {size} bytes; a 1.44 MB floppy image has {ISO_FLOPPY_BYTES}")
+    tool = iso_tool()
+    if not tool:
+        raise RuntimeError("neither xorriso nor genisoimage is installed")
+    new = out + ".new"
+    os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
+    try:
+        with tempfile.TemporaryDirectory(prefix="diskimage-iso-") as tree:
+            shutil.copy(floppy, os.path.join(tree, "SERVICE.IMG"))
+            # -b with an image of a floppy's size: floppy emulation, the tools' default.
+            r = subprocess.run(tool + ["-quiet", "-V", volume, "-o", new, "-b", "SERVICE.IMG",
+                                       "-c", "BOOT.CAT", tree], capture_output=True, text=True)
+        if r.returncode != 0 or not os.path.isfile(new):
+            raise RuntimeError(f"{tool[0]} failed: {(r.stderr or r.stdout).strip()}")
+        os.replace(new, out)
+    finally:
+        if os.path.exists(new):
+            os.remove(new)
+
+
+# El Torito: the boot record volume descriptor in sector 17 of a CD (2048-byte sectors)
+# names the boot catalog; its default entry gives the emulation and the image's sector.
+ISO_SECTOR = 2048
+EL_TORITO_SYSTEM = b"EL TORITO SPECIFICATION"
+EMULATIONS = {0: "none", 1: "1.2 MB floppy", 2: "1.44 MB floppy", 3: "2.88 MB floppy",
+              4: "hard disk"}
+
+
+def iso_boot_image(iso):
+    """(emulation, bytes) of the default boot entry of a CD image: the emulation as
+    EMULATIONS names it, and for a floppy emulation the floppy image the BIOS shows as
+    A:. Raises ValueError when the CD has no El Torito boot entry."""
+    with open(iso, "rb") as f:
+        f.seek(17 * ISO_SECTOR)
+        record = f.read(ISO_SECTOR)
+        if record[1:6] != b"CD001" or record[0] != 0 or not record[7:39].startswith(EL_TORITO_SYSTEM):
+            raise ValueError(f"{iso}: no El Torito boot record")
+        catalog = int.from_bytes(record[0x47:0x4B], "little")
+        f.seek(catalog * ISO_SECTOR)
+        entries = f.read(64)
+        default = entries[32:64]
+        if entries[0] != 1 or entries[30:32] != b"\x55\xaa" or default[0] != 0x88:
+            raise ValueError(f"{iso}: no bootable default entry in the boot catalog")
+        emulation = EMULATIONS.get(default[1] & 0x0F, f"type {default[1] & 0x0F}")
+        sizes = {"1.2 MB floppy": 1200 * 1024, "1.44 MB floppy": 1440 * 1024,
+                 "2.88 MB floppy": 2880 * 1024}
+        start = int.from_bytes(default[8:12], "little")
+        f.seek(start * ISO_SECTOR)
+        data = f.read(sizes.get(emulation, default[6] | default[7] << 8))
+    return emulation, data

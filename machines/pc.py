@@ -153,6 +153,10 @@ class PC(machines.Machine):
     floppy_kb   size of the boot floppy (1440 or 720, say)
     boot_image  a ready floppy image to boot instead: copied, given the bench's programs and
                 its AUTOEXEC.BAT the bench's first line (files/config_sys/autoexec unused)
+    boot_cd     QEMU only: True: the boot floppy goes onto a CD (diskimage.make_iso) in the
+                CD drive, which the PC boots from; the BIOS shows the floppy as A:, and the
+                PC has no floppy drive. boot_image may then be a ready CD image: the floppy
+                of its El Torito boot entry is taken (it must be in 1.44 MB floppy emulation)
     display     QEMU only: None: headless; 'gtk' or 'sdl': a window
     out         directory for screendump() names without a directory (default: machine's)
     """
@@ -164,7 +168,7 @@ class PC(machines.Machine):
     def __init__(self, files=None, config_sys=None, autoexec=None, hard_disk=None,
                  hard_disk_mb=8, floppy_b=None, floppy_b_kb=1440, floppy_kb=1440,
                  boot_image=None, dos_image=None, memory_mb=16, display=None, out=None,
-                 boot_timeout=60, boot_tries=3):
+                 boot_timeout=60, boot_tries=3, boot_cd=False):
         self.files = dict(files or {})
         self.config_sys = list(DEFAULT_CONFIG_SYS if config_sys is None else config_sys)
         self.autoexec = list(autoexec or [])
@@ -174,6 +178,7 @@ class PC(machines.Machine):
         self.floppy_b_kb = floppy_b_kb
         self.floppy_kb = floppy_kb
         self.boot_image = boot_image
+        self.boot_cd = boot_cd
         self.dos = dos_image or (None if boot_image else dos_image_or_fail())
         self.memory_mb = memory_mb
         self.display = display
@@ -182,7 +187,7 @@ class PC(machines.Machine):
         self.dir = tempfile.mkdtemp(prefix="pc-")
         self.out = out or self.dir
         self.images = {"a": os.path.join(self.dir, "a.img"), "b": os.path.join(self.dir, "b.img"),
-                       "c": os.path.join(self.dir, "c.img")}
+                       "c": os.path.join(self.dir, "c.img"), "cd": os.path.join(self.dir, "cd.iso")}
         self.debug_log = os.path.join(self.dir, "told.log")
         self.emulator_log = os.path.join(self.dir, "emulator.log")
         self.proc = None
@@ -213,7 +218,15 @@ class PC(machines.Machine):
         if self.boot_image:
             # A ready floppy: the bench's programs go on it, its AUTOEXEC.BAT gets the
             # bench's first line.
-            shutil.copy(self.boot_image, self.images["a"])
+            if self.boot_cd and _is_cd(self.boot_image):
+                emulation, floppy = diskimage.iso_boot_image(self.boot_image)
+                if emulation != "1.44 MB floppy":
+                    raise Failed(f"{self.boot_image} boots in {emulation} emulation, "
+                                 "not as a 1.44 MB floppy")
+                with open(self.images["a"], "wb") as f:
+                    f.write(floppy)
+            else:
+                shutil.copy(self.boot_image, self.images["a"])
             own = diskimage.read_file(self.images["a"], "AUTOEXEC.BAT") or b""
             bench["AUTOEXEC.BAT"] = batch_file([first]) + own
             diskimage.put_files(self.images["a"], bench)
@@ -222,6 +235,8 @@ class PC(machines.Machine):
                      "AUTOEXEC.BAT": batch_file([first] + self.autoexec), **bench}
             files.update(self.files)
             diskimage.make_floppy(self.images["a"], files, self.dos, size_kb=self.floppy_kb)
+        if self.boot_cd:
+            diskimage.make_iso(self.images["a"], self.images["cd"])
         if self.floppy_b is not None:
             diskimage.make_floppy(self.images["b"], self.floppy_b, size_kb=self.floppy_b_kb,
                                   label="DATA")
@@ -410,8 +425,11 @@ class Qemu(PC):
 
     def _command(self):
         cmd = ["qemu-system-i386", "-m", str(self.memory_mb), "-vga", "std", "-no-reboot",
-               "-boot", "a", "-display", self.display or "none",
-               "-drive", f"file={self.images['a']},if=floppy,format=raw,index=0"]
+               "-display", self.display or "none"]
+        if self.boot_cd:
+            cmd += ["-boot", "d", "-drive", f"file={self.images['cd']},if=ide,index=2,media=cdrom,format=raw"]
+        else:
+            cmd += ["-boot", "a", "-drive", f"file={self.images['a']},if=floppy,format=raw,index=0"]
         if self.floppy_b is not None:
             cmd += ["-drive", f"file={self.images['b']},if=floppy,format=raw,index=1"]
         if self.hard_disk is not None:
@@ -558,6 +576,12 @@ def machine_class(name):
     if name == "qemu":
         return Qemu
     raise ValueError(f"no PC named {name!r}")
+
+def _is_cd(path):
+    """True when path is an ISO 9660 CD image (its first volume descriptor in sector 16)."""
+    with open(path, "rb") as f:
+        f.seek(16 * 2048 + 1)
+        return f.read(5) == b"CD001"
 
 
 def dos_image_or_fail():

@@ -5,7 +5,10 @@ of the menu's five paths, so that every item starts something. The stand-in show
 it was started from and how much memory it got, and ends at a key; then the menu's fresh
 copy comes up.
 
-usage: BUILD/bin/machines-python boot_qemu.py --build BUILD
+usage: BUILD/bin/machines-python boot_qemu.py --build BUILD [--media floppy|iso]
+
+--media iso boots the CD image build/floppy/SERVICE.ISO (`make iso`) from the CD drive
+instead, where the BIOS shows the floppy it holds as A:.
 
 With a display, QEMU opens a window: close it (or Ctrl+Alt+Q) to leave. Without one, the
 script runs a short tour headless and writes its screenshots to BUILD/run/."""
@@ -47,23 +50,28 @@ def tour(m, out_dir):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default="build")
+    ap.add_argument("--media", choices=("floppy", "iso"), default="floppy")
     a = ap.parse_args()
     build = os.path.abspath(a.build)
     image = os.path.join(build, "floppy", "SERVICE.IMG")
     standin_exe = os.path.join(build, "dos-tests", "STANDIN.EXE")
-    for f in (image, standin_exe):
-        if not os.path.isfile(f):
-            print(f"boot: {f} is missing (make floppy builds it)")
+    iso = os.path.join(build, "floppy", "SERVICE.ISO")
+    for f, made_by in ((image, "floppy"), (standin_exe, "floppy"), (iso, "iso")):
+        if (made_by != "iso" or a.media == "iso") and not os.path.isfile(f):
+            print(f"boot: {f} is missing (make {made_by} builds it)")
             return 1
     if not pc.diskimage.kernel_files(pc.diskimage.list_dir(image)):
         print(f"boot: {image} has no DOS on it; make floppy DOS_IMAGE=... makes it bootable")
         return 1
     window = bool(os.environ.get("DISPLAY"))
     try:
-        with pc.Machine(boot_image=image, hard_disk=standin.hard_disk(standin_exe),
-                        display="gtk" if window else None) as m:
+        # From the CD, the PC boots the floppy of its boot entry, plus the bench's
+        # programs, which the machine puts onto it before it writes a CD of its own.
+        with pc.Machine(boot_image=iso if a.media == "iso" else image, hard_disk=standin.hard_disk(standin_exe),
+                        display="gtk" if window else None, boot_cd=a.media == "iso") as m:
             if window:
-                print("QEMU runs the service floppy; close its window (Ctrl+Alt+Q) to leave.")
+                print(f"QEMU runs the service {'CD' if a.media == 'iso' else 'floppy'}; close its "
+                      "window (Ctrl+Alt+Q) to leave.")
                 m.proc.wait()
                 return 0
             out_dir = os.path.join(build, "run")
