@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "psf_font.h"
-#include "text_font.h"
+#include "tools/mkchr/psf_font.h"
+#include "tools/mkchr/text_font.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "platform/console/textfont.h"
 #include "platform/cp866.h"
-#include "psf_font.h"
-#include "text_font.h"
+#include "tools/mkchr/psf_font.h"
+#include "tools/mkchr/text_font.h"
 
 using namespace mkchr;
 

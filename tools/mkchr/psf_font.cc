@@ -1,4 +1,4 @@
-#include "psf_font.h"
+#include "tools/mkchr/psf_font.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "text_font.h"
+#include "tools/mkchr/text_font.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "psf_font.h"
+#include "tools/mkchr/psf_font.h"
 
 namespace mkchr {
 
