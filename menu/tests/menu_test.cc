@@ -622,7 +622,9 @@ TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
       for (const char* p = line; *p; ++p) {
         const u8 code = static_cast<u8>(*p);
         EXPECT_EQ(s.glyphs[code], TextFontGlyph(code)) << "code " << int(code);
-        if (code >= 0x80) EXPECT_FALSE(s.glyphs[code].empty()) << "code " << int(code);
+        if (code >= 0x80) {
+          EXPECT_FALSE(s.glyphs[code].empty()) << "code " << int(code);
+        }
       }
     EXPECT_TRUE(s.glyphs['A'].empty());
   }

@@ -189,7 +189,9 @@ TEST(TextFont, TheLinkedFontIsTheConsoleFontsLetters) {
       ASSERT_NE(want, nullptr) << code;
       EXPECT_EQ(glyph, Bytes(want, want + 16)) << code;
       EXPECT_NE(glyph, Bytes(16, 0)) << code << " is blank";
-      if (code < 0xF0 || code > 0xFD) EXPECT_TRUE(seen.insert(glyph).second) << code << " twice";
+      if (code < 0xF0 || code > 0xFD) {
+        EXPECT_TRUE(seen.insert(glyph).second) << code << " twice";
+      }
       ++loaded;
     }
   }
