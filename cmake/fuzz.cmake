@@ -21,6 +21,13 @@ function(add_fuzz name)
   string(TOUPPER ${name} upper)
   set(${upper}_FUZZ_SECONDS ${FZ_SECONDS} CACHE STRING "How long fuzz-${name} runs")
   if(NOT CLANGXX_PROGRAM)
+    # No command installs clang; the target says what it lacks.
+    add_custom_target(fuzz-${name}
+      COMMAND ${CMAKE_COMMAND} -E echo "fuzz-${name} needs clang, which is not installed:"
+              "apt-get install --no-install-recommends clang libclang-rt-14-dev"
+              "(the Makefile's FUZZ_PACKAGES), then configure again"
+      COMMAND ${CMAKE_COMMAND} -E false
+      VERBATIM USES_TERMINAL)
     return()
   endif()
   set(fuzzer ${CMAKE_BINARY_DIR}/bin/${name}_fuzz)
