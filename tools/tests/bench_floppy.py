@@ -85,15 +85,15 @@ def main():
 
     dos_image = pc.dos_image()
     if not dos_image or pc.unavailable("qemu"):
-        print(f"memory for the first tool: not measured ({pc.unavailable('qemu') or 'no DOS image'})")
+        print(f"memory for the first tool skipped: {pc.unavailable('qemu') or 'no DOS image'}")
         return 0
     with checks.scratch("bench-floppy-") as work:
         image = os.path.join(work, "SERVICE.IMG")
         r = subprocess.run([sys.executable, os.path.join(TOOLS, "mkfloppy.py"), "--build", a.build,
                             "--dos-image", dos_image, "--out", image], capture_output=True, text=True)
         if r.returncode != 0:
-            print(f"memory for the first tool: not measured ({r.stdout.strip()})")
-            return 0
+            print(f"memory for the first tool: the floppy was not made: {r.stdout.strip()}")
+            return 1
         config = diskimage.read_file(image, "CONFIG.SYS").decode("ascii").split("\r\n")[:-1]
         results = {}
         runs = [threading.Thread(target=first_tool, args=(image, c, os.path.join(
