@@ -2,26 +2,21 @@
 Each screen the operator sees must equal, pixel by pixel in RGB, the one the same menu
 code draws over the host twins (kerbel_screens).
 
-usage: kerbel_dosbox.py --machine dosbox menu|launch|back|error|error3|shell|break --kerbel KERBEL.EXE
+usage: kerbel_dosbox.py --machine dosbox launch|back|break --kerbel KERBEL.EXE
                         --marker MARKER.EXE --screens kerbel_screens --out DIR
                         [--brkkey BRKKEY.COM]
 
-  menu    started with parameters, which change nothing: title and menu on item 1;
-          cursor down moves the highlight to item 2, again to item 3
+The scenarios that need DOSBox's drives (tools on D: and F:) or its break key; the menu's
+scenarios for every machine are in kerbel_test.py.
+
   launch  item 3's tool on F: and D:: started from F:, then a fresh menu from A:
   back    item 3's tool on D: takes A:\KERBEL.EXE away: no fresh copy starts, and the
           waiting menu makes graphics and title anew over the tool's text screen
-  error   item 1's tool on no drive, C: with its folder but not the file: error bar "ERROR - 2 !!!",
-          after five seconds the menu again, and it answers the keys
   break   Ctrl-Break (F9 through the resident BRKKEY.COM, as DOSBox's keyboard gives
           none) in the fresh copy after item 1's tool, once that copy is moved to item
           2, ends it; the copy beneath makes graphics and title anew (item 1) and answers
-          the keys; a second Ctrl-Break ends
-          it with exit code 255 and leaves the screen in text mode
-  error3  item 3's tool on no drive, C: with its folder but not the file: item 3
-          highlighted, the error bar "ERROR - 2 !!!" under it, then the menu on item 1
-  shell   Escape: blue text screen with its header, the shell from A:; EXIT: the menu;
-          twice, the second shell screen cleared to yellow on blue
+          the keys; a second Ctrl-Break ends it with exit code 255 and leaves the screen
+          in text mode
 """
 
 import os
@@ -62,58 +57,12 @@ class Screen:
         check(True, f"{what}: the screen equals {os.path.basename(want_png)}")
 
 
-def text_rows(picture):
-    """The set of RGB colours in each of the 25 text rows of a text-mode screen."""
-    w, h, data = picture
-    cell = h // 25
-    rows = []
-    for r in range(25):
-        colours = set()
-        for y in range(r * cell, (r + 1) * cell):
-            for x in range(w):
-                i = (y * w + x) * 3
-                colours.add(tuple(data[i:i + 3]))
-        rows.append(colours)
-    return rows
-
-
-def shell_screen_shown(rows, prompt):
-    """The shell's screen complete: row 1 empty, the header in rows 2 and 3, row 4 empty,
-    the shell's output from row 5 on, its last row the prompt in the given colour."""
-    written_rows = [r for r in range(25) if len(rows[r]) > 1]
-    return (rows[0] == {BLUE} and rows[1] == {BLUE, WHITE} and rows[2] == {BLUE, WHITE}
-            and rows[3] == {BLUE} and len(rows[4]) > 1
-            and rows[written_rows[-1]] == {BLUE, prompt})
-
-
-def shell_screen(m, prompt, timeout=15):
-    """Takes screens until one shows the 80x25 text screen of the shell with its prompt,
-    or the time runs out; returns the last one's height and text rows."""
-    deadline = time.time() + timeout
-    while True:
-        shot = m.screen()
-        rows = text_rows(shot)
-        if (shot[1] == 400 and shell_screen_shown(rows, prompt)) or time.time() > deadline:
-            return shot[1], rows
-        time.sleep(0.3)
-
-
-BLUE, GREY, WHITE, YELLOW = (0, 0, 0xAA), (0xAA, 0xAA, 0xAA), (0xFF, 0xFF, 0xFF), (0xFF, 0xFF, 0x55)
-
-
 def scenario(args, m, drives_named):
     s = Screen(m)
-    menu1, menu2, menu3, error2, error3 = (
-        os.path.join(args.out, n)
-        for n in ("menu1.png", "menu2.png", "menu3.png", "error2.png", "item3_error.png"))
+    menu1, menu2 = (os.path.join(args.out, n) for n in ("menu1.png", "menu2.png"))
     check(m.wait_program("KERBEL"), "KERBEL started from A:")
     s.wait_for(menu1, "title and menu on item 1")
-    if args.scenario == "menu":
-        m.key("down")
-        s.wait_for(menu2, "cursor down: item 2 highlighted", timeout=8)
-        m.key("down")
-        s.wait_for(menu3, "cursor down again: item 3 highlighted", timeout=8)
-    elif args.scenario == "launch":
+    if args.scenario == "launch":
         m.key("down", "down", "ret", gap=0.3)
         # MARKER makes the file first, then writes the path it was started under.
         where = m.wait_file("c", "RAN.TXT", lambda t: t.upper().endswith(b".EXE"), 15)
@@ -132,21 +81,6 @@ def scenario(args, m, drives_named):
                    second_page=True)
         m.key("down")
         s.wait_for(menu2, "the waiting menu answers the keys", timeout=8, second_page=True)
-    elif args.scenario == "error":
-        m.key("ret")
-        t0 = time.time()
-        s.wait_for(error2, "error bar for a tool on no drive", timeout=4)
-        s.wait_for(menu1, "bar removed, menu again on item 1", timeout=12)
-        shown = time.time() - t0
-        check(4.0 < shown < 9.0, f"error bar shown about 5 s ({shown:.1f} s to the menu)")
-        m.key("down")
-        s.wait_for(menu2, "the menu answers the keys again", timeout=8)
-    elif args.scenario == "error3":
-        m.key("down", "down", gap=0.3)
-        s.wait_for(menu3, "item 3 highlighted", timeout=8)
-        m.key("ret")
-        s.wait_for(error3, "error bar under item 3", timeout=4)
-        s.wait_for(menu1, "bar removed, menu again on item 1", timeout=12)
     elif args.scenario == "break":
         m.key("ret")
         m.wait_file("c", "RAN.TXT", timeout=15)
@@ -167,31 +101,12 @@ def scenario(args, m, drives_named):
         shot = m.wait_for(lambda: (lambda p: p if p[1] == 400 else None)(m.screen()),
                           "the 80x25 text screen", 15, every=0.3)
         check(shot[1] == 400, f"the screen is left in 80x25 text mode ({shot[0]}x{shot[1]})")
-    else:
-        # DOS writes into the cells as they were cleared: on the first visit with the
-        # foreground found at start (light grey), then yellow.
-        for visit, prompt in ((1, GREY), (2, YELLOW)):
-            m.key("esc")
-            height, rows = shell_screen(m, prompt)
-            what = f"shell screen {visit}"
-            check(height == 400, f"{what}: the 80x25 text screen (height {height})")
-            check(rows[0] == {BLUE}, f"{what}: row 1 empty blue")
-            check(rows[1] == {BLUE, WHITE} and rows[2] == {BLUE, WHITE},
-                  f"{what}: rows 2 and 3 white on blue")
-            check(rows[3] == {BLUE}, f"{what}: row 4 empty blue")
-            check(len(rows[4]) > 1, f"{what}: the shell writes from row 5 on")
-            last = max(r for r in range(25) if len(rows[r]) > 1)
-            check(rows[last] == {BLUE, prompt},
-                  f"{what}: prompt in {prompt} on blue (row {last + 1})")
-            m.type_text("EXIT\n")
-            s.wait_for(menu1, f"after EXIT ({visit}): title and menu on item 1")
-            check("KERBEL" in m.title(), f"window title {m.title()!r}")
+
 
 
 def main():
     ap = machines.scenario_arguments(names=("dosbox",))
-    ap.add_argument("scenario", choices=["menu", "launch", "back", "error", "error3", "shell",
-                                         "break"])
+    ap.add_argument("scenario", choices=["launch", "back", "break"])
     ap.add_argument("--kerbel", required=True)
     ap.add_argument("--marker", required=True)
     ap.add_argument("--screens", required=True)
@@ -202,14 +117,12 @@ def main():
     subprocess.run([args.screens, args.out], check=True)
 
     drives = {"a": {"KERBEL.EXE": args.kerbel}, "c": {}}
-    folder = "WIN95" if args.scenario == "error3" else "PMAGIC80"
-    drives["c"][folder + "\\README.TXT"] = b"x"  # the folder, not the tool
+    drives["c"]["PMAGIC80\\README.TXT"] = b"x"  # the folder, not the tool
     for d in {"launch": "fd", "back": "d"}.get(args.scenario, ""):
         drives[d] = {"WIN95\\SETUP.EXE": args.marker}
     if args.scenario == "back":
         drives["c"]["TAKEDISK"] = b""
-    run = "kerbel.exe /? C:\\X.EXE 99" if args.scenario == "menu" else "kerbel.exe"
-    lines, stop = [run], True
+    lines, stop = ["kerbel.exe"], True
     if args.scenario == "break":
         drives["c"]["PMAGIC80\\PQMAGIC.EXE"] = args.marker
         drives["a"]["BRKKEY.COM"] = args.brkkey

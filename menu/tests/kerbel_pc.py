@@ -3,17 +3,18 @@ must equal, pixel by pixel in RGB, the one the same menu code draws over the hos
 (kerbel_screens). The stand-in tool STANDIN.EXE at the menu's paths on the hard disk
 C: shows the path it was started under and the memory it got, and ends at a key.
 
+The scenarios only a PC can run (a ready boot floppy, a disk that cannot be read, an
+ejected floppy, the BIOS keyboard buffer, the stand-in tool's text screen); the menu's
+scenarios for every machine are in kerbel_test.py.
+
 usage: kerbel_pc.py --machine qemu|bochs SCENARIO --build BUILD --screens kerbel_screens --out DIR
                          [--bench]
 
   startup   the service floppy (tools/mkfloppy.py) boots to the title and menu on item 1
   keys      the keys of the selection menu, one step after another
-  error     item 1 on no drive: the error bar shows the code of the attempt on C: (2 with
-            its folder there, 3 without), then the menu again, answering keys
   critical  C: whose sectors cannot be read: DOS raises a critical error, the error bar
             shows 150 + its number, no prompt; the number read from DOS's own message
   tool      item 1's tool on C:, then the fresh copy of the menu, answering keys
-  shell     Escape: the blue shell screen and its header, EXIT: the menu; twice
   eject     boot floppy out: Escape and a tool each bring the menu back, no prompt
   chain     five launches in a row: each copy costs the same memory, printed
             (--bench: launches go on until no fresh copy starts, and the figures printed)
@@ -32,10 +33,6 @@ from machines import standin
 from machines.checks import check, require, verdict
 
 TOOL_PATHS = standin.TOOL_PATHS
-
-# The shell screen's header lines, in code page 866 as the menu stores them.
-SHELL_LINES = [" " * 31 + "* * * ЭТО DOS * * *",
-               " Запущен файл A:\\COMMAND.COM , для возврата в меню введите EXIT"]
 
 # The DOS critical error numbers by the words of their standard names.
 CRITICAL_ERRORS = [("write", "protect", 0), ("unknown unit", "", 1), ("not ready", "", 2),
@@ -125,25 +122,6 @@ def keys(b):
             b.menu(m, item, f"{what} ({' '.join(typed)}): item {item}", 15)
 
 
-def error(b):
-    b.screens(2)
-    # FreeDOS gives 2 also for a missing folder, where MS-DOS gives 3.
-    for code, disk, what in ((2, {"PMAGIC80\\README.TXT": b"x"}, "C: has the folder, not the file"),
-                             (2, {"OTHER\\README.TXT": b"x"}, "C: has no such folder")):
-        with b.machine(disk) as m:
-            b.menu(m, 1, "menu on item 1")
-            m.key("ret")
-            t0 = time.time()
-            m.wait_screen(b.shots[f"error{code}"], f"error bar {code}: {what}", 30)
-            check(True, f"error bar 'ERROR - {code} !!!': {what}")
-            b.menu(m, 1, "bar removed, menu on item 1 again", 20)
-            shown = time.time() - t0
-            # A slow host only lengthens what is seen; the wait above bounds it.
-            check(shown > 4.5, f"error bar shown 5 s ({shown:.1f} s from Enter to the menu)")
-            m.key("down")
-            b.menu(m, 2, "the menu answers the keys again")
-
-
 def unreadable_disk(machine_class):
     """The PC class with a hard disk C: whose image ends after the partition's boot
     sector: DOS knows the drive, but every read of its FAT or directories fails in the
@@ -191,33 +169,6 @@ def tool(b):
         b.menu(m, 1, "after the tool: the fresh copy with title and menu on item 1")
         m.key("down", "down")
         b.menu(m, 3, "the fresh copy answers the keys")
-
-
-def shell(b):
-    b.screens()
-    header = [line.encode("cp866") for line in SHELL_LINES]
-    with b.machine() as m:
-        b.menu(m, 1, "menu on item 1")
-        # The cleared cells keep the foreground the program found at start (FreeDOS
-        # leaves light grey), later the yellow the first visit left; DOS writes into
-        # the cells with the attribute they have.
-        for visit, cleared in ((1, 0x17), (2, 0x1E)):
-            m.key("esc")
-            m.wait_text("A:\\>", 30)
-            rows = m.cells()
-            check(rows[0] == (b" " * 80, bytes([cleared]) * 80),
-                  f"visit {visit}: row 1 empty, attribute {cleared:02X}h")
-            for r, want in ((1, header[0]), (2, header[1])):
-                chars, attrs = rows[r]
-                check(chars == want.ljust(80) and attrs[:len(want)] == b"\x1f" * len(want),
-                      f"visit {visit}: row {r + 1} holds its header line in white on blue")
-            check(rows[3] == (b" " * 80, bytes([cleared]) * 80), f"visit {visit}: row 4 empty")
-            prompt = max(r for r in range(25) if rows[r][0].startswith(b"A:\\>"))
-            check(prompt >= 4 and rows[prompt][1][0] == cleared,
-                  f"visit {visit}: the shell writes from row 5 on, into cells of attribute "
-                  f"{cleared:02X}h (prompt on row {prompt + 1})")
-            m.type_text("EXIT\n")
-            b.menu(m, 1, f"after EXIT ({visit}): title and menu on item 1")
 
 
 def eject(b):
@@ -322,8 +273,7 @@ def report_chain(got, kerbel, until_full):
 
 def main():
     ap = machines.scenario_arguments(names=("qemu", "bochs"))
-    ap.add_argument("scenario", choices=["startup", "keys", "error", "critical", "tool", "shell",
-                                         "eject", "chain"])
+    ap.add_argument("scenario", choices=["startup", "keys", "critical", "tool", "eject", "chain"])
     ap.add_argument("--build", required=True)
     ap.add_argument("--screens", required=True)
     ap.add_argument("--out")
