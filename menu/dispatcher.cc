@@ -37,7 +37,7 @@ void RunDosShell() {
   Crt::Window(1, 5, 80, 25);  // the shell writes from row 5 on
   Crt::TextColor(Yellow);
   // A shell that cannot start is not reported: the menu simply comes back.
-  Exec("A:\\command.com", "");
+  StartProgram("A:\\command.com");
 }
 
 void RunDispatcher() {

@@ -30,15 +30,21 @@ void RemoveErrorBar() {
   Bar(90, 290, 550, 315);
 }
 
+void StartProgram(const ShortString& path) {
+  Crt::BreakBeforeStart();
+  Exec(path, "");
+  Crt::BreakAfterStart(DosError == 0);
+}
+
 void LaunchTool(const ShortString& relativePath) {
   for (char drive = 'Z'; drive >= 'C'; --drive) {
     ShortString candidate;
     candidate.Append(drive).Append(":\\").Append(relativePath);
-    Exec(candidate, "");
+    StartProgram(candidate);
     if (DosError == 0) {
       // The tool has run; a fresh copy of the menu takes over. Its outcome changes
       // nothing here.
-      Exec(OwnPath, "");
+      StartProgram(OwnPath);
       // Back here only when that copy could not start or has ended: the screen is in
       // whatever mode the tool or the copy left, so graphics and title are made anew
       // before the menu draws over them.

@@ -5,6 +5,12 @@
 #include "platform/shortstr.h"
 #include "platform/types.h"
 
+// Exec(path, empty tail) under the console's break rule (platform/console/console.h): a
+// break noted before the start, or one that came during a start that failed, ends the
+// program with 255; once the started program has run, no break of its time is left.
+// DosError as Exec left it.
+void StartProgram(const ShortString& path);
+
 // relativePath: the tool's path below a drive's root, e.g. "WIN95\setup.exe".
 // Draws with the text settings that the selection menu left. After a tool has run and
 // the fresh copy of the menu has returned, graphics and the title are made anew.

@@ -6,6 +6,7 @@
 #include "patcher/credit.h"
 #include "patcher/patch_engine.h"
 #include "patcher/patcher_names.h"
+#include "platform/breakhold.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/program.h"
@@ -47,6 +48,13 @@ void UndoBackup() {
   IOResult();
 }
 
+// A break came before the repair was complete: the disk goes back to what it was.
+int Interrupted() {
+  UndoBackup();
+  WriteLn("Interrupted: the file is left as it was, no backup kept.");
+  return 0;
+}
+
 }  // namespace
 
 int ProgramMain() {
@@ -69,10 +77,14 @@ int ProgramMain() {
     WriteLn("It's not allowed to bugfix this program. Exiting...");
     return 0;
   }
+  // From here on the files change: a break must not leave the program cut short under
+  // its own name, so it is held and the step in progress is finished or undone.
+  HoldBreaks();
   if (!MakeBackup()) {
     WriteLn("Backup copy has not been created successfully. Exiting...");
     return 0;
   }
+  if (BreakHeld()) return Interrupted();
   WriteLn("Backup copy has been created.");
   WriteLn("Looking for the pattern to be changed. Please wait...");
   if (CopyAndPatch()) {
@@ -80,6 +92,8 @@ int ProgramMain() {
     Write("The bug has been fixed in the ");
     Write(TargetName);
     WriteLn(" file.");
+  } else if (!CopyComplete && BreakHeld()) {
+    return Interrupted();
   } else {
     if (!CopyComplete) UndoBackup();
     WriteLn("The bug has not been found or I/O error has occured.");

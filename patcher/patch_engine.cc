@@ -1,5 +1,6 @@
 #include "patcher/patch_engine.h"
 
+#include "platform/breakhold.h"
 #include "platform/files.h"
 #include "platform/memscan.h"
 
@@ -71,6 +72,9 @@ bool CopyAndPatch() {
 
   for (u8& b : CopyBuffer) b = 0;
   for (;;) {
+    // A break held since the last block ends the copy here, between two whole blocks;
+    // the caller takes the copy back.
+    if (BreakHeld()) break;
     u16 n = BlockRead(src, CopyBuffer + kCarrySize, kBlockSize);
     if (!Ok()) break;
     if (n == 0) {

@@ -34,5 +34,6 @@ extern bool DestinationCreated;
 i16 FindPattern(u16 count);
 
 // Copies BackupName to TargetName, patching; true when at least one replacement was
-// made and the copy completed.
+// made and the copy completed. A break held (platform/breakhold.h) stops it before the
+// next block, as a failure.
 bool CopyAndPatch();

@@ -27,6 +27,8 @@ constexpr u8 kBreakExitCode = 255;
 
 void TestBreak() {
   if (!TextDevice::TakeBreak() || !CheckBreak) return;
+  // The break ends this program only: no program beneath may find it again.
+  TextDevice::ForgetBreak();
   while (TextDevice::KeyWaiting()) TextDevice::NextKey();  // the break's own 0000h too
   holding = false;
   // The prompt of whoever gets the screen next must be readable: a graphics screen goes
@@ -178,6 +180,15 @@ void LoadFont(const TextFont& font) {
     const TextFontRun& run = font.runs[i];
     TextDevice::LoadGlyphs(run.first, run.count, font.glyphs + run.offset);
   }
+}
+
+void BreakBeforeStart() { TestBreak(); }
+
+void BreakAfterStart(bool ran) {
+  if (ran)
+    TextDevice::ForgetBreak();
+  else
+    TestBreak();
 }
 
 void Delay(u16 ms) { TextDevice::Wait(ms); }

@@ -21,12 +21,32 @@ void ConsoleInit();
 // The attribute that ClrScr and WriteLn use: bits 0-3 foreground, 4-6 background.
 extern u8 TextAttr;
 
-// When true (the start value), a Ctrl-Break seen by a screen or keyboard routine empties
-// the keyboard buffer, switches a screen in a graphics mode to 80 x 25 colour text and ends
-// the program with exit code 255 through Halt. A break while a program started through
-// Exec runs is that program's: it is passed on as if this program were not there, and
-// nothing of it is seen here afterwards.
+// The break rule, the same on every DOS, for this program and every copy of it that a
+// chain of program starts holds in memory:
+// - A Ctrl-Break ends at most one program: the one in charge when it was pressed. It
+//   ends with exit code 255, its vectors put back, the keyboard buffer emptied and the
+//   screen in 80 x 25 text, so that the prompt of whoever comes next is readable; the
+//   BIOS break flag is cleared, so that nothing beneath takes the same break again.
+// - A break pressed while this program is starting another (the search over drives,
+//   DOS loading a program) ends this program before the other runs, wherever it still
+//   can: before each start, and after each start that failed.
+// - Once DOS has committed to a start, the break is gone: the program runs, and nothing
+//   of it is left here, neither in our note nor in the BIOS break flag, when it returns.
+// - A break while a started program runs is that program's: it is passed on as if this
+//   program were not there (one without a handler of its own is ended by DOS), and it is
+//   gone when that program ends, whatever the program or DOS did with it.
+// - A Ctrl-C character is a key, never a break of this program's: DOS telling of one
+//   while our PSP is current is told to go on.
+// When true (the start value), a screen or keyboard routine that finds a break noted
+// ends the program so; when false, breaks are dropped.
 extern bool CheckBreak;
+
+// A program start under the break rule, around each Exec: BreakBeforeStart ends the
+// program when a break is noted; BreakAfterStart(ran), with ran true when DOS loaded and
+// ran the program (DosError 0), forgets every break of the start's time, and otherwise
+// ends the program when a break came meanwhile.
+void BreakBeforeStart();
+void BreakAfterStart(bool ran);
 
 // Columns and rows from 1; a window that does not fit the 80 x 25 screen is ignored.
 // The cursor goes to the window's top left corner.

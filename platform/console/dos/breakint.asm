@@ -1,21 +1,26 @@
-; The console's Ctrl-Break (INT 1Bh) and Ctrl-C (INT 23h) handlers.
+; The console's Ctrl-Break (INT 1Bh) and Ctrl-C (INT 23h) handlers. The rule they serve
+; is written down in console.h; here is how each vector keeps it.
 ;
-; While the program itself reads the keyboard, a break is only noted in BreakFlag; the
-; console's keyboard and screen routines look at the note and end the program properly,
-; with the taken vectors put back. The BIOS break flag (0040:0071 bit 7), which the BIOS
-; sets before INT 1Bh, is cleared as well: some kernels look at it at their own break
-; checks and would otherwise print "^C" and end the program behind the console's back.
+; INT 1Bh, the Ctrl-Break key, is the only way a break becomes this program's. While the
+; program runs by itself the handler notes the break in BreakFlag and clears the BIOS
+; break flag (0040:0071 bit 7), which the BIOS sets before INT 1Bh: some kernels look at
+; it at their own break checks and would otherwise print "^C" and end the program behind
+; the console's back. For the whole EXEC call of a program start (ChildRunning set) the
+; handler cannot tell whether DOS is still looking for and loading the program or the
+; program already runs, and it cannot ask DOS, which it may interrupt anywhere: it notes
+; the break and passes it on, as if this program were not there. The console decides
+; after the call: a start that failed had no program to give the break to, so the break
+; was this program's and ends it; after a program that ran, every note is dropped.
 ;
-; A break belongs to the program that DOS runs when it comes. One started through Exec
-; gets it as it would without this program (one without a handler of its own is ended by
-; DOS): both handlers then pass it on to the vectors found at installation, and nothing
-; is noted for later. The Ctrl-C handler asks DOS: the break is ours when our PSP is
-; current, and that includes the time in which DOS looks for and loads a program to
-; start, or fails to (a break passed on then would have DOS end this program without its
-; exit procedures: vectors into freed memory, graphics left on). The keyboard's handler
-; cannot ask DOS, which it may interrupt anywhere; it passes the break on for the whole
-; EXEC call (ChildRunning set), and what it passes on reaches DOS and from there the
-; Ctrl-C handler, which decides.
+; INT 23h is DOS telling of a Ctrl-C character or of a break it found. With another
+; program's PSP current it is that program's and goes to the vector found at
+; installation. With our PSP current it is never a break of ours: a Ctrl-C character is
+; a key, and a Ctrl-Break has already come through INT 1Bh. DOS is told to go on with the
+; interrupted function, so that it never ends this program without its exit procedures
+; (vectors into freed memory, graphics left on).
+;
+; A vector found null at installation is not jumped to: the pass-through then does what
+; an empty handler would.
 
 bits 16
 cpu 386
@@ -29,13 +34,14 @@ extern PspSegment
 section .text
 
 ; IN:  nothing (called by the BIOS keyboard handler, any SS)
-; OUT: BreakFlag = 1 and the BIOS break bit cleared; or the previous handler's effect
+; OUT: BreakFlag = 1; by ourselves: the BIOS break bit cleared; during a program start:
+;      the previous handler's effect (none when it is null)
 ; Preserves: all registers and flags
 global BreakKeyHandler
 BreakKeyHandler:
+        mov     byte [cs:BreakFlag], 1
         cmp     byte [cs:ChildRunning], 0
         jne     .pass
-        mov     byte [cs:BreakFlag], 1
         push    ds
         push    BIOS_DATA
         pop     ds
@@ -43,13 +49,17 @@ BreakKeyHandler:
         pop     ds
         iret
 .pass:
+        cmp     dword [cs:BreakKeyOld], 0
+        je      .none
         jmp     far [cs:BreakKeyOld]
+.none:
+        iret
 
 ; IN:  nothing (called by DOS when it has seen Ctrl-C or Ctrl-Break, any SS)
-; OUT: with our PSP current, BreakFlag = 1 and carry clear, returned with RETF 2: DOS
-;      goes on with the interrupted function (an IRET would give back the caller's carry,
-;      and a set carry asks DOS to end the program); otherwise the previous handler's
-;      effect
+; OUT: with our PSP current, or another's and a null previous vector: carry clear,
+;      returned with RETF 2: DOS goes on with the interrupted function (an IRET would
+;      give back the caller's carry, and a set carry asks DOS to end the program);
+;      otherwise the previous handler's effect
 ; Preserves: all registers and all flags but carry
 global BreakCtrlCHandler
 BreakCtrlCHandler:
@@ -61,12 +71,13 @@ BreakCtrlCHandler:
         cmp     bx, [cs:PspSegment]
         pop     bx
         pop     ax
-        je      .own
+        je      .go_on
+        cmp     dword [cs:BreakCtrlCOld], 0
+        je      .go_on
         popf
         jmp     far [cs:BreakCtrlCOld]
-.own:
+.go_on:
         popf
-        mov     byte [cs:BreakFlag], 1
         clc
         retf    2
 

@@ -21,6 +21,7 @@ namespace TextDevice {
 
 namespace {
 
+constexpr u8 kBiosBreakPressed = 0x80;  // in the BIOS break flag
 constexpr u16 kColourText = 0xB800;
 constexpr u16 kMonoText = 0xB000;
 
@@ -43,9 +44,18 @@ u16 CellOffset(u8 column, u8 row) {
   return BiosData::PageOffset() + (row * kColumns + column) * 2;
 }
 
+u32 Own(void (*handler)()) { return OwnFarPointer(reinterpret_cast<const void*>(handler)); }
+
+// At the program's end. INT 23h is put back only while it is still ours: DOS itself sets
+// it from our PSP when we end, so a newer hook is left to that. INT 1Bh, which DOS leaves
+// alone, always gets the vector found at installation back, also when a resident program
+// hooked it after us: that handler passes breaks on to ours (as a resident handler does)
+// or it lies in memory already given back (a tool that ended without unhooking); either
+// way, kept, the next Ctrl-Break would jump into freed memory. Unhooking the resident is
+// the only safe choice.
 void RemoveBreakHandler() {
   SetIntVec(kBreakKey, BreakKeyOld);
-  SetIntVec(kCtrlC, BreakCtrlCOld);
+  if (GetIntVec(kCtrlC) == Own(&BreakCtrlCHandler)) SetIntVec(kCtrlC, BreakCtrlCOld);
 }
 
 }  // namespace
@@ -112,6 +122,10 @@ u16 NextKey() {
 }
 
 void FlushTypeAhead() {
+  // The keys go through the BIOS first: a Ctrl-C among them is a key like any other,
+  // whereas DOS, which checks for a break at the call's entry, would take it for one,
+  // echo "^C" into the screen and raise INT 23h.
+  while (KeyWaiting()) NextKey();
   Regs r;
   InitRegs(r);
   r.ah = 0x0C;  // flush the type-ahead buffer, then run input function AL
@@ -126,8 +140,8 @@ void InstallBreakHandler() {
   BreakFlag = 0;
   BreakKeyOld = GetIntVec(kBreakKey);
   BreakCtrlCOld = GetIntVec(kCtrlC);
-  SetIntVec(kBreakKey, OwnFarPointer(reinterpret_cast<const void*>(&BreakKeyHandler)));
-  SetIntVec(kCtrlC, OwnFarPointer(reinterpret_cast<const void*>(&BreakCtrlCHandler)));
+  SetIntVec(kBreakKey, Own(&BreakKeyHandler));
+  SetIntVec(kCtrlC, Own(&BreakCtrlCHandler));
   AddExitProc(RemoveBreakHandler);
 }
 
@@ -135,6 +149,11 @@ bool TakeBreak() {
   if (!BreakFlag) return false;
   BreakFlag = 0;
   return true;
+}
+
+void ForgetBreak() {
+  BreakFlag = 0;
+  BiosData::SetBreakFlag(BiosData::BreakFlag() & ~kBiosBreakPressed);
 }
 
 void Wait(u16 ms) {

@@ -48,6 +48,10 @@ void PushKey(u8 character, u8 scan = 0);
 void PushExtended(u8 scan);
 void PushText(const char* text);
 void PushBreak();
+// A Ctrl-Break while a program start runs (inside Exec): the console's handler notes it
+// and passes it on, and the BIOS break flag stays set behind it.
+void BreakDuringStart();
+bool BiosBreakFlag();
 int KeysWaiting();  // in the type-ahead buffer, not counting the console's held character
 
 // Milliseconds that Delay has waited since Reset (it does not sleep).

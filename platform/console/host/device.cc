@@ -22,6 +22,7 @@ struct Machine {
   u8 column = 0, row = 0;
   std::deque<Key> keys;
   bool breakRaised = false;
+  bool biosBreakFlag = false;  // 0040:0071 bit 7: left set by a break passed on
   u32 delayTotal = 0;
   int delayCalls = 0;
   int flushCalls = 0;
@@ -98,6 +99,11 @@ bool TakeBreak() {
   return raised;
 }
 
+void ForgetBreak() {
+  machine.breakRaised = false;
+  machine.biosBreakFlag = false;
+}
+
 void Wait(u16 ms) {
   machine.delayTotal += ms;
   ++machine.delayCalls;
@@ -169,6 +175,13 @@ void PushText(const char* text) {
 }
 
 void PushBreak() { machine.keys.push_back(Key{0, true}); }
+
+void BreakDuringStart() {
+  machine.breakRaised = true;
+  machine.biosBreakFlag = true;
+}
+
+bool BiosBreakFlag() { return machine.biosBreakFlag; }
 
 int KeysWaiting() { return static_cast<int>(machine.keys.size()); }
 

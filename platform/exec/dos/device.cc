@@ -31,7 +31,13 @@ u32 savedVector;
 
 u16 Offset(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
 
-void RestoreVector() { SetIntVec(kCriticalVector, savedVector); }
+u32 OwnHandler() { return OwnFarPointer(reinterpret_cast<const void*>(&CriticalErrorHandler)); }
+
+// Only while the vector is still ours: DOS itself sets it from our PSP when we end, so
+// a newer hook is left to that.
+void RestoreVector() {
+  if (GetIntVec(kCriticalVector) == OwnHandler()) SetIntVec(kCriticalVector, savedVector);
+}
 
 }  // namespace
 
@@ -71,7 +77,7 @@ void InstallCriticalHandler() {
   installed = true;
   savedVector = GetIntVec(kCriticalVector);
   CriticalErrorNoted = 0;
-  SetIntVec(kCriticalVector, OwnFarPointer(reinterpret_cast<const void*>(&CriticalErrorHandler)));
+  SetIntVec(kCriticalVector, OwnHandler());
   AddExitProc(RestoreVector);
 }
 

@@ -30,6 +30,7 @@ struct Table {
   u8 exitCode = 0;
   bool criticalNoted = false;
   u8 criticalNumber = 0;
+  std::function<void(const std::string&)> onAttempt;
 };
 
 Table table;
@@ -69,6 +70,7 @@ u16 Run(const char* path, const u8* tail) {
   std::string p = Upper(path);
   table.open.push_back(table.log.size());
   table.log.push_back({path, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]), 0});
+  if (table.onAttempt) table.onAttempt(path);
   if (p.size() < 3 || p[1] != ':' || p[2] != '\\') return kPathNotFound;  // the twin knows only full paths
   switch (DriveOf(p[0])) {
     case ExecTwin::Drive::Absent:
@@ -139,5 +141,7 @@ void AddDirectory(const char* path) {
 }
 
 const std::vector<Attempt>& Log() { return table.log; }
+
+void OnAttempt(std::function<void(const std::string& path)> hook) { table.onAttempt = std::move(hook); }
 
 }  // namespace ExecTwin

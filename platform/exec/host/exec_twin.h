@@ -39,4 +39,8 @@ struct Attempt {
 };
 const std::vector<Attempt>& Log();
 
+// Called at every start as DOS takes it, before it succeeds or fails (e.g. to press
+// Ctrl-Break while DOS looks for the program).
+void OnAttempt(std::function<void(const std::string& path)> hook);
+
 }  // namespace ExecTwin
