@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"small h and p, F1: nothing, no repaint", {},
                 {Char('h'), Char('p'), Extended(kScanF1), Char('x'), kEnter}, 1, {1}},
         KeyCase{"Escape", {}, {kDown, kEsc}, 0, {1, 2}},
+        KeyCase{"Ctrl-C is a key: nothing", {}, {Char('\x03'), kDown, kEnter}, 2, {1, 2}},
         KeyCase{"Enter typed before", {kEnter}, {}, 1, {1}},
         KeyCase{"Escape typed before: list without a bar", {kEsc}, {}, 0, {0}},
         KeyCase{"capital P typed before moves the first highlight", {Char('P')}, {kEnter}, 2, {2}},
@@ -721,6 +722,125 @@ TEST(MainCycle, ProgramRunsUntilCtrlBreak) {
         ProgramMain();
       },
       ::testing::ExitedWithCode(255), "shell 1\nshell 2");
+}
+
+// ---- Ctrl-Break around the programs the menu starts ----
+
+// Where a Ctrl-Break comes, and whether it ends the copy: one ends it only when no
+// program has run since (before a start, or in a start that failed); once a program
+// has run, nothing of the break is left, neither the console's note nor the BIOS flag.
+struct StartBreakCase {
+  const char* what;
+  bool shell;           // Escape's shell; otherwise item 1's tool, which is on C:
+  const char* at;       // the start (path as passed) during which the break comes
+  bool whileItRuns;     // while that program runs; otherwise while DOS looks for or loads it
+  bool freshCopyThere;  // A:\KERBEL.EXE (and A:\COMMAND.COM) can be started
+  bool ends;            // the copy ends with 255
+  int starts;           // the starts made, the one during which the break came included
+};
+
+void PrintTo(const StartBreakCase& c, std::ostream* os) { *os << c.what; }
+
+class StartBreaks : public ::testing::TestWithParam<StartBreakCase> {};
+
+const char kTool[] = "C:\\PMAGIC80\\pqmagic.exe";
+
+// The starts as the menu makes them, on standard error for the death tests.
+std::string StartsUpTo(int count, bool shell) {
+  std::vector<std::string> all = Candidates('Z', 'C', "PMAGIC80\\pqmagic.exe");
+  all.push_back("A:\\kerbel.exe");
+  if (shell) all = {"A:\\command.com"};
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "start " + all[i] + "\n";
+  std::string regex;  // the paths' backslashes taken literally
+  for (char ch : out) regex += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  return regex;
+}
+
+void Prepare(const StartBreakCase& c) {
+  StartToTheTitle();
+  std::function<void()> breakNow = [] { ConsoleTwin::BreakDuringStart(); };
+  ExecTwin::AddProgram(kTool, 0, std::string(c.at) == kTool && c.whileItRuns ? breakNow : std::function<void()>());
+  if (c.freshCopyThere) {
+    for (const char* own : {"A:\\kerbel.exe", "A:\\command.com"})
+      ExecTwin::AddProgram(own, 255, std::string(c.at) == own && c.whileItRuns ? breakNow : std::function<void()>());
+  }
+  ExecTwin::OnAttempt([c](const std::string& path) {
+    std::fprintf(stderr, "start %s\n", path.c_str());
+    if (path == c.at && !c.whileItRuns) ConsoleTwin::BreakDuringStart();
+  });
+}
+
+void Start(const StartBreakCase& c) {
+  if (c.shell)
+    RunDosShell();
+  else
+    LaunchTool("PMAGIC80\\pqmagic.exe");
+}
+
+TEST_P(StartBreaks, EndsTheCopyOnlyBeforeAProgramRuns) {
+  const StartBreakCase& c = GetParam();
+  if (c.ends) {
+    // The attempts come out on standard error: none after the break.
+    EXPECT_EXIT(
+        {
+          Prepare(c);
+          AddExitProc([] { std::fprintf(stderr, "flag %d\n", ConsoleTwin::BiosBreakFlag()); });
+          Start(c);
+        },
+        ::testing::ExitedWithCode(255), "^" + StartsUpTo(c.starts, c.shell) + "flag 0\n$")
+        << c.what;
+    return;
+  }
+  Prepare(c);
+  Start(c);
+  EXPECT_EQ(static_cast<int>(ExecTwin::Log().size()), c.starts) << c.what;
+  EXPECT_FALSE(ConsoleTwin::BiosBreakFlag()) << c.what << ": the BIOS break flag is cleared";
+  // The menu that comes back answers its keys instead of ending at its first check
+  // (after the shell, the main cycle starts graphics first).
+  if (c.shell) StartGraphics();
+  Hooks::TypeLater({kDown, kEnter});
+  int choice = -1;
+  EXPECT_EXIT(
+      {
+        choice = RunSelectionMenu();
+        std::fprintf(stderr, "choice %d\n", choice);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "choice 2\n$")
+      << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartBreaks,
+    ::testing::Values(
+        StartBreakCase{"while DOS looks on Z:", false, "Z:\\PMAGIC80\\pqmagic.exe", false, true,
+                       true, 1},
+        StartBreakCase{"while DOS looks on D:", false, "D:\\PMAGIC80\\pqmagic.exe", false, true,
+                       true, 23},
+        StartBreakCase{"while DOS loads the tool, which then runs", false, kTool, false, true,
+                       false, 25},
+        StartBreakCase{"while the tool runs", false, kTool, true, true, false, 25},
+        StartBreakCase{"while DOS loads the fresh copy", false, "A:\\kerbel.exe", false, true,
+                       false, 25},
+        StartBreakCase{"in the fresh copy", false, "A:\\kerbel.exe", true, true, false, 25},
+        StartBreakCase{"while the fresh copy fails to start", false, "A:\\kerbel.exe", false,
+                       false, true, 25},
+        StartBreakCase{"while DOS loads the shell", true, "A:\\command.com", false, true, false, 1},
+        StartBreakCase{"while the shell runs", true, "A:\\command.com", true, true, false, 1},
+        StartBreakCase{"while the shell fails to start", true, "A:\\command.com", false, false,
+                       true, 1}));
+
+TEST(StartBreak, ABreakNotedBeforeTheSearchEndsTheCopyBeforeAnyStart) {
+  EXPECT_EXIT(
+      {
+        StartToTheTitle();
+        ExecTwin::AddProgram(kTool);
+        ExecTwin::OnAttempt([](const std::string& path) { std::fprintf(stderr, "start %s\n", path.c_str()); });
+        ConsoleTwin::BreakDuringStart();  // noted after the menu's last key check
+        LaunchTool("PMAGIC80\\pqmagic.exe");
+      },
+      ::testing::ExitedWithCode(255), "^$");
 }
 
 }  // namespace

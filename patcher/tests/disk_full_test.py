@@ -37,10 +37,11 @@ def host(binary):
     return checks.verdict()
 
 
-def check_disk(what, out, rc, files, wanted):
-    """One check: the repair failed as it should, and the disk is as it was."""
+def check_disk(what, out, rc, files, wanted, expected=EXPECTED):
+    """One check: the output lines expected (by default: the repair failed), exit code 0,
+    and the files on the disk those wanted (by default: as they were)."""
     problems = []
-    if out != cli_test.lines_bytes(EXPECTED):
+    if out != cli_test.lines_bytes(expected):
         problems.append(f"output {out!r}")
     if rc != 0:
         problems.append(f"exit code {rc}")

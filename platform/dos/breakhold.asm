@@ -4,6 +4,9 @@
 bits 16
 cpu 386
 
+BIOS_DATA       equ 0040h
+BIOS_BREAK      equ 71h             ; bit 7: Ctrl-Break pressed
+
 section .text
 
 ; HoldCtrlC: the INT 23h handler.
@@ -20,14 +23,19 @@ HoldCtrlC:
 
 ; HoldBreakKey: the INT 1Bh handler, for the kernels and settings (BREAK=OFF) under
 ; which DOS looks for a break only at console input and output: the break is noted at
-; once. It is not passed on: the program holds it. (The BIOS break flag stays as the
-; BIOS set it, for a kernel that looks there.)
+; once and taken: not passed on, and the BIOS break flag (0040:0071 bit 7), which the
+; BIOS sets before INT 1Bh, cleared, so that no kernel finds it again afterwards.
 ; IN:  nothing (called by the BIOS keyboard handler, any SS)
-; OUT: BreakNoted = 1
+; OUT: BreakNoted = 1, the BIOS break bit cleared
 ; Preserves: all registers and flags
 global HoldBreakKey
 HoldBreakKey:
         mov     byte [cs:BreakNoted], 1
+        push    ds
+        push    BIOS_DATA
+        pop     ds
+        and     byte [BIOS_BREAK], 7Fh
+        pop     ds
         iret
 
 section .bss
