@@ -9,17 +9,24 @@
           its name, no backup, no partial copy
   repair  DELAYED.EXE, whose start-up calibration divides into an overflow, stops with
           run-time error 200 before the repair and runs to its normal end after it
+  break   a break at the third block written (BRKAT.COM) is held: the original back
+          under its name, no backup, a line that says so; a run without a break repairs.
+          In DOSBox (which notices no break itself) INT 1Bh and INT 23h raised; on a PC
+          with BREAK=ON a Ctrl-C typed and a Ctrl-Break, with BREAK=OFF (DOS then looks
+          for no break during file calls) a Ctrl-Break
 
-usage: dos_test.py --machine NAME cli|full|repair --dos DLYPATCH.EXE [--credit TEXT]
-                   [--fixture DELAYED.EXE]
+usage: dos_test.py --machine NAME cli|full|repair|break --dos DLYPATCH.EXE [--credit TEXT]
+                   [--fixture DELAYED.EXE] [--brkat BRKAT.COM]
 """
 
 import os
 import sys
 
+import break_test
 import cli_test
 import disk_full_test
 import machines
+from machines import pc
 from machines import checks
 
 
@@ -92,15 +99,51 @@ def repair(a):
                      m.read_file("c", "DELAYED.BAK"), original)
 
 
+# Per machine: (CONFIG.SYS's BREAK line, [(BRKAT's arguments, what they stand for,
+# whether the copy is interrupted)]) for each run of the machine.
+BREAK_RUNS = {
+    "dosbox": [(None, [("W 99 B", "no break (the file has fewer blocks)", False),
+                       ("W 3 B", "Ctrl-Break (INT 1Bh) at block 3", True),
+                       ("W 3 I", "DOS's Ctrl-C (INT 23h) at block 3", True)])],
+    "qemu": [("BREAK=ON", [("W 99 C", "BREAK=ON, no break", False),
+                           ("W 3 C", "BREAK=ON, Ctrl-C typed at block 3", True),
+                           ("W 3 B", "BREAK=ON, Ctrl-Break at block 3", True)]),
+             ("BREAK=OFF", [("W 3 B", "BREAK=OFF, Ctrl-Break at block 3", True)])],
+}
+
+
+def brk(a):
+    data = cli_test.program(break_test.SIZE, break_test.AT)
+    for setting, cases in BREAK_RUNS[a.machine]:
+        disk = {"DLYPATCH.EXE": a.dos, "BRKAT.COM": a.brkat}
+        lines = ["C:"]
+        for i, (args, _, _) in enumerate(cases):
+            disk[f"W{i}\\PROG.EXE"] = data
+            lines += [f"CD \\W{i}", f"C:\\BRKAT.COM {args}",
+                      f"C:\\DLYPATCH.EXE PROG.EXE > C:\\OUT{i}.TXT", machines.ExitCode(f"rc{i}")]
+        options = {} if setting is None else {"config_sys": [*pc.DEFAULT_CONFIG_SYS, setting]}
+        with checks.scratch("dlypatch-break-dos-") as top:
+            with machines.open(a.machine, drives={"c": disk}, lines=lines, **options) as m:
+                if not checks.check(m.wait_stopped(300), f"{setting or 'the runs'}: the machine "
+                                                         "switched off after the last"):
+                    continue
+                for i, (_, what, interrupted) in enumerate(cases):
+                    m.copy_out("c", f"W{i}", os.path.join(top, f"W{i}"))
+                    break_test.check_result(what, m.read_file("c", f"OUT{i}.TXT"), m.rc(f"rc{i}"),
+                                            cli_test.tree(os.path.join(top, f"W{i}")),
+                                            "PROG.EXE", data, interrupted)
+
+
 def main():
     ap = machines.scenario_arguments()
-    ap.add_argument("scenario", choices=["cli", "full", "repair"])
+    ap.add_argument("scenario", choices=["cli", "full", "repair", "break"])
     ap.add_argument("--dos", required=True)
     ap.add_argument("--credit")
     ap.add_argument("--fixture")
+    ap.add_argument("--brkat")
     a = ap.parse_args()
     with machines.steps(a.scenario):
-        {"cli": cli, "full": full, "repair": repair}[a.scenario](a)
+        {"cli": cli, "full": full, "repair": repair, "break": brk}[a.scenario](a)
     return checks.verdict()
 
 
