@@ -12,11 +12,11 @@ usage: kerbel_break_memory_pc.py --machine qemu|bochs SCENARIO --kerbel KERBEL.E
             Ctrl-Break: DOS ends it; the fresh copy's menu comes and is moved to item 2;
             Ctrl-Break ends that copy; the copy beneath shows its menu anew (item 1) and
             answers the keys; a second Ctrl-Break ends it, 255
-  search    BREAK=ON, item 1 on no drive, and a Ctrl-Break (BRKEXEC) as the drive search
-            starts, while DOS loads for the menu: the menu notes it instead of being
-            ended by DOS behind its back; the search goes on (the error bar), and the
-            menu ends with 255 at its next key check, the screen in 80x25 text mode,
-            the vectors as before it
+  search    BREAK=ON, item 1's tool (BRKTOOL) on C:, and a Ctrl-Break (BRKEXEC) as the
+            drive search starts, while DOS looks on Z: for the menu: the menu takes it
+            instead of being ended by DOS behind its back, and ends with 255 before the
+            search goes on (the tool, which would wait for a key, never runs), the screen
+            in 80x25 text mode without "^C", the vectors as before it
   heap5000  a resident FILLMEM leaves the copy 4096 to 6000 bytes of heap: it starts and
             shows its menu (the 4096-byte work buffer fits)
   heap2000  less than 4096 bytes of heap: it starts, the graphics start fails, and the
@@ -35,7 +35,6 @@ import machines
 from machines import pc
 from machines import pngrgb
 from machines.checks import check, verdict
-from kerbel_pc import bar_rows
 
 BREAK = "ctrl-pause"
 
@@ -98,23 +97,15 @@ def search(args, menu):
              "BRKEXEC.COM": args.brkexec}
     with args.pc(files, config_sys=[*pc.DEFAULT_CONFIG_SYS, "BREAK=ON"],
                     autoexec=vectors_batch(["A:\\BRKEXEC.COM"]),
-                    out=args.out, hard_disk={"PMAGIC80\\README.TXT": b"no tool here"}) as m:
+                    out=args.out, hard_disk={"PMAGIC80\\PQMAGIC.EXE": args.tool}) as m:
         if not menu_shown(m, menu, "search: the menu"):
             return
         m.key("ret")
-        # The noted break waits for the menu's next key check: the search goes on to C:,
-        # and its error bar is shown for its five seconds first. DOS has echoed "^C" in
-        # the top left corner, so only the bar's rows are compared.
-        want = bar_rows(pngrgb.read_rgb(os.path.join(args.out, "error2.png")))
         try:
-            m.wait_for(lambda: bar_rows(m.screen()) == want, "the error bar", timeout=60, every=0.3)
-            check(True, "search: the search went on to C:, the error bar for item 1")
+            rc = m.wait_rc("kerbel", timeout=30)
         except pc.Failed as e:
-            raise pc.Failed(f"search: no error bar for item 1: {e}" + failed_screen(m, "search"))
-        try:
-            rc = m.wait_rc("kerbel")
-        except pc.Failed as e:
-            raise pc.Failed(str(e) + failed_screen(m, "search"))
+            raise pc.Failed(f"search: the menu did not end (the search went on to the tool "
+                            f"on C:?): {e}" + failed_screen(m, "search"))
         check(rc == 255, f"search: a Ctrl-Break during the drive search ends the menu with "
                          f"255 (got {rc})")
         ended_properly(m, "search")

@@ -25,8 +25,7 @@ u8 heldScan;
 
 constexpr u8 kBreakExitCode = 255;
 
-void TestBreak() {
-  if (!TextDevice::TakeBreak() || !CheckBreak) return;
+void EndByBreak() {
   // The break ends this program only: no program beneath may find it again.
   TextDevice::ForgetBreak();
   while (TextDevice::KeyWaiting()) TextDevice::NextKey();  // the break's own 0000h too
@@ -35,6 +34,10 @@ void TestBreak() {
   // back to 80 x 25 text before the program ends.
   TextDevice::EnsureColourText();
   Halt(kBreakExitCode);  // the exit procedures put the taken vectors back
+}
+
+void TestBreak() {
+  if (TextDevice::TakeBreak() && CheckBreak) EndByBreak();
 }
 
 u16 Blank() { return static_cast<u16>(TextAttr) << 8 | ' '; }
@@ -187,8 +190,8 @@ void BreakBeforeStart() { TestBreak(); }
 void BreakAfterStart(bool ran) {
   if (ran)
     TextDevice::ForgetBreak();
-  else
-    TestBreak();
+  else if (TextDevice::TakeStartBreak() && CheckBreak)
+    EndByBreak();
 }
 
 void Delay(u16 ms) { TextDevice::Wait(ms); }

@@ -32,6 +32,9 @@ void FlushTypeAhead();     // DOS function 0Ch, sub-function 2
 // The Ctrl-Break handler: installed once, removed by the exit procedure it registers.
 void InstallBreakHandler();
 bool TakeBreak();  // true once for each Ctrl-Break since the last call
+// After a start that failed: true when a break came during it, noted or left in the
+// BIOS break flag by a handler that passed it on; the note is dropped.
+bool TakeStartBreak();
 // Drops the noted break and clears the machine's own break flag (BIOS 0040:0071 bit 7),
 // which a break passed on to a started program may have left set.
 void ForgetBreak();

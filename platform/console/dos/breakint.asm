@@ -2,15 +2,19 @@
 ; is written down in console.h; here is how each vector keeps it.
 ;
 ; INT 1Bh, the Ctrl-Break key, is the only way a break becomes this program's. While the
-; program runs by itself the handler notes the break in BreakFlag and clears the BIOS
-; break flag (0040:0071 bit 7), which the BIOS sets before INT 1Bh: some kernels look at
-; it at their own break checks and would otherwise print "^C" and end the program behind
-; the console's back. For the whole EXEC call of a program start (ChildRunning set) the
-; handler cannot tell whether DOS is still looking for and loading the program or the
-; program already runs, and it cannot ask DOS, which it may interrupt anywhere: it notes
-; the break and passes it on, as if this program were not there. The console decides
-; after the call: a start that failed had no program to give the break to, so the break
-; was this program's and ends it; after a program that ran, every note is dropped.
+; program runs by itself, and while it starts another with its own PSP still current
+; (DOS looking for and loading the program), the handler notes the break in BreakFlag
+; and takes it: the BIOS break flag (0040:0071 bit 7), which the BIOS sets before
+; INT 1Bh, is cleared, so that no kernel finds it at its own break checks, prints "^C"
+; and ends a program behind the console's back, or hands it to the program being
+; started. Once the started program's PSP is current the break is that program's and is
+; passed on, as if this program were not there. The handler cannot ask DOS whose PSP is
+; current, since it may interrupt DOS anywhere: it reads it from DOS's swappable data
+; area, whose address the console asked for at installation. Where DOS gave none, a
+; break during the whole EXEC call is passed on. The console decides after the call: a
+; start that failed had no program to give the break to, so a break noted, or left in
+; the BIOS break flag, was this program's and ends it; after a program that ran, the note
+; and the flag are cleared.
 ;
 ; INT 23h is DOS telling of a Ctrl-C character or of a break it found. With another
 ; program's PSP current it is that program's and goes to the vector found at
@@ -27,6 +31,7 @@ cpu 386
 
 BIOS_DATA       equ 0040h
 BIOS_BREAK      equ 71h             ; bit 7: Ctrl-Break pressed
+SDA_CURRENT_PSP equ 10h             ; word in DOS's swappable data area
 
 extern ChildRunning
 extern PspSegment
@@ -34,24 +39,34 @@ extern PspSegment
 section .text
 
 ; IN:  nothing (called by the BIOS keyboard handler, any SS)
-; OUT: BreakFlag = 1; by ourselves: the BIOS break bit cleared; during a program start:
-;      the previous handler's effect (none when it is null)
+; OUT: ours (see above): BreakFlag = 1 and the BIOS break bit cleared; the started
+;      program's: the previous handler's effect (none when it is null)
 ; Preserves: all registers and flags
 global BreakKeyHandler
 BreakKeyHandler:
-        mov     byte [cs:BreakFlag], 1
         cmp     byte [cs:ChildRunning], 0
-        jne     .pass
+        je      .take
+        cmp     word [cs:BreakSda + 2], 0
+        je      .pass
+        push    ds
+        push    bx
+        lds     bx, [cs:BreakSda]
+        mov     bx, [bx + SDA_CURRENT_PSP]
+        cmp     bx, [cs:PspSegment]
+        pop     bx
+        pop     ds
+        je      .take
+.pass:
+        cmp     dword [cs:BreakKeyOld], 0
+        je      .none
+        jmp     far [cs:BreakKeyOld]
+.take:
+        mov     byte [cs:BreakFlag], 1
         push    ds
         push    BIOS_DATA
         pop     ds
         and     byte [BIOS_BREAK], 7Fh
         pop     ds
-        iret
-.pass:
-        cmp     dword [cs:BreakKeyOld], 0
-        je      .none
-        jmp     far [cs:BreakKeyOld]
 .none:
         iret
 
@@ -83,9 +98,10 @@ BreakCtrlCHandler:
 
 section .bss
 
-global BreakFlag, BreakKeyOld, BreakCtrlCOld
+global BreakFlag, BreakKeyOld, BreakCtrlCOld, BreakSda
 BreakFlag:      resb 1
 BreakKeyOld:    resd 1
 BreakCtrlCOld:  resd 1
+BreakSda:       resd 1              ; DOS's swappable data area; segment 0: unknown
 
 section .note.GNU-stack noalloc noexec nowrite progbits

@@ -16,6 +16,7 @@ extern "C" void BreakCtrlCHandler();
 extern "C" volatile u8 BreakFlag;
 extern "C" u32 BreakKeyOld;    // the vectors the handlers pass a started program's break to
 extern "C" u32 BreakCtrlCOld;
+extern "C" u32 BreakSda;  // where the keyboard's handler reads the current PSP
 
 namespace TextDevice {
 
@@ -138,6 +139,11 @@ void InstallBreakHandler() {
   if (installed) return;
   installed = true;
   BreakFlag = 0;
+  Regs r;
+  InitRegs(r);
+  r.ax = 0x5D06;  // address of the swappable data area in DS:SI (DOS 3.0 and later)
+  IntCall(0x21, &r, &r);
+  BreakSda = r.Carry() ? 0 : static_cast<u32>(r.ds) << 16 | r.si;
   BreakKeyOld = GetIntVec(kBreakKey);
   BreakCtrlCOld = GetIntVec(kCtrlC);
   SetIntVec(kBreakKey, Own(&BreakKeyHandler));
@@ -149,6 +155,11 @@ bool TakeBreak() {
   if (!BreakFlag) return false;
   BreakFlag = 0;
   return true;
+}
+
+bool TakeStartBreak() {
+  bool flagged = ReadFar8(kBiosData, kBiosBreak) & kBiosBreakPressed;
+  return TakeBreak() || flagged;
 }
 
 void ForgetBreak() {

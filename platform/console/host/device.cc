@@ -99,6 +99,8 @@ bool TakeBreak() {
   return raised;
 }
 
+bool TakeStartBreak() { return TakeBreak() || machine.biosBreakFlag; }
+
 void ForgetBreak() {
   machine.breakRaised = false;
   machine.biosBreakFlag = false;
