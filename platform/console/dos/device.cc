@@ -158,7 +158,7 @@ bool TakeBreak() {
 }
 
 bool TakeStartBreak() {
-  bool flagged = ReadFar8(kBiosData, kBiosBreak) & kBiosBreakPressed;
+  bool flagged = BiosData::BreakFlag() & kBiosBreakPressed;
   return TakeBreak() || flagged;
 }
 
