@@ -6,12 +6,11 @@
 // and one that cannot be repaired is left as it was.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "framedec/emu/image_calls.h"
 #include "framedec/foreign_chunks.h"
 #include "framedec/framedec.h"
 #include "framedec/tests/cases.h"
+#include "tests/support/random_source.h"
 
 namespace framedec::testing {
 namespace {
@@ -288,15 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Random frames in the published form -------------------------------------------
 
-class Random {
- public:
-  explicit Random(u32 seed) : rng_(seed) {}
-  unsigned Below(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
-  u8 Byte() { return static_cast<u8>(Below(256)); }
-
- private:
-  std::mt19937 rng_;
-};
+using Random = RandomSource;
 
 // A picture with flat areas and noise, so that runs and literals both occur.
 ByteVec Picture(Random& r, size_t size) {
