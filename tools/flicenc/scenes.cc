@@ -12,7 +12,7 @@
 //             (fills of more than 128 words); the last line alone.
 //  ODD.FLC    99x57, an odd width: words that end on a line's last pixel, one that
 //             reaches into the line below, a frame of noise (COPY), black, unchanged.
-//  TALL.FLC   2x32000: line skips of more than 16384 lines (two skip words).
+//  TALL.FLC   2x20000: line skips of more than 16384 lines (two skip words).
 #include "tools/flicenc/scenes.h"
 
 #include <random>
@@ -180,15 +180,15 @@ Scene SceneOdd() {
 }
 
 Scene SceneTall() {
-  Scene s{"TALL.FLC", {Format::kFlc, 2, 32000, 200}, {}};
-  Canvas c(2, 32000, 0);
-  Bands(&c, 2, 100, 320, 16, 1);
+  Scene s{"TALL.FLC", {Format::kFlc, 2, 20000, 200}, {}};
+  Canvas c(2, 20000, 0);
+  Bands(&c, 2, 100, 200, 16, 1);
   Picture p{c.Pixels(), BasePalette()};
   s.pictures.push_back(p);
   p.pixels[0] = 1;
-  p.pixels[2 * 31999 + 1] = 2;  // the first and the last line
+  p.pixels[2 * 19999 + 1] = 2;  // the first and the last line
   s.pictures.push_back(p);
-  p.pixels[2 * 31999] = 3;  // the last line alone
+  p.pixels[2 * 19999] = 3;  // the last line alone
   s.pictures.push_back(p);
   p.pixels[2 * 5] = p.pixels[2 * 5 + 1] = 4;  // line 5 and 16384 lines further
   p.pixels[2 * 16389 + 1] = 5;

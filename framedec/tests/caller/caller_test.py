@@ -5,12 +5,15 @@ FRAMEDEC.H, decodes every frame of an animation into memory, sets the palette th
 the DAC and writes checksums of each frame's pixels, of the palette buffer and of the
 DAC read back through ports 3C7h/3C9h, then of three colour-range and grey calls, and
 the number of calls that broke the calling convention. The twin build of the same
-caller (fdcall, over the host twin of the routines) must write the same file, for the
-sample APACHE.FLI and for a small FLC made here (WORDS.FLC), on each DOS machine: the
-image and the caller on drive A:, the animations and the results on C:.
+caller (fdcall, over the host twin of the routines) must write the same file, for each
+animation given and for a small FLC made here (WORDS.FLC), on each DOS machine: the
+image and the caller on drive A:, the animations and the results on C:. The project's
+own animations come with --flic (paths); sample files of other writers with --sample
+(names in the directory FLIC_DIR), which skips the test (exit 77) with the reason
+when one is missing.
 
 usage: caller_test.py --machine NAME --dos FDCALL.EXE --image FRAMEDEC.EXE
-                      --twin fdcall --flic APACHE.FLI
+                      --twin fdcall [--flic FILE...] [--sample NAME...]
 """
 
 import os
@@ -24,9 +27,8 @@ import machines
 from machines import checks
 
 # Each animation the caller plays: the file's name on the DOS drives, and its path.
-# APACHE.FLI comes from the extra animation files (BYTE_RUN, DELTA_FLI, COLOR_64); WORDS.FLC
-# is made by word_delta_flc() for what no sample that fits a segment has: DELTA_FLC
-# with skip words, COLOR_256, an odd line length.
+# Beside the files given, WORDS.FLC is made by word_delta_flc(): random DELTA_FLC
+# packets at odd and even columns of an odd line length, COLOR_256 packets between.
 WORDS = "WORDS.FLC"
 
 
@@ -158,14 +160,15 @@ def main():
     ap = machines.scenario_arguments()
     for name in ("dos", "image", "twin"):
         ap.add_argument(f"--{name}", required=True)
-    ap.add_argument("--flic", required=True, help="an animation in the directory FLIC_DIR")
+    ap.add_argument("--flic", nargs="*", default=[])
+    ap.add_argument("--sample", nargs="*", default=[])
     a = ap.parse_args()
     machines.require(a.machine)  # exits with 77 and the reason when it cannot run here
-    a.flic = checks.outside("FLIC_DIR", a.flic)[0]  # the same when the animation is missing
+    samples = checks.outside("FLIC_DIR", *a.sample) if a.sample else []  # else skipped
     with checks.scratch("fdcall-") as work:
         word_delta_flc(os.path.join(work, WORDS))
-        animations = [(a.flic, os.path.basename(a.flic).upper()),
-                      (os.path.join(work, WORDS), WORDS)]
+        animations = [(path, os.path.basename(path).upper()) for path in a.flic + samples]
+        animations.append((os.path.join(work, WORDS), WORDS))
         want = {name: twin_sums(a, name, path, work) for path, name in animations}
         results = run_caller(a, animations)
         for _, name in animations:

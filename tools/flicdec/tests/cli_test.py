@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
-"""flicdec as a user runs it: a contact sheet from a real file, per-frame PNGs from the
-image, and for damaged files and faulty command lines a clear message with exit status
-1 (file) or 2 (command line), written before any picture is."""
+"""flicdec as a user runs it: a contact sheet from a whole animation, per-frame PNGs
+from the image, and for damaged files and faulty command lines a clear message with
+exit status 1 (file) or 2 (command line), written before any picture is. The
+animations are the project's own, from build/flic.
+
+usage: cli_test.py FLICDEC SCENE_DIR"""
 import os
 import resource
 import struct
 import subprocess
 import sys
 
-from machines.checks import check, outside, scratch, verdict
+from machines.checks import check, scratch, verdict
 
-flicdec = sys.argv[1]
-# The samples come from the directory FLIC_DIR names; without them: skipped (77).
-SAMPLES = dict(zip(("APACHE.FLI", "TEST.FLC", "COPY.FLC"),
-                   outside("FLIC_DIR", "APACHE.FLI", "TEST.FLC", "COPY.FLC")))
+flicdec, scene_dir = sys.argv[1], sys.argv[2]
 
 
 def png_size(path):
@@ -24,17 +24,17 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def sample(name):
-    return SAMPLES[name]
+def scene(name):
+    return os.path.join(scene_dir, name)
 
 
-def apache_with_second_frame_skip(lines):
-    """APACHE.FLI with the lines-to-skip of its second frame's DELTA_FLI chunk set."""
-    with open(sample("APACHE.FLI"), "rb") as f:
+def fli_with_second_frame_skip(lines):
+    """SCENE.FLI with the lines-to-skip of its second frame's DELTA_FLI chunk set."""
+    with open(scene("SCENE.FLI"), "rb") as f:
         data = bytearray(f.read())
     frame = 128 + struct.unpack_from("<I", data, 128)[0]
     size, magic, chunks = struct.unpack_from("<IHH", data, frame)
-    assert magic == 0xF1FA, "APACHE.FLI: no second frame where expected"
+    assert magic == 0xF1FA, "SCENE.FLI: no second frame where expected"
     pos = frame + 16
     for _ in range(chunks):
         chunk_size, kind = struct.unpack_from("<IH", data, pos)
@@ -42,7 +42,18 @@ def apache_with_second_frame_skip(lines):
             struct.pack_into("<H", data, pos + 6, lines)
             return bytes(data)
         pos += chunk_size
-    raise AssertionError("APACHE.FLI: second frame has no DELTA_FLI chunk")
+    raise AssertionError("SCENE.FLI: second frame has no DELTA_FLI chunk")
+
+
+def larger_than_a_segment():
+    """A 400x280 FLC of one BYTE_RUN frame in colour 5: more than one segment holds."""
+    run = bytes([4, 127, 5, 127, 5, 127, 5, 19, 5]) * 280
+    chunk = struct.pack("<IH", 6 + len(run), 15) + run
+    frame = struct.pack("<IHH8x", 16 + len(chunk), 0xF1FA, 1) + chunk
+    header = bytearray(128)
+    struct.pack_into("<IHHHHH", header, 0, 128 + len(frame), 0xAF12, 1, 400, 280, 8)
+    struct.pack_into("<I", header, 80, 128)
+    return bytes(header) + frame
 
 
 def huge_header():
@@ -69,24 +80,25 @@ def run(args):
 
 with scratch("flicdec-") as tmp:
     sheet = os.path.join(tmp, "sheet.png")
-    r = run(["--sheet", sheet, "--columns", "8", sample("TEST.FLC")])
-    check(r.returncode == 0, "TEST.FLC to a contact sheet: " + r.stderr.strip())
-    # 61 frames in rows of 8: 8 columns, 8 rows of 320x240 with 2-pixel gaps.
-    check(png_size(sheet) == (8 * 322 + 2, 8 * 242 + 2), f"sheet size {png_size(sheet)}")
+    r = run(["--sheet", sheet, "--columns", "5", scene("SCENE.FLC")])
+    check(r.returncode == 0, "SCENE.FLC to a contact sheet: " + r.stderr.strip())
+    # 16 frames in rows of 5: 5 columns, 4 rows of 320x204 with 2-pixel gaps.
+    check(png_size(sheet) == (5 * 322 + 2, 4 * 206 + 2), f"sheet size {png_size(sheet)}")
     os.remove(sheet)
 
     frames_dir = os.path.join(tmp, "frames")
     os.mkdir(frames_dir)
-    r = run(["--image", "--out", frames_dir, sample("APACHE.FLI")])
-    check(r.returncode == 0 and "routine image" in r.stdout, "APACHE.FLI by the image")
+    r = run(["--image", "--out", frames_dir, scene("SCENE.FLI")])
+    check(r.returncode == 0 and "routine image" in r.stdout, "SCENE.FLI by the image")
     frames = sorted(f for f in os.listdir(frames_dir) if f.startswith("frame_"))
-    check(len(frames) == 64 and png_size(os.path.join(frames_dir, frames[-1])) == (320, 200),
-          f"64 frame pictures of 320x200, got {len(frames)}")
+    check(len(frames) == 20 and png_size(os.path.join(frames_dir, frames[-1])) == (320, 200),
+          f"20 frame pictures of 320x200, got {len(frames)}")
 
     fixtures = {
-        "cut.fli": open(sample("APACHE.FLI"), "rb").read()[:200000],
-        "skip199.fli": apache_with_second_frame_skip(199),
+        "cut.fli": open(scene("SCENE.FLI"), "rb").read()[:20000],
+        "skip199.fli": fli_with_second_frame_skip(199),
         "huge.fli": huge_header(),
+        "big.flc": larger_than_a_segment(),
     }
     for name, data in fixtures.items():
         with open(os.path.join(tmp, name), "wb") as f:
@@ -95,7 +107,7 @@ with scratch("flicdec-") as tmp:
     def fixture(name):
         return os.path.join(tmp, name)
 
-    test = sample("TEST.FLC")
+    test = scene("SCENE.FLC")
     # name, arguments (SHEET and OUT stand for a fresh sheet path and output directory),
     # exit status, words of the message, whether nothing may be written
     cases = [
@@ -125,7 +137,7 @@ with scratch("flicdec-") as tmp:
          "65535x65535 are larger", True),
         ("cut_in_the_middle", ["--out", "OUT", fixture("cut.fli")], 1, "frame", True),
         ("missing_file", ["--out", "OUT", fixture("none.fli")], 1, "cannot read", True),
-        ("image_refuses_400x280", ["--image", "--out", "OUT", sample("COPY.FLC")], 1,
+        ("image_refuses_400x280", ["--image", "--out", "OUT", fixture("big.flc")], 1,
          "segment", False),
         ("skip_199_by_twin", ["--out", "OUT", fixture("skip199.fli")], 1,
          "frame 2, chunk kind 12: packet writes outside the frame", False),

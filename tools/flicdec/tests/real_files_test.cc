@@ -1,8 +1,11 @@
-// The three real animations: every frame decodes, the ring frame gives back frame 1, and
-// the routine image gives the twin's pictures frame by frame where the frame fits it.
+// Whole animations: the project's own (build/flic, written by flicenc) and, when they
+// are there, the sample files of other writers (the directory the setting FLIC_DIR
+// names, cmake/outside.cmake). Every frame decodes,
+// the ring frame gives back frame 1, and the routine image gives the twin's pictures
+// frame by frame where the frame fits it. Damaged copies of the project's SCENE.FLI
+// are refused with a message naming the damage.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,56 +18,43 @@
 namespace flicdec {
 namespace {
 
-// The samples come from outside the repository: the directory the setting FLIC_DIR names.
-const char* const kSamples[] = {"APACHE.FLI", "TEST.FLC", "COPY.FLC"};
-
-std::string SamplePath(const char* name) {
-  const char* dir = std::getenv("FLIC_DIR");
-  return std::string(dir ? dir : "") + "/" + name;
-}
-
-// Why the samples cannot be read, or "" when they can.
-std::string SamplesMissing() {
-  const char* dir = std::getenv("FLIC_DIR");
-  if (!dir || !*dir) return "no directory of extra animation files (FLIC_DIR is not set)";
-  for (const char* name : kSamples) {
-    std::FILE* f = std::fopen(SamplePath(name).c_str(), "rb");
-    if (!f) {
-      return std::string(name) + " is not in " + dir +
-             " (FLIC_DIR, the directory of extra animation files)";
-    }
-    std::fclose(f);
-  }
-  return "";
-}
-
-// Every test here works on the samples and is skipped, with the reason, without them.
-class SampleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string missing = SamplesMissing();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-  }
-};
-
-std::vector<u8> Load(const char* name) {
-  std::string path = SamplePath(name);
-  std::vector<u8> bytes = framedec::emu::ReadFile(path.c_str());
-  EXPECT_FALSE(bytes.empty()) << "cannot read " << path;
-  return bytes;
-}
-
 struct Sample {
   const char* name;
   u16 width, height;
+  bool ours;  // made by the build; else a sample file that may be missing
 };
 
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
 
-class RealFileTest : public SampleTest, public ::testing::WithParamInterface<Sample> {};
+std::string PathOf(const Sample& s) {
+  const char* samples = std::getenv("FLIC_DIR");
+  return std::string(s.ours ? FLIC_SCENE_DIR : samples ? samples : "") + "/" + s.name;
+}
+
+// Why a sample file cannot be read.
+std::string Missing(const Sample& s) {
+  const char* dir = std::getenv("FLIC_DIR");
+  if (!dir || !*dir) return "no directory of extra animation files (FLIC_DIR is not set)";
+  return std::string(s.name) + " is not in " + dir +
+         " (FLIC_DIR, the directory of extra animation files)";
+}
+
+// The file's bytes; a missing sample file skips the test (GTEST_SKIP in the caller).
+std::vector<u8> Load(const Sample& s) {
+  return framedec::emu::ReadFile(PathOf(s).c_str());
+}
+
+#define LOAD_OR_SKIP(bytes, sample)                                                   \
+  std::vector<u8> bytes = Load(sample);                                               \
+  if (bytes.empty() && !(sample).ours) GTEST_SKIP() << Missing(sample);               \
+  ASSERT_FALSE(bytes.empty()) << "cannot read " << PathOf(sample)
+
+const Sample kSceneFli{"SCENE.FLI", 320, 200, true};
+
+class RealFileTest : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(RealFileTest, TwinDecodesEveryFrameAndTheRingFrameReturnsToTheFirst) {
-  std::vector<u8> file = Load(GetParam().name);
+  LOAD_OR_SKIP(file, GetParam());
   Flic flic;
   std::string error;
   ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
@@ -87,19 +77,11 @@ TEST_P(RealFileTest, TwinDecodesEveryFrameAndTheRingFrameReturnsToTheFirst) {
   EXPECT_EQ(player.Rgb(), firstRgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, RealFileTest,
-                         ::testing::Values(Sample{"APACHE.FLI", 320, 200},
-                                           Sample{"TEST.FLC", 320, 240},
-                                           Sample{"COPY.FLC", 400, 280}),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           return n.substr(0, n.find('.'));
-                         });
+// Files whose frames fit the image's segment behind the frame's offset of 3.
+class FittingFileTest : public ::testing::TestWithParam<Sample> {};
 
-class RealFileImageTest : public SampleTest {};
-
-TEST_F(RealFileImageTest, ImageDecodesApacheFrameByFrameAsTheTwinDoes) {
-  std::vector<u8> file = Load("APACHE.FLI");
+TEST_P(FittingFileTest, ImageDecodesFrameByFrameAsTheTwinDoes) {
+  LOAD_OR_SKIP(file, GetParam());
   Flic flic;
   std::string error;
   ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
@@ -118,8 +100,43 @@ TEST_F(RealFileImageTest, ImageDecodesApacheFrameByFrameAsTheTwinDoes) {
   EXPECT_EQ(byImage.Pixels(), replay.Pixels()) << "ring frame does not return to frame 1";
 }
 
-TEST_F(RealFileImageTest, ImageRefusesAFrameLargerThanOneSegment) {
-  std::vector<u8> file = Load("TEST.FLC");
+const Sample kFitting[] = {
+    {"SCENE.FLI", 320, 200, true}, {"SCENE.FLC", 320, 204, true}, {"ODD.FLC", 99, 57, true},
+    {"TALL.FLC", 2, 20000, true},  {"APACHE.FLI", 320, 200, false},
+};
+const Sample kLarger[] = {{"TEST.FLC", 320, 240, false}, {"COPY.FLC", 400, 280, false}};
+
+std::string NameOf(const ::testing::TestParamInfo<Sample>& info) {
+  std::string n = info.param.name;
+  return n.substr(0, n.find('.')) + "_" + n.substr(n.find('.') + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RealFileTest, ::testing::ValuesIn(kFitting), NameOf);
+INSTANTIATE_TEST_SUITE_P(Larger, RealFileTest, ::testing::ValuesIn(kLarger), NameOf);
+INSTANTIATE_TEST_SUITE_P(Files, FittingFileTest, ::testing::ValuesIn(kFitting), NameOf);
+
+// 320x240 in one BYTE_RUN frame of colour 5: one segment cannot hold it.
+std::vector<u8> LargerThanASegment() {
+  std::vector<u8> run;
+  for (int y = 0; y < 240; ++y) run.insert(run.end(), {3, 127, 5, 127, 5, 66, 5});
+  std::vector<u8> file(128, 0);
+  auto put = [&](size_t at, unsigned value, int bytes) {
+    for (int k = 0; k < bytes; ++k) file[at + k] = static_cast<u8>(value >> (8 * k));
+  };
+  put(4, 0xAF12, 2), put(6, 1, 2), put(8, 320, 2), put(10, 240, 2), put(12, 8, 2);
+  put(80, 128, 4);
+  size_t frame = file.size();
+  file.resize(frame + 16 + 6);
+  put(frame, static_cast<unsigned>(16 + 6 + run.size()), 4), put(frame + 4, 0xF1FA, 2);
+  put(frame + 6, 1, 2), put(frame + 16, static_cast<unsigned>(6 + run.size()), 4);
+  put(frame + 20, 15, 2);
+  file.insert(file.end(), run.begin(), run.end());
+  put(0, static_cast<unsigned>(file.size()), 4);
+  return file;
+}
+
+TEST(RealFileImageTest, ImageRefusesAFrameLargerThanOneSegment) {
+  std::vector<u8> file = LargerThanASegment();
   Flic flic;
   std::string error;
   ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
@@ -130,10 +147,12 @@ TEST_F(RealFileImageTest, ImageRefusesAFrameLargerThanOneSegment) {
   EXPECT_NE(error.find("segment"), std::string::npos) << error;
 }
 
+constexpr size_t kHalf = ~size_t{0};
+
 // Damage done to a good file, and a word that the parser's message must contain.
 struct Damage {
   const char* what;
-  size_t truncateTo;          // 0 = keep the length
+  size_t truncateTo;          // 0 = keep the length, kHalf = half of it
   size_t at;                   // byte to overwrite, with `value` as a 32-bit word
   u32 value;
   const char* message;
@@ -141,12 +160,12 @@ struct Damage {
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
 
-class DamagedFileTest : public SampleTest, public ::testing::WithParamInterface<Damage> {};
+class DamagedFileTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedFileTest, ParserNamesTheDamage) {
-  std::vector<u8> file = Load("APACHE.FLI");
+  LOAD_OR_SKIP(file, kSceneFli);
   const Damage& d = GetParam();
-  if (d.truncateTo) file.resize(d.truncateTo);
+  if (d.truncateTo) file.resize(d.truncateTo == kHalf ? file.size() / 2 : d.truncateTo);
   if (d.at) std::memcpy(&file[d.at], &d.value, 4);
   Flic flic;
   std::string error;
@@ -154,23 +173,21 @@ TEST_P(DamagedFileTest, ParserNamesTheDamage) {
   EXPECT_NE(error.find(d.message), std::string::npos) << error;
 }
 
-// APACHE.FLI: first frame at 128, its first chunk at 144.
+// SCENE.FLI: first frame at 128, its first chunk at 144.
 INSTANTIATE_TEST_SUITE_P(
-    Apache, DamagedFileTest,
+    Scene, DamagedFileTest,
     ::testing::Values(Damage{"shorter_than_header", 100, 0, 0, "shorter than a FLIC header"},
                       Damage{"wrong_magic", 0, 4, 0x1234AF13, "not a FLI or FLC"},
                       Damage{"frame_past_end", 0, 128, 0x7FFFFFFF, "past the end of the file"},
                       Damage{"chunk_past_frame", 0, 144, 0x00FFFFFF, "does not fit its frame"},
-                      Damage{"cut_in_the_middle", 300000, 0, 0, "frame"}),
+                      Damage{"cut_in_the_middle", kHalf, 0, 0, "frame"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The lines-to-skip product is taken modulo 65536 as the image does, so the twin must
-// decode frame 2 of APACHE.FLI alike when 1024 lines (1024 * 320 = 5 * 65536 bytes) are
+// decode frame 2 of SCENE.FLI alike when 1024 lines (1024 * 320 = 5 * 65536 bytes) are
 // added to its skip; a line count far beyond the chunk's bytes stops it with a message.
-class DamagedChunkTest : public SampleTest {};
-
-TEST_F(DamagedChunkTest, TwinWrapsTheSkipAndStopsAtAChunkCutShort) {
-  std::vector<u8> file = Load("APACHE.FLI");
+TEST(DamagedChunkTest, TwinWrapsTheSkipAndStopsAtAChunkCutShort) {
+  LOAD_OR_SKIP(file, kSceneFli);
   Flic flic;
   std::string error;
   ASSERT_TRUE(ParseFlic(file, &flic, &error)) << error;
