@@ -1,9 +1,12 @@
 // Figures for the frame decoder (a benchmark, not a test):
-//  - instructions the routine image executes for all of APACHE.FLI in the emulator,
-//    split into elements moved by rep instructions and all other instructions, and the
-//    other instructions per packet, line overhead and call overhead included;
-//  - frames per second of the C++ twin on the three sample files, and its time against
-//    a plain memcpy of as many frame bytes.
+//  - instructions the routine image executes for all of an FLI file in the emulator
+//    (the project's SCENE.FLI, and the sample APACHE.FLI when it is there), split into
+//    elements moved by rep instructions and all other instructions, and the other
+//    instructions per packet, line overhead and call overhead included;
+//  - frames per second of the C++ twin on the project's animations and on the sample
+//    files that are there, and its time against a plain memcpy of as many frame bytes.
+//
+//   bench_framedec SCENE_DIR       (the sample files from the directory FLIC_DIR names)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,22 +49,42 @@ void CountPackets(const Chunk& c, u16 height, Tally* t) {
   }
 }
 
-// Reads and parses one of the sample files; the bytes stay in *file, which the parsed
-// chunks point into.
-bool LoadSample(const std::string& dir, const char* name, std::vector<u8>* file,
-                flicdec::Flic* flic) {
-  std::string path = dir + "/" + name;
+// An animation to measure: the project's own, or a sample file that may be missing.
+struct Animation {
+  std::string dir;
+  const char* name;
+  bool sample;
+};
+
+// Reads and parses the file; the bytes stay in *file, which the parsed chunks point
+// into. A missing sample file is reported as skipped (*skipped set).
+bool LoadAnimation(const Animation& a, std::vector<u8>* file, flicdec::Flic* flic,
+                   bool* skipped) {
+  std::string path = a.dir + "/" + a.name;
   *file = framedec::emu::ReadFile(path.c_str());
+  *skipped = file->empty() && a.sample;
+  if (*skipped) {
+    if (a.dir.empty()) {
+      std::printf("  %-12s skipped: no directory of extra animation files (FLIC_DIR is not set)\n",
+                  a.name);
+    } else {
+      std::printf("  %-12s skipped: %s is not in %s (FLIC_DIR, the directory of extra "
+                  "animation files)\n", a.name, a.name, a.dir.c_str());
+    }
+    return false;
+  }
   std::string error;
   if (flicdec::ParseFlic(*file, flic, &error)) return true;
   std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
   return false;
 }
 
-int ImageFigures(const std::string& dir) {
+int ImageFigures(const Animation& a) {
   std::vector<u8> file;
   flicdec::Flic flic;
-  if (!LoadSample(dir, "APACHE.FLI", &file, &flic)) return 1;
+  bool skipped;
+  std::printf("Routine image on %s:\n", a.name);
+  if (!LoadAnimation(a, &file, &flic, &skipped)) return skipped ? 0 : 1;
   std::string error;
   flicdec::ImageDecoder image;
   if (!image.Load(FRAMEDEC_EXE_PATH, &error)) {
@@ -73,10 +96,11 @@ int ImageFigures(const std::string& dir) {
   Tally delta, run;
   for (const flicdec::FlicFrame& frame : flic.frames) {
     for (const Chunk& c : frame.chunks) {
-      if (c.kind != flicdec::kByteDelta && c.kind != flicdec::kByteRun) {
+      if (c.kind == flicdec::kColour64 || c.kind == flicdec::kColour256) {
         if (!image.Palette(c, dac, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
         continue;
       }
+      if (c.kind != flicdec::kByteDelta && c.kind != flicdec::kByteRun) continue;
       Tally& t = c.kind == flicdec::kByteDelta ? delta : run;
       uint64_t i0 = image.instructions, n0 = image.repInstructions, r0 = image.repIterations;
       if (!image.Pixels(c, {pixels.data(), pixels.size()}, flic.width, flic.height, &error)) {
@@ -90,7 +114,7 @@ int ImageFigures(const std::string& dir) {
       CountPackets(c, flic.height, &t);
     }
   }
-  std::printf("Routine image on APACHE.FLI (%zu frames, emulator counts):\n", flic.frames.size());
+  std::printf("  %zu frames, emulator counts:\n", flic.frames.size());
   std::printf("  %-16s %5s %6s %7s %8s %10s %11s %10s %10s\n", "routine", "calls", "lines",
               "packets", "rep instr", "rep elems", "other instr", "per packet", "+rep instr");
   auto row = [](const char* name, const Tally& t) {
@@ -115,13 +139,18 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-int TwinFigures(const std::string& dir) {
+int TwinFigures(const std::vector<Animation>& animations) {
   std::printf("\nC++ twin (this machine):\n  %-12s %8s %12s %14s %10s\n", "file", "frames",
               "frames/s", "memcpy fr/s", "twin/memcpy");
-  for (const char* name : {"APACHE.FLI", "TEST.FLC", "COPY.FLC"}) {
+  for (const Animation& animation : animations) {
+    const char* name = animation.name;
     std::vector<u8> file;
     flicdec::Flic flic;
-    if (!LoadSample(dir, name, &file, &flic)) return 1;
+    bool skipped;
+    if (!LoadAnimation(animation, &file, &flic, &skipped)) {
+      if (skipped) continue;
+      return 1;
+    }
     std::string error;
     auto twin = flicdec::MakeTwinDecoder();
     flicdec::Player player(flic, *twin);
@@ -151,26 +180,18 @@ int TwinFigures(const std::string& dir) {
 
 }  // namespace
 
-// The samples come from outside the repository, from the directory the setting FLIC_DIR
-// names (an argument overrides it); without them the figures are skipped with the reason
-// and exit code 77.
 int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bench_framedec SCENE_DIR\n");
+    return 2;
+  }
   const char* setting = std::getenv("FLIC_DIR");
-  std::string dir = argc > 1 ? argv[1] : setting ? setting : "";
-  if (dir.empty()) {
-    std::printf("skipped: no directory of extra animation files (FLIC_DIR is not set)\n");
-    return 77;
-  }
-  for (const char* name : {"APACHE.FLI", "TEST.FLC", "COPY.FLC"}) {
-    std::string path = dir + "/" + name;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-    } else {
-      std::printf("skipped: %s is not in %s (FLIC_DIR, the directory of extra animation files)\n",
-                  name, dir.c_str());
-      return 77;
-    }
-  }
-  if (int rc = ImageFigures(dir)) return rc;
-  return TwinFigures(dir);
+  std::string samples = setting ? setting : "";
+  std::string scenes = argv[1];
+  if (int rc = ImageFigures({scenes, "SCENE.FLI", false})) return rc;
+  if (int rc = ImageFigures({samples, "APACHE.FLI", true})) return rc;
+  return TwinFigures({{scenes, "SCENE.FLI", false}, {scenes, "SCENE.FLC", false},
+                      {scenes, "ODD.FLC", false}, {scenes, "TALL.FLC", false},
+                      {samples, "APACHE.FLI", true}, {samples, "TEST.FLC", true},
+                      {samples, "COPY.FLC", true}});
 }

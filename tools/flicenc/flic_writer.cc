@@ -399,9 +399,9 @@ bool WriteFlic(const Settings& s, const std::vector<Picture>& pictures, std::vec
     *error = "FLI frames are 320x200";
     return false;
   }
-  if (size == 0 || size > kSegmentPixels) {
+  if (size == 0 || size > s.maxPixels) {
     *error = "frames of " + std::to_string(s.width) + "x" + std::to_string(s.height) +
-             " do not fit one segment (at most 65536 pixels)";
+             " do not fit one segment (at most " + std::to_string(s.maxPixels) + " pixels)";
     return false;
   }
   if (pictures.empty() || pictures.size() > 0xFFFF) {

@@ -27,10 +27,15 @@ struct Picture {
 
 enum class Format : u8 { kFli, kFlc };
 
+constexpr size_t kSegmentPixels = 0x10000;
+
 struct Settings {
   Format format = Format::kFlc;
   u16 width = 320, height = 200;
   u32 speed = 70;  // milliseconds a frame (FLI: stored as 1/70 s)
+  // Frames beyond one segment only for measurements on other writers' larger files:
+  // the twin decodes them, the routine image cannot.
+  size_t maxPixels = kSegmentPixels;
 };
 
 // What one frame record holds: the pixel chunk's kind (0 for none), whether it has a
@@ -42,7 +47,6 @@ struct FrameReport {
   size_t bytes = 0;
 };
 
-constexpr size_t kSegmentPixels = 0x10000;
 
 // Writes the file into *file; false with a message (and *file empty) when the
 // settings or pictures do not fit the format. `report` (optional) gets one entry per

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 
 namespace flicenc {
 namespace {
@@ -19,6 +18,13 @@ struct Reading {
   }
 };
 
+// libpng's own messages become part of ours instead of going to standard error.
+void Failed(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+void Warned(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool ReadIndexedPng(const std::string& path, Picture* picture, u32* width, u32* height,
@@ -29,7 +35,8 @@ bool ReadIndexedPng(const std::string& path, Picture* picture, u32* width, u32* 
     *error = "cannot open the file";
     return false;
   }
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  std::string why;
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, Failed, Warned);
   r.info = r.png ? png_create_info_struct(r.png) : nullptr;
   if (!r.info) {
     *error = "out of memory";
@@ -38,7 +45,7 @@ bool ReadIndexedPng(const std::string& path, Picture* picture, u32* width, u32* 
   std::vector<png_bytep> rows;
   std::vector<u8> pixels;
   if (setjmp(png_jmpbuf(r.png))) {
-    *error = "not a readable PNG file";
+    *error = "not a readable PNG file (" + why + ")";
     return false;
   }
   png_init_io(r.png, r.file);
