@@ -1,9 +1,9 @@
 // Whole animations: the project's own (build/flic, written by flicenc) and, when they
-// are there, the sample files of other writers (the directory the setting FLIC_DIR
-// names, cmake/outside.cmake). Every frame decodes,
-// the ring frame gives back frame 1, and the routine image gives the twin's pictures
-// frame by frame where the frame fits it. Damaged copies of the project's SCENE.FLI
-// are refused with a message naming the damage.
+// are there, the sample files of other writers (in the directory the setting FLIC_DIR
+// names, cmake/outside.cmake). Every frame decodes, the ring frame gives back frame 1,
+// and the routine image gives the twin's pictures frame by frame where the frame fits
+// it. Damaged copies of the project's SCENE.FLI are refused with a message naming the
+// damage.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
