@@ -15,10 +15,14 @@ import sys
 import machines
 from machines.checks import check, verdict
 
-PROGRAMS = ("BRKHOST.EXE", "EXECTEST.EXE", "BRKTOOL.EXE", "VECS.EXE")
+PROGRAMS = ("BRKHOST.EXE", "EXECTEST.EXE", "BRKTOOL.EXE", "VECS.EXE", "HOOK1B.COM")
 
-# mode of BRKTOOL, what it raises, the calls BRKHOST's handlers must see (INT 1Bh, INT 23h)
-CASES = (("C", "Ctrl-C (INT 23h)", "0 1"), ("B", "Ctrl-Break (INT 1Bh)", "1 0"))
+# BRKHOST's option and BRKTOOL's mode, what it raises, what BRKHOST tells afterwards: the
+# calls its handlers saw (INT 1Bh, INT 23h), or "null" when it left null vectors, to
+# which EXECTEST's handlers must pass nothing on (a jump to 0000:0000 would hang).
+CASES = (("C", "Ctrl-C (INT 23h)", "0 1"), ("B", "Ctrl-Break (INT 1Bh)", "1 0"),
+         ("/N C", "Ctrl-C (INT 23h), null vectors before", "null"),
+         ("/N B", "Ctrl-Break (INT 1Bh), null vectors before", "null"))
 
 
 def commands(drive):
@@ -26,8 +30,13 @@ def commands(drive):
     receives the outputs."""
     lines = [f"{drive}:", "VECS > V0.TXT"]
     for n, (mode, _, _) in enumerate(CASES, 1):
-        lines += [f"BRKHOST {drive}:\\EXECTEST.EXE {drive}:\\BRKTOOL.EXE {mode} > OUT{n}.TXT",
-                  f"VECS > V{n}.TXT"]
+        option, _, tool_mode = mode.rpartition(" ")
+        lines += [f"BRKHOST {option} {drive}:\\EXECTEST.EXE {drive}:\\BRKTOOL.EXE {tool_mode} "
+                  f"> OUT{n}.TXT", f"VECS > V{n}.TXT"]
+    # A resident hooks INT 1Bh after EXECTEST, passing breaks on to EXECTEST's handler:
+    # at its end EXECTEST puts back the vector it found all the same (kept, the hook
+    # would pass the next break into freed memory).
+    lines += [f"EXECTEST {drive}:\\HOOK1B.COM > HOOK.TXT", "VECS > VHOOK.TXT"]
     return lines
 
 
@@ -37,13 +46,18 @@ def check_outputs(drive, read):
     check(len(before.split()) == 8, f"vectors before: {before.split()}")
     for n, (mode, what, calls) in enumerate(CASES, 1):
         lines = read(f"OUT{n}.TXT").splitlines()
-        check(f"tool started {mode}" in lines, f"{what}: the tool ran: {lines}")
+        check(f"tool started {mode.split()[-1]}" in lines, f"{what}: the tool ran: {lines}")
         check(f"exec {drive}:\\BRKTOOL.EXE 0 9" in lines,
               f"{what}: the starting program went on after the tool (no exit 255): {lines}")
         check(f"host {calls}" in lines,
               f"{what}: passed on to the handler from before the start: {lines}")
         after = read(f"V{n}.TXT")
         check(after == before, f"{what}: vectors as before: {after.split()}")
+    lines = read("HOOK.TXT").splitlines()
+    check(f"exec {drive}:\\HOOK1B.COM 0 0" in lines, f"the resident hook was installed: {lines}")
+    after = read("VHOOK.TXT")
+    check(after == before, f"after a resident hooked INT 1Bh behind EXECTEST, the vectors as "
+                           f"before: {after.split()}")
 
 
 def main():
