@@ -53,10 +53,13 @@ function(add_dos_test)
     if(T_TIMEOUT)
       set(timeout ${T_TIMEOUT})
     endif()
+    # An emulator keeps a core busy, and its display, screenshots and disk tools want
+    # another: counted as two, so that ctest -j never gives a machine less than it needs.
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "${MACHINES_ENVIRONMENT}"
       SKIP_RETURN_CODE 77
       LABELS "${machine};${T_LABELS}"
-      TIMEOUT ${timeout})
+      TIMEOUT ${timeout}
+      PROCESSORS 2)
   endforeach()
 endfunction()

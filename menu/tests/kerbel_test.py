@@ -40,11 +40,11 @@ BLUE, GREY, WHITE, YELLOW = (0, 0, 42), (42, 42, 42), (63, 63, 63), (63, 63, 21)
 # found) also for a missing folder, where MS-DOS gives 3 (path not found).
 MISSING_FOLDER_CODE = 2
 
-# How long the error bar may take from Enter to the menu back, in seconds (None: no
-# bound). DOSBox's Delay counts its own ticks and may end a little early, and what is
-# measured includes the screenshots, which take seconds on a host busy with the whole
-# suite; on a PC a slow host only lengthens what is seen, and the waits bound it.
-BAR_SECONDS = {"dosbox": (4.0, 12.0), "qemu": (4.5, None), "bochs": (4.5, None)}
+# How long the error bar stays, in seconds: at least (from Enter to the menu back), and
+# at most (from the bar seen to the menu seen; None: no bound). DOSBox's Delay counts its
+# own ticks and may end a little early; on a PC a slow host only lengthens what is seen,
+# and the waits bound it.
+BAR_SECONDS = {"dosbox": (4.0, 9.0), "qemu": (4.5, None), "bochs": (4.5, None)}
 
 
 class Menu:
@@ -89,11 +89,13 @@ def error(args):
             k.m.key("ret")
             t0 = time.time()
             k.shows(f"error{code}.png", f"error bar 'ERROR - {code} !!!': {what}", 30)
+            seen = time.time()
             k.shows("menu1.png", "bar removed, menu on item 1 again", 20)
-            shown = time.time() - t0
+            back = time.time()
             low, high = BAR_SECONDS[args.machine]
-            check(low < shown and (high is None or shown < high),
-                  f"error bar shown 5 s ({shown:.1f} s from Enter to the menu)")
+            check(low < back - t0 and (high is None or back - seen < high),
+                  f"error bar shown 5 s ({back - t0:.1f} s from Enter to the menu, "
+                  f"{back - seen:.1f} s from the bar seen)")
             k.m.key("down")
             k.shows("menu2.png", "the menu answers the keys again")
 
