@@ -29,18 +29,29 @@ from machines import pngrgb
 from machines.checks import check, verdict
 
 
+# Where DOSBox may leave title pixels unshown after a tool: the first bytes of the second
+# 4 KB of video memory (80 bytes a row of 8 pixels), from row 51 column 128 to the end of
+# row 53, and at most half of the 826 pixels the title draws into rows 51 to 53 (up to
+# 276 seen).
+SECOND_PAGE = (4096, 54 * 80)
+MOST_UNSHOWN = 413
+
+
 def second_page_fault(diff):
     """For a menu that draws graphics and title anew after a tool (the fresh copy, or the
     waiting one when there is none), DOSBox now and then leaves the pixels drawn first
-    into the title's rows 51 to 53 (where the second 4 KB of video memory begins) in the
-    blue they had before; the faster the drawing, the more of them. No other screen and
-    no other rows show it, the host rendering of the same code has them, and on FreeDOS
-    in the PC emulator the same screens are equal pixel for pixel. Such differences are
-    let pass and reported; any other difference fails."""
-    if all(51 <= y <= 53 and was == (0, 0, 170) and want != (0, 0, 170)
-           for _, y, was, want in diff):
-        print(f"     but for {len(diff)} pixels of rows 51 to 53 that DOSBox did not show: "
-              f"{diff[:8]}")
+    into the second 4 KB of video memory (from row 51, column 128, on) in the blue they
+    had before; the faster the drawing, the more of them. No other screen and no other
+    rows show it, the host rendering of the same code has them, and on FreeDOS in the PC
+    emulator the same screens are equal pixel for pixel. Such differences, within
+    SECOND_PAGE and no more than MOST_UNSHOWN, are let pass and reported; any other
+    difference, or more of them, fails: a real fault in the title cannot hide there."""
+    low, high = SECOND_PAGE
+    if len(diff) <= MOST_UNSHOWN and all(
+            low <= y * 80 + x // 8 < high and was == (0, 0, 170) and want != (0, 0, 170)
+            for x, y, was, want in diff):
+        print(f"     but for {len(diff)} pixels from row 51, column 128 to row 53 that DOSBox "
+              f"did not show: {diff[:8]}")
         return True
     return False
 
