@@ -14,8 +14,10 @@ CONFIG.SYS. One run visits the four moments where a break used to outlive its ti
      more BRKAT, which puts a Ctrl-C character into the keyboard buffer at the menu's
      next flush; EXIT: copy 2's menu comes back, and the Ctrl-C is a key like any other
      (the menu moves on, it does not end)
-Then Ctrl-Break ends copy 2 and copy 1, each with its menu beneath shown anew; copy 1
-ends with 255, the screen in 80x25 text without "^C", the BIOS break flag clear, and a
+Then Ctrl-Break ends copy 2; copy 1 shows its menu anew and starts item 3's tool, which
+has a Ctrl-Break handler of its own that leaves the BIOS break flag set: a Ctrl-Break
+ends its wait, and the fresh copy comes with the flag clear (5). Ctrl-Break ends that
+copy and copy 1; copy 1 ends with 255, the screen in 80x25 text without "^C", the BIOS break flag clear, and a
 BRKTOOL in the batch after it waits for its key (no break left for DOS).
 
 usage: kerbel_breaks_pc.py --machine qemu on|off --kerbel KERBEL.EXE --tool BRKTOOL.EXE
@@ -64,9 +66,9 @@ def shown_with_echo(m, screen, what):
 
 
 def chain(args, menus, setting):
-    menu1, menu2 = menus
+    menu1, menu2, menu3 = menus
     disk = {"PMAGIC80\\PQMAGIC.EXE": args.tool, "PMAGIC80\\MODE.TXT": b"K",
-            "VC\\VC.EXE": args.tool}
+            "VC\\VC.EXE": args.tool, "WIN95\\SETUP.EXE": args.tool, "WIN95\\MODE.TXT": b"H"}
     files = {"KERBEL.EXE": args.kerbel, "BRKAT.COM": args.brkat, "BRKTOOL.EXE": args.tool}
     # FreeCOM's start of copy 1 is the first load of A:\K..., copy 1's of copy 2 the
     # second, copy 2's of copy 3 the third.
@@ -117,6 +119,19 @@ def chain(args, menus, setting):
         must_show(m, menu1, "end: Ctrl-Break ends copy 2: copy 1's menu anew")
         m.key("down")
         must_show(m, menu2, "end: copy 1 answers its keys")
+        # 5. Item 3's tool has a Ctrl-Break handler of its own, which leaves the BIOS
+        # break flag set: gone all the same when the tool has ended.
+        m.key("down")
+        must_show(m, menu3, "5. copy 1 on item 3")
+        m.key("ret")
+        m.wait_for(lambda: pngrgb.dac_values(m.screen()) != pngrgb.dac_values(menu3),
+                   "item 3's tool on the screen")
+        m.key(BREAK)
+        must_show(m, menu1, "5. after a Ctrl-Break in a tool with its own handler: the fresh "
+                            "copy's menu")
+        flag_clear(m, "5. the fresh copy's menu")
+        m.key(BREAK)
+        must_show(m, menu1, "5. Ctrl-Break ends the fresh copy: copy 1's menu anew")
         m.key(BREAK)
         check(m.wait_rc("kerbel") == 255, "end: Ctrl-Break ends copy 1 with 255")
         m.wait_text("tool started", timeout=30)
@@ -140,7 +155,7 @@ def main():
     args.pc = pc.machine_class(args.machine)
     os.makedirs(args.out, exist_ok=True)
     subprocess.run([args.screens, args.out], check=True)
-    menus = [pngrgb.read_rgb(os.path.join(args.out, f"menu{n}.png")) for n in (1, 2)]
+    menus = [pngrgb.read_rgb(os.path.join(args.out, f"menu{n}.png")) for n in (1, 2, 3)]
     with pc.steps(f"BREAK={args.setting.upper()}"):
         chain(args, menus, f"BREAK={args.setting.upper()}")
     return verdict()
