@@ -843,4 +843,21 @@ TEST(StartBreak, ABreakNotedBeforeTheSearchEndsTheCopyBeforeAnyStart) {
       ::testing::ExitedWithCode(255), "^$");
 }
 
+TEST(StartBreak, ABreakLeftFromBeforeTheMenuStartedEndsNothing) {
+  // Left set by an earlier program; the search's failed starts must not take it.
+  ConsoleTwin::Reset();
+  ExecTwin::Reset();
+  Hooks::Reset();
+  ConsoleTwin::LeaveBiosBreakFlag();
+  Crt::ConsoleInit();
+  RegisterLinkedGraphics();
+  StartGraphics();
+  ShowTitleScreen();
+  ExecTwin::AddProgram(kTool);
+  ExecTwin::AddProgram("A:\\kerbel.exe");
+  LaunchTool("PMAGIC80\\pqmagic.exe");
+  EXPECT_EQ(ExecTwin::Log().size(), Candidates('Z', 'C', "PMAGIC80\\pqmagic.exe").size() + 1);
+  EXPECT_FALSE(ConsoleTwin::BiosBreakFlag());
+}
+
 }  // namespace

@@ -112,6 +112,10 @@ void ConsoleInit() {
   holding = false;
   CheckBreak = true;
   TextDevice::InstallBreakHandler();
+  // A break left in the BIOS flag before this program took charge (by an earlier program
+  // with BREAK OFF, or pressed while DOS loaded this one) is not this program's to take:
+  // its first failed start would otherwise end it.
+  TextDevice::ForgetBreak();
 }
 
 void Window(u8 x1, u8 y1, u8 x2, u8 y2) {

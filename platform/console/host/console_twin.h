@@ -51,6 +51,8 @@ void PushBreak();
 // A Ctrl-Break while a program start runs (inside Exec): the console's handler notes it
 // and passes it on, and the BIOS break flag stays set behind it.
 void BreakDuringStart();
+// The BIOS break flag set as an earlier program that took no break leaves it.
+void LeaveBiosBreakFlag();
 bool BiosBreakFlag();
 int KeysWaiting();  // in the type-ahead buffer, not counting the console's held character
 

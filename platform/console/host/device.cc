@@ -183,6 +183,8 @@ void BreakDuringStart() {
   machine.biosBreakFlag = true;
 }
 
+void LeaveBiosBreakFlag() { machine.biosBreakFlag = true; }
+
 bool BiosBreakFlag() { return machine.biosBreakFlag; }
 
 int KeysWaiting() { return static_cast<int>(machine.keys.size()); }
