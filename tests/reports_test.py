@@ -21,7 +21,9 @@ SCRIPTS = {
     "bench_b.sh": "echo 'figure b: 42'\n",
     "bench_c.sh": "echo 'half a figure'\nexit 3\n",
     "bench_d.sh": "echo 'skipped: one figure of d'\necho 'figure d: 7'\n"
-                  "echo '  E.FLI      skipped: no E here'\n",
+                  "echo '  E.FLI      skipped: no E here'\n"
+                  "echo '  F.FLI      skipped: F.FLI is not here'\n"
+                  "echo '  F.FLI      skipped: F.FLI is not here'\n",
 }
 PROJECT = r'''
 cmake_minimum_required(VERSION 3.20)
@@ -77,7 +79,7 @@ def main():
         checks.check("  bench-c: FAILED" in summary and "half a figure" in said,
                      "the failed one, its output shown")
         checks.check("  bench-d: figures printed, some skipped:\n      one figure of d\n"
-                     "      E.FLI: no E here\n" in summary,
+                     "      E.FLI: no E here\n      F.FLI is not here\n" in summary,
                      "the one that skipped figures (a line of its own, a row of a table) "
                      "and printed the rest")
         checks.check("FAILED: " not in said and "ninja: build stopped" not in said,

@@ -48,8 +48,10 @@ def run_bench(build, name):
         if line.startswith("ninja: build stopped"):
             continue
         if "skipped:" in line:  # "skipped: why", or "  figure   skipped: why" in a table
-            what, _, why = line.partition("skipped:")
-            skips.append(f"{what.strip()}: {why.strip()}" if what.strip() else why.strip())
+            what, _, why = (part.strip() for part in line.partition("skipped:"))
+            said = why if not what or why.startswith(what) else f"{what}: {why}"
+            if said not in skips:
+                skips.append(said)
         sys.stdout.write(line)
         sys.stdout.flush()
     return p.wait(), skips
