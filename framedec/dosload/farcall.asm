@@ -1,15 +1,15 @@
-; The caller's two ways out of its own segment (gcc -m16 code knows no far pointers):
+; A DOS caller's two ways out of its own segment (gcc -m16 code knows no far pointers):
 ; a far call into the frame decoder image as a Pascal caller makes it, and a block copy
-; between any two segments. Both take one block address in EAX (regparm) and return
-; with everything compiled code relies on as it was: EBX, ESI, EDI, EBP, DS, ES, the
-; stack, DF clear.
+; between any two segments (farcall.h). Both take one block address in EAX (regparm)
+; and return with everything compiled code relies on as it was: EBX, ESI, EDI, EBP,
+; DS, ES, the stack, DF clear.
 
 bits 16
 cpu 386
 
-CALLER_BP       equ     5A3Ch           ; BP during the call, to see whether it comes back
+CALLER_BP       equ     5A3Ch           ; kFarCallBp: BP during the call
 
-; FarCallBlock, as caller_dos.cc lays it out
+; FarCallBlock, as farcall.h lays it out
 CALL_TARGET     equ     0               ; offset word, then segment word
 CALL_COUNT      equ     4               ; argument words, 0 to 6
 CALL_WORDS      equ     6               ; the words in push order

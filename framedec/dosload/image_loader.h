@@ -1,0 +1,49 @@
+// What a DOS player needs to load the frame decoder image at run time: blocks of DOS
+// memory, reads from a file into far memory, and FRAMEDEC.EXE's code image read into
+// a block of its own. The routines' offsets then come from FRAMEDEC.H; farcall.h calls
+// them.
+#pragma once
+
+#include "platform/files.h"
+#include "platform/shortstr.h"
+#include "platform/types.h"
+
+namespace DosMemory {
+
+// A block of `paragraphs` x 16 bytes from DOS (function 48h); its segment, or 0 when
+// DOS has no block that large.
+u16 Allocate(u16 paragraphs);
+// Paragraphs of the largest block DOS could give now.
+u16 Largest();
+
+// Reads up to `count` bytes of `file` to segment:offset (DOS takes the buffer in
+// DS:DX); the bytes read, 0 after an error, whose code IOResult then gives.
+u16 ReadFar(File& file, u16 segment, u16 offset, u16 count);
+
+}  // namespace DosMemory
+
+namespace FrameDecoderImage {
+
+enum class LoadStatus : u8 {
+  kLoaded,
+  kCannotOpen,   // no such file, or DOS refused it
+  kNotAnImage,   // no MZ file of the image's header size, or too short for the table
+  kNoMemory,     // DOS has no block for it
+};
+
+// The block of the loaded code image: the routine at entry offset E (FRAMEDEC.H's
+// <Name>_ENTRY) is at segment:(offset + E).
+struct Loaded {
+  u16 segment = 0;
+  u16 offset = 0;
+  u16 bytes = 0;  // the code image's length
+};
+
+// Reads the code image behind FRAMEDEC.EXE's MZ header into a new block, at `offset`
+// within it (any offset: the image needs no fix-ups).
+LoadStatus Load(const ShortString& path, u16 offset, Loaded* image);
+
+// A short English text for messages.
+const char* LoadStatusText(LoadStatus status);
+
+}  // namespace FrameDecoderImage
