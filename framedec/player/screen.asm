@@ -1,0 +1,152 @@
+; FDPLAY's screen and timer: the copy of a decoded frame into VGA mode 13h memory, the
+; wait for the vertical retrace, a fill of far memory, and the fine clock read from the
+; timer chip. Each takes its argument in EAX (regparm) and keeps what compiled code
+; relies on: EBX, ESI, EDI, EBP, DS, ES, the stack, DF clear.
+
+bits 16
+cpu 386
+
+SCREEN_SEGMENT  equ     0A000h
+INPUT_STATUS    equ     3DAh            ; bit 3: vertical retrace
+PIT_CONTROL     equ     43h
+PIT_COUNTER0    equ     40h
+PIC_COMMAND     equ     20h
+BIOS_DATA       equ     40h
+BIOS_TICKS      equ     6Ch             ; low word of the tick count
+
+; ScreenCopy, as fdplay's screen.h lays it out
+COPY_SOURCE     equ     0               ; offset word, then segment word
+COPY_STRIDE     equ     4               ; bytes from one source line to the next
+COPY_WIDTH      equ     6               ; bytes of each line copied
+COPY_LINES      equ     8
+COPY_TARGET     equ     10              ; offset in the screen segment
+
+; FarFill
+FILL_TARGET     equ     0               ; offset word, then segment word
+FILL_COUNT      equ     4               ; bytes
+FILL_VALUE      equ     6
+
+section .text
+
+;------------------------------------------------------------------------------
+; CopyToScreen: copies a frame's lines to the screen, 320 bytes a screen line.
+; IN:   AX = address of a ScreenCopy block
+;------------------------------------------------------------------------------
+global CopyToScreen
+CopyToScreen:
+        pushad
+        push    ds
+        push    es
+        mov     bx, ax
+        mov     ax, SCREEN_SEGMENT
+        mov     es, ax
+        mov     di, [bx + COPY_TARGET]
+        mov     dx, [bx + COPY_LINES]
+        mov     ax, [bx + COPY_WIDTH]
+        mov     bp, [bx + COPY_STRIDE]
+        sub     bp, ax                  ; from a line's end to the next line's start
+        lds     si, [bx + COPY_SOURCE]  ; last: it changes DS
+        mov     bx, 320
+        sub     bx, ax                  ; the same on the screen
+        cld
+        test    dx, dx
+        jz      .done
+.line:
+        mov     cx, ax
+        shr     cx, 2
+        rep     movsd
+        mov     cx, ax
+        and     cx, 3
+        rep     movsb
+        add     si, bp
+        add     di, bx
+        dec     dx
+        jnz     .line
+.done:
+        pop     es
+        pop     ds
+        popad
+        o32 ret
+
+;------------------------------------------------------------------------------
+; WaitRetrace: returns at the start of a vertical retrace (after the end of one
+; that is under way).
+;------------------------------------------------------------------------------
+global WaitRetrace
+WaitRetrace:
+        push    edx
+        push    eax
+        mov     dx, INPUT_STATUS
+.inside:
+        in      al, dx
+        test    al, 8
+        jnz     .inside
+.outside:
+        in      al, dx
+        test    al, 8
+        jz      .outside
+        pop     eax
+        pop     edx
+        o32 ret
+
+;------------------------------------------------------------------------------
+; FarFill: fills bytes of any segment with one value.
+; IN:   AX = address of a FarFill block
+;------------------------------------------------------------------------------
+global FarFill
+FarFill:
+        pushad
+        push    es
+        mov     bx, ax
+        les     di, [bx + FILL_TARGET]
+        mov     cx, [bx + FILL_COUNT]
+        mov     al, [bx + FILL_VALUE]
+        cld
+        rep     stosb
+        pop     es
+        popad
+        o32 ret
+
+;------------------------------------------------------------------------------
+; PitClock: the time in timer-chip counts (1193182 a second), modulo 2^32: the low
+; word of the BIOS tick count above the counts of channel 0 since its last tick.
+; Channel 0 must count in mode 2 (rate generator, period 65536), where the counter
+; steps down by one.
+; OUT:  EAX = the time
+;------------------------------------------------------------------------------
+global PitClock
+PitClock:
+        push    ecx
+        push    edx
+        push    es
+        pushf
+        cli
+        xor     al, al                  ; latch channel 0
+        out     PIT_CONTROL, al
+        in      al, PIT_COUNTER0
+        mov     cl, al
+        in      al, PIT_COUNTER0
+        mov     ch, al
+        mov     ax, BIOS_DATA
+        mov     es, ax
+        mov     dx, [es:BIOS_TICKS]
+        mov     al, 0Ah                 ; the interrupt request register
+        out     PIC_COMMAND, al
+        in      al, PIC_COMMAND
+        test    al, 1                   ; a tick not yet counted by the BIOS?
+        jz      .counted
+        cmp     cx, 8000h               ; and the counter wrapped before the latch
+        jb      .counted
+        inc     dx
+.counted:
+        popf
+        neg     cx                      ; counts since the tick: 65536 - counter
+        movzx   eax, cx
+        shl     edx, 16
+        or      eax, edx
+        pop     es
+        pop     edx
+        pop     ecx
+        o32 ret
+
+section .note.GNU-stack noalloc noexec nowrite progbits

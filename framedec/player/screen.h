@@ -1,0 +1,30 @@
+// FDPLAY's ways to the screen and the timer (screen.asm).
+#pragma once
+
+#include <stddef.h>
+
+#include "platform/types.h"
+
+struct ScreenCopy {
+  u16 sourceOffset, sourceSegment;
+  u16 stride;      // bytes from one frame line to the next
+  u16 width;       // bytes copied of each line
+  u16 lines;
+  u16 target;      // offset on the screen, 320 bytes a line
+};
+static_assert(offsetof(ScreenCopy, stride) == 4 && offsetof(ScreenCopy, target) == 10,
+              "screen.asm relies on this layout");
+
+struct FarFillBlock {
+  u16 offset, segment, count;
+  u8 value;
+};
+static_assert(offsetof(FarFillBlock, count) == 4 && offsetof(FarFillBlock, value) == 6,
+              "screen.asm relies on this layout");
+
+extern "C" void CopyToScreen(const ScreenCopy* copy);
+extern "C" void WaitRetrace();
+extern "C" void FarFill(const FarFillBlock* fill);
+// Timer-chip counts, 1193182 a second, modulo 2^32; channel 0 must run in mode 2.
+extern "C" u32 PitClock();
+constexpr u32 kPitHz = 1193182;
