@@ -4,7 +4,9 @@
 //   FDPLAY ANIMATION [/D:FRAMEDEC.EXE] [/H:n] [/N:n] [/T]
 //
 // The file is read one frame record at a time into a chunk buffer of one segment, so
-// files of any length play. Each frame's pixel chunks are decoded into a frame buffer
+// files of any length play. Chunks of other writers (BYTE_RUN packet counts of 0 or
+// wrapped, DELTA_FLC last-pixel words) are repaired in the buffer before the routine
+// sees them, as flicdec does (framedec/foreign_chunks.h). Each frame's pixel chunks are decoded into a frame buffer
 // of its own; at the frame's time (the header's speed) the player waits for the
 // vertical retrace, sends the frame's palette chunks to the DAC and copies the frame to
 // the screen, cropped to 320 x 200. After the ring frame it goes on with the second
@@ -26,6 +28,7 @@
 #include "framedec/dosload/farcall.h"
 #include "framedec/dosload/image_loader.h"
 #include "framedec/flic_format.h"
+#include "framedec/foreign_chunks.h"
 #include "framedec/player/screen.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
@@ -71,6 +74,21 @@ u16 ChunkWord(u16 pos) { return ReadFar16(ChunkSegment, pos); }
 u32 ChunkDword(u16 pos) {
   return ChunkWord(pos) | static_cast<u32>(ChunkWord(static_cast<u16>(pos + 2))) << 16;
 }
+
+// A block of far memory for the repairs of other writers' chunks, from `base` on.
+class FarBytes final : public ForeignChunks::ByteAccess {
+ public:
+  FarBytes(u16 segment, u16 base) : segment_(segment), base_(base) {}
+  u8 Get(u32 pos) override { return ReadFar8(segment_, static_cast<u16>(base_ + pos)); }
+  void Put(u32 pos, u8 value) override {
+    WriteFar8(segment_, static_cast<u16>(base_ + pos), value);
+  }
+
+ private:
+  u16 segment_, base_;
+};
+
+ForeignChunks::LastPixels LastPixels;
 
 void ClearFrame(u16 size) {
   FarFillBlock fill{0, FrameSegment, size, 0};
@@ -216,6 +234,21 @@ bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* err
       return false;
     }
     u16 data = static_cast<u16>(pos + kChunkHeaderBytes);
+    // Other writers' BYTE_RUN and DELTA_FLC chunks are first brought into the form the
+    // routines decode, in place; the last pixels of a DELTA_FLC chunk come after it.
+    ForeignChunks::Outcome repair = ForeignChunks::Outcome::kAsWritten;
+    if (type == kByteRun || type == kWordDelta) {
+      FarBytes bytes(ChunkSegment, data);
+      u32 dataSize = size - kChunkHeaderBytes;
+      repair = type == kByteRun
+                   ? ForeignChunks::RepairByteRun(bytes, &dataSize, a.width, a.height)
+                   : ForeignChunks::RepairWordDelta(bytes, &dataSize, a.width, a.width,
+                                                    frameBytes, &LastPixels);
+      if (!ForeignChunks::Decodable(repair)) {
+        *error = ForeignChunks::OutcomeText(repair);
+        return false;
+      }
+    }
     const u16 toFrame[] = {ChunkSegment, data, FrameSegment, 0, a.width, a.height};
     switch (type) {
       case kColour64:
@@ -224,7 +257,13 @@ bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* err
         break;
       case kByteRun: Call(DecodeByteRun_ENTRY, toFrame, 6); break;
       case kByteDelta: Call(DecodeByteDelta_ENTRY, toFrame, 5); break;
-      case kWordDelta: Call(DecodeWordDelta_ENTRY, toFrame, 5); break;
+      case kWordDelta:
+        Call(DecodeWordDelta_ENTRY, toFrame, 5);
+        if (repair == ForeignChunks::Outcome::kRepaired) {
+          FarBytes frame(FrameSegment, 0);
+          LastPixels.Store(frame);
+        }
+        break;
       case kBlack: ClearFrame(frameBytes); break;
       case kCopy:
         if (size - kChunkHeaderBytes < frameBytes) {
