@@ -33,7 +33,7 @@ MEDIA ?= floppy
 # recommended packages when missing; a command installs only its own lists.
 #   BUILD_PACKAGES   every command: the compilers, the libraries and fonts the build uses
 #                    (the shell screen's text font comes from console-setup-linux)
-#   RUN_PACKAGES     make run, make test, make bench: DOSBox, and the private X server,
+#   RUN_PACKAGES     make run, make play, make test, make bench: DOSBox, and the private X server,
 #                    keys and screenshots of a run without a display
 #   FLOPPY_PACKAGES  make floppy, make iso, make boot, make test, make bench: the disk
 #                    images and the CD image
@@ -51,12 +51,12 @@ BOOT_PACKAGES = qemu-system-x86 qemu-system-gui
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 GOALS = $(or $(MAKECMDGOALS),all)
 PACKAGES = $(sort $(BUILD_PACKAGES) \
-  $(if $(filter run test bench,$(GOALS)),$(RUN_PACKAGES)) \
+  $(if $(filter run play test bench,$(GOALS)),$(RUN_PACKAGES)) \
   $(if $(filter floppy iso boot test bench,$(GOALS)),$(FLOPPY_PACKAGES)) \
   $(if $(filter test bench,$(GOALS)),$(TEST_PACKAGES)) \
   $(if $(filter boot,$(GOALS)),$(BOOT_PACKAGES)))
 
-.PHONY: all deps build run test bench floppy iso boot clean
+.PHONY: all deps build run play test bench floppy iso boot clean
 
 all: build
 
@@ -69,6 +69,13 @@ build: deps
 
 run: build
 	$(MACHINES_PYTHON) tools/run_dosbox.py --build $(BUILD)
+
+# An animation played by FDPLAY.EXE in DOSBox: FILE=path, by default the first
+# animation of the project's own, else of FLIC_DIR.
+FILE ?=
+play: build
+	$(MACHINES_PYTHON) tools/play_dosbox.py --build $(BUILD) --file "$(FILE)" \
+	  --dir $(BUILD)/flic --dir "$(abspath $(FLIC_DIR))"
 
 # After the run, the skipped tests with their reasons; the exit code is CTest's.
 test: build

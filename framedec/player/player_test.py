@@ -22,6 +22,24 @@ from machines import checks, pngrgb
 SCREEN_W, SCREEN_H = 320, 200
 
 
+def machine_scale(machine):
+    """How many screen pixels a mode 13h pixel takes each way in the machine's
+    pictures: DOSBox captures 320 x 200, QEMU's standard VGA shows 640 x 400."""
+    return 1 if machine == "dosbox" else 2
+
+
+def scaled(picture, k):
+    """The picture with each pixel k x k pixels."""
+    w, h, rgb = picture
+    if k == 1:
+        return picture
+    out = bytearray()
+    for y in range(h):
+        row = b"".join(rgb[3 * i:3 * i + 3] * k for i in range(y * w, (y + 1) * w))
+        out += row * k
+    return w * k, h * k, bytes(out)
+
+
 def twin_frames(a, path, work):
     """The twin's picture of each frame of the file: [(width, height, rgb)]."""
     out = os.path.join(work, os.path.basename(path) + ".frames")
@@ -33,7 +51,7 @@ def twin_frames(a, path, work):
     return [pngrgb.read_rgb(os.path.join(out, n)) for n in names]
 
 
-def on_screen(picture):
+def on_screen(picture, scale=1):
     """The mode 13h screen showing a frame as FDPLAY places it: a smaller frame in the
     middle, a larger one by its top left, black around it."""
     w, h, rgb = picture
@@ -44,7 +62,7 @@ def on_screen(picture):
         row = rgb[3 * y * w: 3 * (y * w + shown_w)]
         at = 3 * ((top + y) * SCREEN_W + left)
         screen[at:at + len(row)] = row
-    return SCREEN_W, SCREEN_H, bytes(screen)
+    return scaled((SCREEN_W, SCREEN_H, bytes(screen)), scale)
 
 
 def frame_after(shown, frames):
@@ -57,7 +75,8 @@ def held_frames(m, a, name, pictures, holds, tag):
     """Runs of FDPLAY holding each frame of `holds` (shown counts): the screen must be
     the twin's picture; Escape then ends it with 0."""
     for k, shown in enumerate(holds):
-        want = on_screen(pictures[frame_after(shown, len(pictures)) - 1])
+        want = on_screen(pictures[frame_after(shown, len(pictures)) - 1],
+                         machine_scale(a.machine))
         what = f"{name}: frame {shown} shown as the twin decodes it"
         dest = f"play-{tag}-{shown}.png"
         with machines.steps(what):
@@ -111,7 +130,9 @@ def keys_scenario(a, work):
                        stop=False) as m:
         with machines.steps("Space pauses, Space goes on, Escape ends"):
             m.wait_program("FDPLAY")
-            m.wait_for(lambda: m.screen()[:2] == (SCREEN_W, SCREEN_H), "mode 13h", timeout=60)
+            k = machine_scale(a.machine)
+            mode13 = (k * SCREEN_W, k * SCREEN_H)
+            m.wait_for(lambda: m.screen()[:2] == mode13, "mode 13h", timeout=60)
             m.key("spc")
             paused = m.wait_for(lambda: steady(m), "the frames stand still after Space", 30)
             checks.check(True, "after Space the frames stand still")
@@ -122,7 +143,7 @@ def keys_scenario(a, work):
             checks.check(m.wait_rc("play", timeout=60) == 0, "Escape ends with exit code 0")
             m.wait_told("after", timeout=30)
             shot = m.screen()
-            checks.check(shot[:2] != (SCREEN_W, SCREEN_H),
+            checks.check(shot[:2] != mode13,
                          f"the text mode is back after Escape (screen {shot[0]} x {shot[1]})")
 
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Figures of FDPLAY.EXE on a 386SX-class PC (DOSBox at cycles=fixed 3000), measured by
+the player itself from the timer chip (/T): for each animation, twice through its
+frames, the time per frame to read the frame record, to decode it (the routines and
+the repairs of other writers' chunks) and to copy it to the screen, the share of the
+file's frame interval left idle, and the frames that came later than their time. Then
+the player's size. A benchmark: it prints figures and fails only when FDPLAY does.
+
+usage: bench_player.py --dos FDPLAY.EXE --image FRAMEDEC.EXE [--flic FILE]... [--own DIR]
+"""
+
+import argparse
+import os
+import sys
+
+import flics
+import machines
+from machines import checks, dosmemory
+
+CYCLES = "fixed 3000"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--dos", required=True)
+    ap.add_argument("--image", required=True)
+    ap.add_argument("--flic", action="append", default=[],
+                    help="an outside animation (APACHE.FLI), measured when it exists")
+    ap.add_argument("--own", action="append", default=[],
+                    help="a directory of the project's own animation files")
+    a = ap.parse_args()
+    machines.require("dosbox")
+    with checks.scratch("fdplay-bench-") as work:
+        files = {}
+        for path in a.flic:
+            if os.path.exists(path):
+                files[os.path.basename(path).upper()] = path
+            else:
+                print(f"note: no {path}: not measured")
+        for d in a.own:
+            for n in sorted(os.listdir(d)) if os.path.isdir(d) else []:
+                if n.upper().endswith((".FLI", ".FLC")):
+                    files[n.upper()] = os.path.join(d, n)
+        # Two of the test files too: another writer's FLC, whose chunks are repaired
+        # before the routines see them, and a frame wider than the screen.
+        for name, make in (("FOREIGN.FLC", flics.foreign_flc), ("WIDE.FLI", flics.wide_fli)):
+            files[name] = os.path.join(work, name)
+            make(files[name])
+        lines = []
+        for k, (name, path) in enumerate(files.items()):
+            frames = int.from_bytes(open(path, "rb").read(8)[6:8], "little") or 1
+            lines += [f"A:\\FDPLAY.EXE C:\\{name} /N:{2 * frames + 2} /T > C:\\FIG{k}.TXT",
+                      machines.ExitCode(f"fig{k}")]
+        drives = {"a": {"FDPLAY.EXE": a.dos, "FRAMEDEC.EXE": a.image}, "c": files}
+        print(f"FDPLAY.EXE in DOSBox at cycles={CYCLES}, each file twice through its frames:")
+        failed = 0
+        with machines.open("dosbox", drives=drives, lines=lines, cycles=CYCLES) as m:
+            for k, name in enumerate(files):
+                rc = m.wait_rc(f"fig{k}", timeout=600)
+                said = (m.read_file("c", f"FIG{k}.TXT") or b"").decode("cp437").strip()
+                print("  " + said.replace("\r\n", "\n  "))
+                if rc != 0:
+                    print(f"  FDPLAY.EXE ended with exit code {rc}")
+                    failed += 1
+        exe = os.path.getsize(a.dos)
+        paragraphs = dosmemory.block_paragraphs(a.dos, "max")
+        print(f"FDPLAY.EXE: {exe} bytes on disk, {paragraphs * 16} bytes of memory for its block "
+              f"(prefix, code, data, stack); FRAMEDEC.EXE {os.path.getsize(a.image)} bytes; buffers from DOS: "
+              "65520 bytes of chunks and one frame (64000 bytes at 320 x 200)")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
