@@ -32,6 +32,7 @@
 #include "framedec/player/screen.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
+#include "platform/dos/vectors.h"
 #include "platform/files.h"
 #include "platform/numtext.h"
 #include "platform/program.h"
@@ -98,6 +99,7 @@ void ClearFrame(u16 size) {
 // --- The screen and the timer ----------------------------------------------------------
 
 bool Graphics, FastTimer;
+u32 BreakVector;  // the BIOS Ctrl-Break vector before ours, 0 while ours is not set
 
 void SetVideoMode(u8 mode) {
   Regs r;
@@ -118,7 +120,9 @@ void SetTimerMode(u8 control) {
 void RestoreScreenAndTimer() {
   if (Graphics) SetVideoMode(0x03);
   if (FastTimer) SetTimerMode(0x36);
+  if (BreakVector) SetIntVec(0x1B, BreakVector);
   Graphics = FastTimer = false;
+  BreakVector = 0;
 }
 
 [[noreturn]] void Fail(u8 code, const ShortString& line) {
@@ -131,8 +135,10 @@ void RestoreScreenAndTimer() {
 
 constexpr u8 kEscape = 27, kSpace = 32;
 
-// The character of a waiting key, 0xFF when none waits. Ctrl-Break reads as Escape.
+// The character of a waiting key, 0xFF when none waits. Ctrl-Break and Ctrl-C read
+// as Escape.
 u8 PollKey() {
+  if (BreakSeen) return kEscape;
   Regs r;
   InitRegs(r);
   r.ah = 0x01;
@@ -141,7 +147,7 @@ u8 PollKey() {
   InitRegs(r);
   r.ah = 0x00;
   IntCall(0x16, &r, &r);
-  return r.ax == 0 ? kEscape : r.al;
+  return r.ax == 0 || r.al == 3 ? kEscape : r.al;
 }
 
 // --- The animation ---------------------------------------------------------------------
@@ -512,6 +518,10 @@ int ProgramMain() {
   AllocateBuffers(a);
 
   AddExitProc(RestoreScreenAndTimer);
+  BreakVector = GetIntVec(0x1B);
+  u32 handler = OwnFarPointer(reinterpret_cast<const void*>(&BreakHandler));
+  SetIntVec(0x1B, handler);
+  SetIntVec(0x23, handler);  // DOS puts this one back from the program prefix
   SetVideoMode(0x13);
   Graphics = true;
   SetTimerMode(0x34);

@@ -120,11 +120,13 @@ def frames_scenario(a, work):
 
 
 def keys_scenario(a, work):
-    """Escape restores the text mode; Space stops the frames and Space goes on."""
+    """Escape restores the text mode; Space stops the frames and Space goes on;
+    Ctrl-Break (with BREAK ON; Ctrl-C in DOSBox) ends as Escape does."""
     path = os.path.join(work, "FOREIGN.FLC")
     flics.foreign_flc(path)
-    lines = ["A:\\FDPLAY.EXE C:\\FOREIGN.FLC", machines.ExitCode("play"),
-             machines.Tell("after")]
+    lines = ["BREAK ON", "A:\\FDPLAY.EXE C:\\FOREIGN.FLC", machines.ExitCode("play"),
+             machines.Tell("after"), "PAUSE",
+             "A:\\FDPLAY.EXE C:\\FOREIGN.FLC", machines.ExitCode("break"), machines.Tell("end")]
     drives = {"a": {"FDPLAY.EXE": a.dos, "FRAMEDEC.EXE": a.image}, "c": {"FOREIGN.FLC": path}}
     with machines.open(a.machine, drives=drives, lines=lines, screen=True, out=work,
                        stop=False) as m:
@@ -145,6 +147,19 @@ def keys_scenario(a, work):
             shot = m.screen()
             checks.check(shot[:2] != mode13,
                          f"the text mode is back after Escape (screen {shot[0]} x {shot[1]})")
+            m.key("ret")  # past the PAUSE
+        # DOSBox takes no Ctrl-Break from the X keyboard: there Ctrl-C stands for it.
+        key, called = ("ctrl-c", "Ctrl-C") if a.machine == "dosbox" else ("ctrl-pause", "Ctrl-Break")
+        with machines.steps(f"{called} ends as Escape does"):
+            m.wait_program("FDPLAY")
+            m.wait_for(lambda: m.screen()[:2] == mode13, "mode 13h again", timeout=60)
+            m.key(key)
+            checks.check(m.wait_rc("break", timeout=60) == 0,
+                         f"{called} ends FDPLAY with exit code 0")
+            m.wait_told("end", timeout=30)
+            shot = m.screen()
+            checks.check(shot[:2] != mode13,
+                         f"the text mode is back after {called} (screen {shot[0]} x {shot[1]})")
 
 
 def steady(m):

@@ -149,4 +149,19 @@ PitClock:
         pop     ecx
         o32 ret
 
+;------------------------------------------------------------------------------
+; BreakHandler: FDPLAY's handler for Ctrl-Break (INT 1Bh, from the BIOS keyboard
+; interrupt) and Ctrl-C (INT 23h, from DOS) while it plays: it notes the key in
+; BreakSeen and returns, so that the play ends as on Escape, with the screen and the
+; timer restored. The program's code and data share one segment, so CS reaches it.
+;------------------------------------------------------------------------------
+global BreakHandler
+BreakHandler:
+        mov     byte [cs:BreakSeen], 1
+        iret
+
+section .data
+global BreakSeen
+BreakSeen:      db 0
+
 section .note.GNU-stack noalloc noexec nowrite progbits

@@ -25,6 +25,9 @@ static_assert(offsetof(FarFillBlock, count) == 4 && offsetof(FarFillBlock, value
 extern "C" void CopyToScreen(const ScreenCopy* copy);
 extern "C" void WaitRetrace();
 extern "C" void FarFill(const FarFillBlock* fill);
+// The handler of INT 1Bh and INT 23h: sets BreakSeen to 1 and returns.
+extern "C" void BreakHandler();
+extern "C" volatile u8 BreakSeen;
 // Timer-chip counts, 1193182 a second, modulo 2^32; channel 0 must run in mode 2.
 extern "C" u32 PitClock();
 constexpr u32 kPitHz = 1193182;
