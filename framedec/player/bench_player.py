@@ -6,7 +6,8 @@ the repairs of other writers' chunks) and to copy it to the screen, the share of
 file's frame interval left idle, and the frames that came later than their time. Then
 the player's size. A benchmark: it prints figures and fails only when FDPLAY does.
 
-usage: bench_player.py --dos FDPLAY.EXE --image FRAMEDEC.EXE [--flic FILE]... [--own DIR]
+usage: bench_player.py --dos FDPLAY.EXE --image FRAMEDEC.EXE [--flic NAME]... [--own DIR]
+(NAME: a file in the directory FLIC_DIR)
 """
 
 import argparse
@@ -25,18 +26,19 @@ def main():
     ap.add_argument("--dos", required=True)
     ap.add_argument("--image", required=True)
     ap.add_argument("--flic", action="append", default=[],
-                    help="an outside animation (APACHE.FLI), measured when it exists")
+                    help="an animation in the directory FLIC_DIR, measured when it is there")
     ap.add_argument("--own", action="append", default=[],
                     help="a directory of the project's own animation files")
     a = ap.parse_args()
     machines.require("dosbox")
     with checks.scratch("fdplay-bench-") as work:
         files = {}
-        for path in a.flic:
-            if os.path.exists(path):
-                files[os.path.basename(path).upper()] = path
+        for name in a.flic:
+            missing = checks.outside_missing("FLIC_DIR", name)
+            if missing:
+                print(f"skipped: {missing}")
             else:
-                print(f"note: no {path}: not measured")
+                files[name.upper()] = os.path.join(os.environ["FLIC_DIR"], name)
         for d in a.own:
             for n in sorted(os.listdir(d)) if os.path.isdir(d) else []:
                 if n.upper().endswith((".FLI", ".FLC")):

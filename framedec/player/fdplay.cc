@@ -24,7 +24,7 @@
 // the include's offsets, and its pointer types are not used.
 #define FRAMEDEC_FAR
 #define FRAMEDEC_PASCAL
-#include "FRAMEDEC.H"
+#include "dos/FRAMEDEC.H"
 #include "framedec/dosload/farcall.h"
 #include "framedec/dosload/image_loader.h"
 #include "framedec/flic_format.h"

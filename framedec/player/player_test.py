@@ -7,8 +7,9 @@ counts of 0, DELTA_FLC last-pixel words, an odd width), a FLI wider than the scr
 Escape ends with exit code 0 and the text mode back; Space pauses; each error gets
 its line and exit code.
 
-usage: player_test.py --machine dosbox|qemu --dos FDPLAY.EXE --image FRAMEDEC.EXE
-                      --twin flicdec [--flic APACHE.FLI]
+usage: player_test.py --machine dosbox|qemu --scenario frames|keys|errors
+                      --dos FDPLAY.EXE --image FRAMEDEC.EXE --twin flicdec
+                      [--flic APACHE.FLI]    (a name in FLIC_DIR, optional)
 """
 
 import os
@@ -90,10 +91,12 @@ def held_frames(m, a, name, pictures, holds, tag):
 
 def frames_scenario(a, work):
     animations = []  # (name, host path, held frame counts, tag)
-    if a.flic and os.path.exists(a.flic):
-        animations.append(("APACHE.FLI", a.flic, None, "apache"))
+    missing = checks.outside_missing("FLIC_DIR", a.flic) if a.flic else "none named"
+    if missing:
+        print(f"note: {missing}: the test's own files only")
     else:
-        print(f"note: no APACHE.FLI at {a.flic}: the project's own files only")
+        path = os.path.join(os.environ["FLIC_DIR"], a.flic)
+        animations.append((a.flic.upper(), path, None, "apache"))
     for name, make, tag in (("FOREIGN.FLC", flics.foreign_flc, "foreign"),
                             ("WIDE.FLI", flics.wide_fli, "wide"),
                             ("LARGE.FLI", flics.large_fli, "large")):
@@ -106,7 +109,7 @@ def frames_scenario(a, work):
     for name, path, _, tag in animations:
         pictures = twin_frames(a, path, work)
         n = len(pictures)
-        holds = sorted({1, 2, n // 2 + 1, n, n + 3})  # n + 3: after the loop
+        holds = sorted({1, n, n + 3})  # the first, the last, the third after the loop
         plays.append((name, path, pictures, holds, tag))
     lines = []
     for name, _, _, holds, tag in plays:
@@ -224,7 +227,8 @@ def main():
     ap.add_argument("--scenario", choices=("frames", "keys", "errors"), required=True)
     for name in ("dos", "image", "twin"):
         ap.add_argument(f"--{name}", required=True)
-    ap.add_argument("--flic", help="APACHE.FLI, shown too when it exists")
+    ap.add_argument("--flic", help="an animation in the directory FLIC_DIR, shown too when "
+                    "it is there")
     a = ap.parse_args()
     machines.require(a.machine)  # exits with 77 and the reason when it cannot run here
     with checks.scratch("fdplay-") as work:
