@@ -33,8 +33,8 @@ MEDIA ?= floppy
 # recommended packages when missing; a command installs only its own lists.
 #   BUILD_PACKAGES   every command: the compilers, the libraries and fonts the build uses
 #                    (the shell screen's text font comes from console-setup-linux)
-#   RUN_PACKAGES     make run, make play, make test, make bench: DOSBox, and the private X server,
-#                    keys and screenshots of a run without a display
+#   RUN_PACKAGES     make run, make play, make test, make bench: DOSBox, and the private
+#                    X server, keys and screenshots of a run without a display
 #   FLOPPY_PACKAGES  make floppy, make iso, make boot, make test, make bench: the disk
 #                    images and the CD image
 #   TEST_PACKAGES    make test, make bench: the PC emulators (QEMU, Bochs with its BIOS,
