@@ -70,12 +70,12 @@ build: deps
 run: build
 	$(MACHINES_PYTHON) tools/run_dosbox.py --build $(BUILD)
 
-# An animation played by FDPLAY.EXE in DOSBox: FILE=path, by default the first
-# animation of the project's own, else of FLIC_DIR.
+# An animation played by FDPLAY.EXE in DOSBox: FILE=path, by default the project's own
+# SCENE.FLI (build/flic), else the first animation of FLIC_DIR.
 FILE ?=
 play: build
 	$(MACHINES_PYTHON) tools/play_dosbox.py --build $(BUILD) --file "$(FILE)" \
-	  --dir $(BUILD)/flic --dir "$(abspath $(FLIC_DIR))"
+	  --dir $(BUILD)/flic/SCENE.FLI --dir $(BUILD)/flic --dir "$(abspath $(FLIC_DIR))"
 
 # After the run, the skipped tests with their reasons; the exit code is CTest's.
 test: build

@@ -5,8 +5,8 @@ With a display, DOSBox opens a window and FDPLAY plays the file until Escape. Wi
 one, DOSBox runs on a private X server: FDPLAY plays the file once through with its
 figures printed, then holds a few frames, whose screenshots go to build/run/play-*.png.
 
-The file: --file, else the first animation of the directories given by --dir (the
-project's own files first, then the outside ones)."""
+The file: --file, else the first of the places given by --dir that is an animation or a
+directory holding one (the project's own files first, then the outside ones)."""
 
 import argparse
 import os
@@ -20,7 +20,11 @@ from machines import dosbox, pngrgb
 
 
 def first_animation(dirs):
+    """The first of the places that is an animation file, or a directory holding one
+    (its first by name)."""
     for d in dirs:
+        if d and os.path.isfile(d):
+            return d
         if d and os.path.isdir(d):
             names = sorted(n for n in os.listdir(d) if n.upper().endswith((".FLI", ".FLC")))
             if names:
@@ -82,7 +86,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default="build")
     ap.add_argument("--file", default="")
-    ap.add_argument("--dir", action="append", default=[])
+    ap.add_argument("--dir", action="append", default=[], help="an animation or a directory")
     a = ap.parse_args()
     build = os.path.abspath(a.build)
     path = a.file or first_animation(a.dir)

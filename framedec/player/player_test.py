@@ -13,8 +13,10 @@ usage: player_test.py --machine dosbox|qemu --scenario frames|keys|errors
 """
 
 import os
+import struct
 import subprocess
 import sys
+import zlib
 
 import flics
 import machines
@@ -41,15 +43,52 @@ def scaled(picture, k):
     return w * k, h * k, bytes(out)
 
 
+def read_png(path):
+    """(width, height, RGB bytes) of an 8-bit RGB PNG as flicdec writes it, read here:
+    ImageMagick refuses pictures as tall as TALL.FLC's 2 x 20000."""
+    data = open(path, "rb").read()
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack_from(">IIBB", body)
+            if depth != 8 or colour != 2:
+                raise ValueError(f"{path}: not an 8-bit RGB PNG")
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, out = zlib.decompress(idat), 3 * width, bytearray()
+    previous = bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 3] if i >= 3 else 0
+            up, corner = previous[i], previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        out += line
+        previous = line
+    return width, height, bytes(out)
+
+
 def twin_frames(a, path, work):
-    """The twin's picture of each frame of the file: [(width, height, rgb)]."""
+    """The twin's picture of each frame of the file: [PNG path]."""
     out = os.path.join(work, os.path.basename(path) + ".frames")
     os.makedirs(out, exist_ok=True)
     run = subprocess.run([a.twin, "--out", out, path], capture_output=True, text=True)
     checks.require(run.returncode == 0, f"twin renders {os.path.basename(path)} "
                    f"({run.stderr.strip()})")
     names = sorted(n for n in os.listdir(out) if n.startswith("frame_"))
-    return [pngrgb.read_rgb(os.path.join(out, n)) for n in names]
+    return [os.path.join(out, n) for n in names]
 
 
 def on_screen(picture, scale=1):
@@ -66,6 +105,21 @@ def on_screen(picture, scale=1):
     return scaled((SCREEN_W, SCREEN_H, bytes(screen)), scale)
 
 
+def border_only(diff, picture, machine):
+    """True when the pixels that differ lie around the frame and show one colour: the
+    screen there shows DAC entry 0, which an animation may set to any colour, while the
+    twin's picture of the frame alone cannot tell it."""
+    w, h, _ = picture
+    k = machine_scale(machine)
+    shown_w, shown_h = min(w, SCREEN_W), min(h, SCREEN_H)
+    left, top = (SCREEN_W - shown_w) // 2 * k, (SCREEN_H - shown_h) // 2 * k
+    inside = [d for d in diff if left <= d[0] < left + shown_w * k and top <= d[1] < top + shown_h * k]
+    if inside or len({d[2] for d in diff}) != 1:
+        return False
+    print(f"     around the frame the screen shows DAC entry 0 as {diff[0][2]}")
+    return True
+
+
 def frame_after(shown, frames):
     """The file's frame (1-based) on the screen when `shown` frames have been shown: a
     file without a ring frame starts again from its first."""
@@ -76,13 +130,15 @@ def held_frames(m, a, name, pictures, holds, tag):
     """Runs of FDPLAY holding each frame of `holds` (shown counts): the screen must be
     the twin's picture; Escape then ends it with 0."""
     for k, shown in enumerate(holds):
-        want = on_screen(pictures[frame_after(shown, len(pictures)) - 1],
+        picture = read_png(pictures[frame_after(shown, len(pictures)) - 1])
+        want = on_screen(picture,
                          machine_scale(a.machine))
         what = f"{name}: frame {shown} shown as the twin decodes it"
         dest = f"play-{tag}-{shown}.png"
         with machines.steps(what):
             m.wait_program("FDPLAY")
-            m.wait_screen(want, what, timeout=120, dest=dest)
+            m.wait_screen(want, what, timeout=120, dest=dest,
+                          accept=lambda diff, p=picture: border_only(diff, p, a.machine))
             checks.check(True, what)
             m.key("esc")
             checks.check(m.wait_rc(f"{tag}{k}", timeout=60) == 0,
@@ -90,13 +146,23 @@ def held_frames(m, a, name, pictures, holds, tag):
 
 
 def frames_scenario(a, work):
-    animations = []  # (name, host path, held frame counts, tag)
+    """The build's own animations (the writer's), and APACHE.FLI when FLIC_DIR has it."""
+    animations = []  # (DOS name, host path, tag)
     missing = checks.outside_missing("FLIC_DIR", a.flic) if a.flic else "none named"
     if missing:
-        print(f"note: {missing}: the test's own files only")
+        print(f"note: {missing}: the build's own animations only")
     else:
-        path = os.path.join(os.environ["FLIC_DIR"], a.flic)
-        animations.append((a.flic.upper(), path, None, "apache"))
+        animations.append((a.flic.upper(), os.path.join(os.environ["FLIC_DIR"], a.flic), "apache"))
+    for path in a.own:
+        base = os.path.basename(path).upper()
+        animations.append((base, path, base.replace(".", "-").lower()))
+    show_held_frames(a, work, animations)
+
+
+def odd_files_scenario(a, work):
+    """Files made here for what the build's animations lack: another writer's chunks, a
+    frame wider than the screen, a file larger than 640 KB."""
+    animations = []
     for name, make, tag in (("FOREIGN.FLC", flics.foreign_flc, "foreign"),
                             ("WIDE.FLI", flics.wide_fli, "wide"),
                             ("LARGE.FLI", flics.large_fli, "large")):
@@ -104,9 +170,15 @@ def frames_scenario(a, work):
         size = make(path)
         if name == "LARGE.FLI":
             checks.check(size > 640 * 1024, f"LARGE.FLI is larger than 640 KB ({size} bytes)")
-        animations.append((name, path, None, tag))
+        animations.append((name, path, tag))
+    show_held_frames(a, work, animations)
+
+
+def show_held_frames(a, work, animations):
+    """Each animation held at its first and last frame and at the third after the loop,
+    against the twin's pictures."""
     plays = []
-    for name, path, _, tag in animations:
+    for name, path, tag in animations:
         pictures = twin_frames(a, path, work)
         n = len(pictures)
         holds = sorted({1, n, n + 3})  # the first, the last, the third after the loop
@@ -224,7 +296,9 @@ def errors_scenario(a, work):
 
 def main():
     ap = machines.scenario_arguments()
-    ap.add_argument("--scenario", choices=("frames", "keys", "errors"), required=True)
+    ap.add_argument("--scenario", choices=("frames", "odd_files", "keys", "errors"),
+                    required=True)
+    ap.add_argument("--own", nargs="*", default=[], help="the build's own animations")
     for name in ("dos", "image", "twin"):
         ap.add_argument(f"--{name}", required=True)
     ap.add_argument("--flic", help="an animation in the directory FLIC_DIR, shown too when "
@@ -233,7 +307,7 @@ def main():
     machines.require(a.machine)  # exits with 77 and the reason when it cannot run here
     with checks.scratch("fdplay-") as work:
         with machines.steps(f"the {a.scenario} scenario"):
-            {"frames": frames_scenario, "keys": keys_scenario,
+            {"frames": frames_scenario, "odd_files": odd_files_scenario, "keys": keys_scenario,
              "errors": errors_scenario}[a.scenario](a, work)
     return checks.verdict()
 
