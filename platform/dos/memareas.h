@@ -12,7 +12,10 @@
 
 // The BIOS data area, at 0040:0000. Only the fields this system reads are named.
 struct __attribute__((packed)) BiosDataArea {
-  u8 before4E[0x4E];
+  u8 before1A[0x1A];
+  u16 keyHead;       // 40:1A offset in this segment of the next key to read
+  u16 keyTail;       // 40:1C offset where the next key typed goes; equal: no key
+  u8 before4E[0x30];
   u16 pageOffset;    // 40:4E offset of the active page in text memory
   u8 cursor[8][2];   // 40:50 column and row of the cursor, for each of 8 pages
   u16 cursorShape;   // 40:60
@@ -22,6 +25,8 @@ struct __attribute__((packed)) BiosDataArea {
   u8 midnight;       // 40:70 set when the tick count passed midnight
   u8 breakFlag;      // 40:71 bit 7: Ctrl-Break was pressed since it was cleared
 };
+static_assert(offsetof(BiosDataArea, keyHead) == 0x1A, "BIOS data area layout");
+static_assert(offsetof(BiosDataArea, keyTail) == 0x1C, "BIOS data area layout");
 static_assert(offsetof(BiosDataArea, pageOffset) == 0x4E, "BIOS data area layout");
 static_assert(offsetof(BiosDataArea, cursor) == 0x50, "BIOS data area layout");
 static_assert(offsetof(BiosDataArea, activePage) == 0x62, "BIOS data area layout");
@@ -71,6 +76,11 @@ inline u8 CursorColumn(u8 page) { return ReadFar8(kSegment, offsetof(BiosDataAre
 inline u8 CursorRow(u8 page) { return ReadFar8(kSegment, offsetof(BiosDataArea, cursor) + page * 2 + 1); }
 // The low word of the tick count: enough to measure spans of under an hour.
 inline u16 TicksLow() { return ReadFar16(kSegment, offsetof(BiosDataArea, timerTicks)); }
+// Empties the keyboard buffer: the next key read is the next one typed. A key the
+// keyboard interrupt adds meanwhile moves only the tail and stays.
+inline void DropKeys() {
+  WriteFar16(kSegment, offsetof(BiosDataArea, keyHead), ReadFar16(kSegment, offsetof(BiosDataArea, keyTail)));
+}
 inline u8 BreakFlag() { return ReadFar8(kSegment, offsetof(BiosDataArea, breakFlag)); }
 inline void SetBreakFlag(u8 value) { WriteFar8(kSegment, offsetof(BiosDataArea, breakFlag), value); }
 

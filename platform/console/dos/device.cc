@@ -123,10 +123,11 @@ u16 NextKey() {
 }
 
 void FlushTypeAhead() {
-  // The keys go through the BIOS first: a Ctrl-C among them is a key like any other,
+  // The BIOS buffer is emptied first: a Ctrl-C among its keys is a key like any other,
   // whereas DOS, which checks for a break at the call's entry, would take it for one,
-  // echo "^C" into the screen and raise INT 23h.
-  while (KeyWaiting()) NextKey();
+  // echo "^C" into the screen and raise INT 23h. Emptied in place rather than read
+  // out, so that no keyboard call is made for keys nobody reads.
+  BiosData::DropKeys();
   Regs r;
   InitRegs(r);
   r.ah = 0x0C;  // flush the type-ahead buffer, then run input function AL
