@@ -42,9 +42,10 @@ MISSING_FOLDER_CODE = 2
 
 # How long the error bar stays, in seconds: at least (from Enter to the menu back), and
 # at most (from the bar seen to the menu seen; None: no bound). DOSBox's Delay counts its
-# own ticks and may end a little early; on a PC a slow host only lengthens what is seen,
-# and the waits bound it.
-BAR_SECONDS = {"dosbox": (4.0, 9.0), "qemu": (4.5, None), "bochs": (4.5, None)}
+# own ticks and may end a little early; a slow host only lengthens what is seen (DOSBox
+# under the whole suite's load took up to 14 s), so DOSBox's bound catches only a wait
+# that is several times too long, and on a PC the waits bound it.
+BAR_SECONDS = {"dosbox": (4.0, 20.0), "qemu": (4.5, None), "bochs": (4.5, None)}
 
 
 class Menu:
