@@ -127,11 +127,12 @@ class Bochs(pc.PC):
         if not self.running():
             raise pc.Failed("the machine is not running")
         count = self._prompts()
-        deadline = time.time() + 10
+        # Under a loaded host a SIGINT can be lost or answered late: ask again, patiently.
+        deadline = time.time() + 40
         while True:
             self.proc.send_signal(signal.SIGINT)
             try:
-                self._wait_prompts(count + 1, "the debugger's prompt", timeout=1)
+                self._wait_prompts(count + 1, "the debugger's prompt", timeout=3)
                 break
             except pc.Failed:
                 if time.time() > deadline or not self.running():
@@ -140,7 +141,7 @@ class Bochs(pc.PC):
             self._send(command)
             self._wait_prompts(count + n, f"debugger command {command!r}")
         self._send("c")
-        time.sleep(0.2)  # a SIGINT while "c" is still being taken is lost
+        time.sleep(0.5)  # a SIGINT while "c" is still being taken is lost
 
     def memory(self, address, size):
         if os.path.exists(self.memory_file):

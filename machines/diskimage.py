@@ -231,7 +231,7 @@ def make_iso(floppy, out, volume="SERVICE"):
 # El Torito: the boot record volume descriptor in sector 17 of a CD (2048-byte sectors)
 # names the boot catalog; its default entry gives the emulation and the image's sector.
 ISO_SECTOR = 2048
-EL_TORITO_SYSTEM = b"EL TORITO SPECIFICATION"
+EL_TORITO_SYSTEM = b"EL TORITO "  # the start of the boot system identifier
 EMULATIONS = {0: "none", 1: "1.2 MB floppy", 2: "1.44 MB floppy", 3: "2.88 MB floppy",
               4: "hard disk"}
 
