@@ -4,8 +4,7 @@
 bits 16
 cpu 386
 
-BIOS_DATA       equ 0040h
-BIOS_BREAK      equ 71h             ; bit 7: Ctrl-Break pressed
+%include "platform/dos/biosdata.inc"
 
 section .text
 
@@ -31,11 +30,7 @@ HoldCtrlC:
 global HoldBreakKey
 HoldBreakKey:
         mov     byte [cs:BreakNoted], 1
-        push    ds
-        push    BIOS_DATA
-        pop     ds
-        and     byte [BIOS_BREAK], 7Fh
-        pop     ds
+        CLEAR_BIOS_BREAK
         iret
 
 section .bss

@@ -29,8 +29,7 @@
 bits 16
 cpu 386
 
-BIOS_DATA       equ 0040h
-BIOS_BREAK      equ 71h             ; bit 7: Ctrl-Break pressed
+%include "platform/dos/biosdata.inc"
 SDA_CURRENT_PSP equ 10h             ; word in DOS's swappable data area
 
 extern ChildRunning
@@ -62,11 +61,7 @@ BreakKeyHandler:
         jmp     far [cs:BreakKeyOld]
 .take:
         mov     byte [cs:BreakFlag], 1
-        push    ds
-        push    BIOS_DATA
-        pop     ds
-        and     byte [BIOS_BREAK], 7Fh
-        pop     ds
+        CLEAR_BIOS_BREAK
 .none:
         iret
 
