@@ -26,6 +26,8 @@ VGA_BIOS = "/usr/share/vgabios/vgabios.bin"
 TOOL_BAR, STATUS_BAR = 32, 18
 
 PROMPT = b"<bochs:"
+# The words of a failure of the debugger itself, which machines.rerun runs again.
+DEBUGGER_SILENT = "no debugger prompt"
 
 # Floppy sizes in KB as bochsrc names their types.
 FLOPPY_TYPES = {1440: "1_44", 1200: "1_2", 720: "720k", 360: "360k", 2880: "2_88"}
@@ -114,7 +116,7 @@ class Bochs(pc.PC):
             if not self.running():
                 raise pc.Failed(f"{what}: Bochs ended: " + self._log_tail())
             if time.time() > deadline:
-                raise pc.Failed(f"{what}: no debugger prompt within {timeout} s")
+                raise pc.Failed(f"{what}: {DEBUGGER_SILENT} within {timeout} s")
             time.sleep(0.02)
 
     def _send(self, command):
