@@ -16,6 +16,10 @@ JOBS ?= $(shell nproc)
 DOS_IMAGE ?= $(CURDIR)/../shared/dos/freedos722.img
 FLIC_DIR ?= $(CURDIR)/../shared/flic
 OUTSIDE = -DDOS_IMAGE="$(abspath $(DOS_IMAGE))" -DFLIC_DIR="$(abspath $(FLIC_DIR))"
+# MENU=file: the menu file of the build (README: "Your own menu"). Passed to CMake only
+# when given, so that its cache keeps it for the commands after; MENU= goes back to the
+# default menu (menu/default.menu).
+MENU_SETTING = $(if $(filter command line,$(origin MENU)),-DKERBEL_MENU="$(if $(MENU),$(abspath $(MENU)))")
 # The floppy: a default image that is not there means a floppy without system files; a
 # named one that is not there is an error.
 FLOPPY_DOS_IMAGE = $(if $(filter file,$(origin DOS_IMAGE)),$(wildcard $(DOS_IMAGE)),$(DOS_IMAGE))
@@ -64,7 +68,7 @@ deps:
 	@sh tools/install_packages.sh "make $(GOALS)" $(PACKAGES)
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja $(OUTSIDE)
+	cmake -S . -B $(BUILD) -G Ninja $(OUTSIDE) $(MENU_SETTING)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build

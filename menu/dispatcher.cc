@@ -1,5 +1,6 @@
 // Acting on the operator's choices: a tool goes to the launcher, Escape to the DOS shell.
 
+#include "menu/items.h"
 #include "menu/kerbel.h"
 #include "menu/launcher.h"
 #include "menu/selmenu.h"
@@ -9,11 +10,6 @@
 #include "platform/graph/graph.h"
 
 namespace {
-
-// The tool of each menu choice 1..5, below the root of whichever drive holds it.
-const char* const ToolPaths[5] = {
-    "PMAGIC80\\pqmagic.exe", "vc\\vc.exe", "WIN95\\setup.exe", "Win98\\setupcor.exe",
-    "WinME\\setupcor.exe"};
 
 constexpr auto ShellLine1 = ToCp866("                               * * * ЭТО DOS * * *");
 constexpr auto ShellLine2 =
@@ -47,8 +43,8 @@ void RunDispatcher() {
     if (choice == 0) {
       shellDone = true;
       RunDosShell();
-    } else if (choice <= 5) {
-      LaunchTool(ToolPaths[choice - 1]);
+    } else if (choice <= MenuItemCount) {
+      LaunchTool(MenuItems[choice - 1].path, MenuItems[choice - 1].tail);
     }
   }
 }

@@ -2,7 +2,9 @@
 
 #include "menu/launcher.h"
 
+#include "menu/items.h"
 #include "menu/kerbel.h"
+#include "menu/layout.h"
 #include "menu/title.h"
 #include "platform/console/console.h"
 #include "platform/exec/exec.h"
@@ -16,31 +18,33 @@ constexpr u16 kErrorShownMs = 5000;
 
 }  // namespace
 
+using namespace menu_layout;
+
 void ShowErrorBar(u16 code) {
   SetColor(Yellow);
   SetFillStyle(SolidFill, Red);
-  Bar(90, 290, 550, 315);
+  Bar(kBarLeft, ErrorBarTop(MenuItemCount), kBarRight, ErrorBarBottom(MenuItemCount));
   ShortString line("ERROR - ");
   line.Append(Dec(code)).Append(" !!!");
-  OutTextXY(320, 300, line);
+  OutTextXY(kLabelX, ErrorTextRow(MenuItemCount), line);
 }
 
 void RemoveErrorBar() {
   SetFillStyle(SolidFill, Blue);
-  Bar(90, 290, 550, 315);
+  Bar(kBarLeft, ErrorBarTop(MenuItemCount), kBarRight, ErrorBarBottom(MenuItemCount));
 }
 
-void StartProgram(const ShortString& path) {
+void StartProgram(const ShortString& path, const ShortString& tail) {
   Crt::BreakBeforeStart();
-  Exec(path, "");
+  Exec(path, tail);
   Crt::BreakAfterStart(DosError == 0);
 }
 
-void LaunchTool(const ShortString& relativePath) {
+void LaunchTool(const ShortString& relativePath, const ShortString& tail) {
   for (char drive = 'Z'; drive >= 'C'; --drive) {
     ShortString candidate;
     candidate.Append(drive).Append(":\\").Append(relativePath);
-    StartProgram(candidate);
+    StartProgram(candidate, tail);
     if (DosError == 0) {
       // The tool has run; a fresh copy of the menu takes over. Its outcome changes
       // nothing here.

@@ -1,30 +1,15 @@
 // The selection menu: frame, list and highlight, and the key loop that moves it.
 
+#include "menu/items.h"
 #include "menu/kerbel.h"
+#include "menu/layout.h"
 #include "menu/selmenu.h"
 #include "platform/console/console.h"
-#include "platform/cp866.h"
 #include "platform/graph/graph.h"
 
 namespace {
 
-constexpr int kItems = 5;
-constexpr int kLabelRoom = 40;
-
-// "Запустить" is run, "Установить" install.
-constexpr Cp866Text<kLabelRoom> MenuItems[kItems] = {
-    ToCp866<kLabelRoom>("Запустить Partition Magic 8.0"),
-    ToCp866<kLabelRoom>("Запустить Volcov Commander"),
-    ToCp866<kLabelRoom>("Установить Windows 95"),
-    ToCp866<kLabelRoom>("Установить Windows 98"),
-    ToCp866<kLabelRoom>("Установить Windows Millennium Edition")};
-
-// Item k: label centred on (320, 100 + 30k), bar over columns 90..550, rows 90 + 30k
-// to 115 + 30k.
-constexpr int kLabelX = 320;
-int LabelRow(int item) { return 100 + 30 * item; }
-int BarTop(int item) { return 90 + 30 * item; }
-int BarBottom(int item) { return 115 + 30 * item; }
+using namespace menu_layout;
 
 enum : u8 { kEnter = 13, kEscape = 27, kUp = 72, kDown = 80 };
 
@@ -34,12 +19,14 @@ void DrawMenuFrame() {
   SetColor(Yellow);
   SetBkColor(LightBlue);
   SetFillStyle(XHatchFill, LightCyan);
-  Rectangle(80, 100, 560, 280);
+  const int bottom = FrameBottom(MenuItemCount);
+  Rectangle(kFrameLeft, kFrameTop, kFrameRight, bottom);
   FloodFill(201, 121, Yellow);  // the whole inside, whatever was drawn there
   SetColor(Blue);            // the outline in the screen's blue: not seen
-  Rectangle(80, 100, 560, 280);
+  Rectangle(kFrameLeft, kFrameTop, kFrameRight, bottom);
   SetFillStyle(SolidFill, Blue);
-  Bar(85, 105, 555, 275);  // leaves a 4-pixel cross-hatched band around the panel
+  // Leaves a 4-pixel cross-hatched band around the panel.
+  Bar(kFrameLeft + 5, kFrameTop + 5, kFrameRight - 5, PanelBottom(MenuItemCount));
   SetTextJustify(CenterText, CenterText);
   SetTextStyle(SmallFont, HorizDir, 7);
 }
@@ -52,13 +39,14 @@ void DrawMenuList(u8 item) {
   const u8 HighlightFillColor = LightCyan;
   SetColor(NormalTextColor);
   SetFillStyle(SolidFill, NormalFillColor);
-  Bar(90, 120, 550, 265);
-  for (int k = 1; k <= kItems; ++k) OutTextXY(kLabelX, LabelRow(k), MenuItems[k - 1].CStr());
-  if (item >= 1 && item <= kItems) {
+  const int count = MenuItemCount;
+  Bar(kBarLeft, BarTop(1), kBarRight, ListBottom(count));
+  for (int k = 1; k <= count; ++k) OutTextXY(kLabelX, LabelRow(k), MenuItems[k - 1].label);
+  if (item >= 1 && item <= count) {
     SetColor(HighlightTextColor);
     SetFillStyle(SolidFill, HighlightFillColor);
-    Bar(90, BarTop(item), 550, BarBottom(item));
-    OutTextXY(kLabelX, LabelRow(item), MenuItems[item - 1].CStr());
+    Bar(kBarLeft, BarTop(item), kBarRight, BarBottom(item));
+    OutTextXY(kLabelX, LabelRow(item), MenuItems[item - 1].label);
   }
 }
 
@@ -83,11 +71,11 @@ u8 RunSelectionMenu() {
         SelectionDone = true;
       }
       if (LastKey == kUp) {
-        CurrentItem = CurrentItem <= 1 ? kItems : CurrentItem - 1;
+        CurrentItem = CurrentItem <= 1 ? MenuItemCount : CurrentItem - 1;
         RedrawPending = true;
       }
       if (LastKey == kDown) {
-        CurrentItem = CurrentItem >= kItems ? 1 : CurrentItem + 1;
+        CurrentItem = CurrentItem >= MenuItemCount ? 1 : CurrentItem + 1;
         RedrawPending = true;
       }
       if (LastKey == kEnter) SelectionDone = true;
