@@ -31,8 +31,8 @@ constexpr int ErrorBarTop(int count) { return FrameBottom(count) + 10; }
 constexpr int ErrorBarBottom(int count) { return ErrorBarTop(count) + 25; }
 constexpr int ErrorTextRow(int count) { return ErrorBarTop(count) + 10; }
 
-// The title's credit line stands on row 459 (MaxY - 20) with capitals 7 rows tall and
-// accents above them from row 450 up: nine items keep the error bar (to row 435) clear
+// The title's credit line stands on row 459 (MaxY - 20), its capitals from row 453 (the
+// marks over Ё and Й a little higher): nine items keep the error bar (to row 435) clear
 // of it; a tenth would bring the bar down to row 465.
 constexpr int kMaxItems = 9;
 
