@@ -85,6 +85,7 @@ def main():
     ap.add_argument("--probe", required=True)
     ap.add_argument("--lower-bound", required=True)
     ap.add_argument("--cycles", default="fixed 3000")
+    ap.add_argument("--items", default="the build's menu", help="which menu, for the heading")
     args = ap.parse_args()
     failed = False
 
@@ -92,7 +93,7 @@ def main():
     steps = run_graphben(args.graphben, args.cycles)
     records = run_probe(args.kerbel, args.probe, args.cycles)
 
-    print(f"KERBEL.EXE at cycles={args.cycles}, timed by the resident probe (ticks of "
+    print(f"KERBEL.EXE with {args.items} at cycles={args.cycles}, timed by the resident probe (ticks of "
           f"{TICK_MS:.1f} ms):")
     if not records:
         print("  the probe wrote no figures")

@@ -4,6 +4,7 @@
 // menu_lower_bound bounds them on the host, step by step under the same names.
 #pragma once
 
+#include "menu/items.h"
 #include "menu/launcher.h"
 #include "menu/selmenu.h"
 #include "menu/title.h"
@@ -19,7 +20,7 @@ constexpr BenchStep kBenchSteps[] = {
     {"credit", DrawCreditLine},
     {"frame", DrawMenuFrame},
     {"list", [] { DrawMenuList(1); }},
-    {"move", [] { DrawMenuList(2); }},
+    {"move", [] { DrawMenuList(MenuItemCount > 1 ? 2 : 1); }},
     {"error-bar", [] { ShowErrorBar(3); }},
     {"error-gone", RemoveErrorBar},
     {"frame-again", DrawMenuFrame},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,39 @@ TEST(Counts, ErrorBarBelowTheFrameClearOfTheCreditLine) {
   const u16 code = ExecTwin::Log()[23].dosError;
   EXPECT_EQ(Differences(bar, Rendering(title, n, code)), 0);
   EXPECT_EQ(Differences(after, Rendering(title, 1, -1)), 0);
+}
+
+// For every choice: its tool on no drive, the error bar, and the frame drawn again over
+// the list with the chosen item highlighted, whose yellow labels cut the fill's region
+// into many runs: the menu comes back as the rules draw it. A list denser than the
+// default's (nine items, or a few labels full of letters) takes more runs than the
+// fill's 4 KB work buffer holds: the fill then ends early with grNoFloodMem, which the
+// menu does not read. In every menu tried the band and all around the panel still came
+// out whole and the panel covers the rest; the picture is what must hold, the status is
+// printed.
+TEST(Counts, FrameAgainAfterEveryChoice) {
+  const int n = MenuItemCount;
+  for (int k = 1; k <= n; ++k) {
+    SCOPED_TRACE(testing::Message() << "choice " << k << " of " << n);
+    StartToTheTitle();
+    const Picture title = Pictures::Snapshot();
+    std::vector<Hooks::Key> keys(k - 1, kDown);
+    keys.push_back(kEnter);
+    keys.push_back(kEsc);
+    Picture again;
+    int status = 1, typed = 0;
+    Hooks::OnTyping([&] {
+      if (typed++ == k) {
+        again = Pictures::Snapshot();
+        status = GraphResult();
+      }
+    });
+    Hooks::TypeLater(keys);
+    RunDispatcher();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(Differences(again, Rendering(title, 1, -1)), 0);
+    std::printf("choice %d of %d: the frame's fill again over the list: status %d\n", k, n, status);
+  }
 }
 
 // The most items the menu takes: the lowest error bar ends above the credit line's
