@@ -131,6 +131,7 @@ TEST(Counts, EveryScreenOfAWalkDownAndUpIsTheRules) {
 
 // Every label, the widest the menu file may hold among them, stays within the bars' ends.
 TEST(Counts, LabelsStayWithinTheBars) {
+  StartToTheTitle();  // the fonts registered
   for (int k = 1; k <= MenuItemCount; ++k) {
     const Pictures::Mask ink =
         Pictures::Ink(MenuItems[k - 1].label, SmallFont, kLabelSize, CenterText, CenterText, kLabelX, 240);
