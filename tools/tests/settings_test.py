@@ -2,7 +2,8 @@
 DOS_IMAGE=img`, then `make iso` and `make boot` without settings use the same floppy;
 each prints the settings it used and where they came from; `EXTRA=` sets one back to
 its default; a DOS image that is not there is refused and not kept; `make boot` without
-a DOS image stops before anything is installed or built.
+a DOS image stops before anything is installed or built, and `make iso` says that its
+CD does not boot.
 
 usage: settings_test.py SOURCE_DIR BUILD
 
@@ -114,6 +115,10 @@ def main():
         checks.check(rc != 0 and "make boot: without a DOS image the floppy does not boot" in said
                      and "cmake" not in said and "mkfloppy" not in said,
                      f"make boot without a DOS image stops first: {said!r}")
+        rc, said = make("iso", "DOS_IMAGE=", "default_DOS_IMAGE=/no/default.img")
+        checks.check(rc == 0 and "the CD does not boot either" in said and
+                     "a CD that boots" not in said,
+                     f"make iso without a DOS image says that the CD does not boot: {said!r}")
     return checks.verdict()
 
 
