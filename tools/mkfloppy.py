@@ -14,8 +14,11 @@ bootable. `make floppy` runs this with the make variables DOS_IMAGE and EXTRA.
 --extra DIR puts the operator's own files onto the floppy: every file below DIR (its
 subdirectories too) under the same names, except CONFIG.SYS and AUTOEXEC.BAT, whose
 lines are merged with the floppy's own (see config_sys, autoexec_bat).
-What does not fit the image, or a name DOS cannot hold, is refused before anything is
-written: an older image stays as it was."""
+What DOS would not find or could not run as given (a driver or program line whose file
+is not on the floppy as built, two start files DOS sees as one, a name DOS cannot hold),
+and what does not fit the image, is refused before anything is written, every fault of
+the folder in one run, one line each: an older image stays as it was. A batch file that
+AUTOEXEC.BAT starts without CALL gets its CALL, and a line says so."""
 
 import argparse
 import os
@@ -117,7 +120,8 @@ def find_program(dos, names):
 
 
 def near(dos, names):
-    """', the floppy has X' when a file of the same name is elsewhere on the floppy."""
+    """' (the floppy has A:\\X)' when a file of dos's name is elsewhere on the floppy
+    (for a name without extension, one of any extension); '' when none is."""
     base = dos.split("\\")[-1]
     same = sorted(n for n in names if n.split("\\")[-1] == base or
                   ("." not in base and n.split("\\")[-1].split(".")[0] == base))

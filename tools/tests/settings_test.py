@@ -7,8 +7,8 @@ CD does not boot.
 
 usage: settings_test.py SOURCE_DIR BUILD
 
-The settings come from the command line alone (none from the environment). The
-scratch build folder borrows BUILD's programs (bin/, dos/); make runs with the
+The settings come from the command line (the environment's only where a row says so).
+The scratch build folder borrows BUILD's programs (bin/, dos/); make runs with the
 build itself taken as done (-o build). The PC is not started: `make boot` runs with a
 MACHINES_PYTHON that runs every tool but boot_qemu.py, whose arguments it prints. The
 DOS image is one made here with a kernel and a shell of a few bytes (it is never
@@ -51,12 +51,13 @@ def main():
         os.chmod(python, os.stat(python).st_mode | stat.S_IXUSR)
         image = os.path.join(scratch, "floppy", "SERVICE.IMG")
 
-        def make(goal, *settings, done=True):
+        def make(goal, *settings, done=True, environment=None):
             cmd = ["make", "--no-print-directory", goal, f"BUILD={scratch}",
                    f"MACHINES_PYTHON={python}", *settings]
             if done:
                 cmd[1:1] = ["-o", "build", "-o", "deps"]
             env = {k: v for k, v in os.environ.items() if k not in ("DOS_IMAGE", "FLIC_DIR", "EXTRA")}
+            env.update(environment or {})
             r = subprocess.run(cmd, cwd=source, capture_output=True, text=True, env=env)
             return r.returncode, r.stdout + r.stderr
 
@@ -98,6 +99,10 @@ def main():
         rc, said = make("iso")
         checks.check(rc == 0 and f"DOS_IMAGE={dos_image} (kept)" in said,
                      f"... and the one kept before stays: {said!r}")
+
+        rc, said = make("iso", environment={"EXTRA": work, "DOS_IMAGE": "/no/env.img"})
+        checks.check(rc == 0 and f"DOS_IMAGE={dos_image} (kept), EXTRA={extra} (kept)" in said,
+                     f"kept settings before the environment's: {said!r}")
 
         rc, said = make("floppy", "EXTRA=")
         checks.check(rc == 0 and f"DOS_IMAGE={dos_image} (kept), EXTRA=none (default)" in said
