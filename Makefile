@@ -94,7 +94,8 @@ PACKAGES = $(sort $(BUILD_PACKAGES) \
 
 all: build
 
-deps:
+# The floppy's settings are checked before any package is installed (also under -j).
+deps: $(if $(filter floppy iso boot,$(GOALS)),floppy-settings)
 	@sh tools/install_packages.sh "make $(GOALS)" $(PACKAGES)
 
 build: deps
