@@ -8,13 +8,47 @@ JOBS ?= $(shell nproc)
 
 # What comes from outside the repository (README: "What comes from outside"), one
 # setting each, both optional: `make test DOS_IMAGE=/path/to/floppy.img FLIC_DIR=/path`.
-# These are their only defaults; CMake gets them on every configure and hands them to
-# the tests and benchmarks as environment variables of the same names.
+# CMake gets them on every configure and hands them to the tests and benchmarks as
+# environment variables of the same names.
 #   DOS_IMAGE  a DOS system floppy image: the FreeDOS tests and benchmarks boot from it,
 #              the service floppy takes its boot code, kernel and shell from it
 #   FLIC_DIR   a directory of extra FLI/FLC animation files for the decoder's tests
-DOS_IMAGE ?= $(CURDIR)/../shared/dos/freedos722.img
-FLIC_DIR ?= $(CURDIR)/../shared/flic
+default_DOS_IMAGE = $(abspath $(CURDIR)/../shared/dos/freedos722.img)
+default_FLIC_DIR = $(abspath $(CURDIR)/../shared/flic)
+# A directory of the operator's own files for the service floppy (drivers, their
+# CONFIG.SYS and AUTOEXEC.BAT lines); empty: none.
+default_EXTRA =
+
+# Kept settings: one given on the command line holds for the commands after it until it
+# is given again, so that `make boot` and `make iso` use the floppy as `make floppy`
+# was told to make it; given empty (`EXTRA=`) it is back at its default. They are kept
+# as absolute paths in $(SETTINGS_FILE) (`make clean` forgets them); a path that is not
+# there is not kept (the one kept before stays). One from the environment serves when
+# none is kept, and is not kept itself.
+KEPT_SETTINGS = DOS_IMAGE FLIC_DIR EXTRA
+SETTINGS_FILE = $(BUILD)/settings.mk
+-include $(SETTINGS_FILE)
+SETTINGS_GIVEN := $(foreach s,$(KEPT_SETTINGS),$(if $(filter command line,$(origin $s)),$s))
+define keep_setting
+ifneq ($(filter $1,$(SETTINGS_GIVEN)),)
+given_$1 := $$(if $$($1),$$(abspath $$($1)))
+kept_$1 := $$(if $$($1),$$(if $$(wildcard $$($1)),$$(given_$1),$$(kept_$1)))
+override $1 := $$(or $$(given_$1),$$(default_$1))
+else ifeq ($(origin $1),environment)
+$1 := $$(or $$(kept_$1),$$($1))
+else
+$1 := $$(or $$(kept_$1),$$(default_$1))
+endif
+endef
+$(foreach s,$(KEPT_SETTINGS),$(eval $(call keep_setting,$s)))
+ifneq ($(SETTINGS_GIVEN),)
+$(shell mkdir -p $(BUILD))
+$(file >$(SETTINGS_FILE),# The settings make keeps (make NAME=value changes one, make NAME= sets it back).)
+$(foreach s,$(KEPT_SETTINGS),$(if $(kept_$s),$(file >>$(SETTINGS_FILE),kept_$s = $(subst $$,$$$$,$(kept_$s)))))
+endif
+# Where a setting comes from, for the line a command prints.
+setting_from = $(if $(filter $1,$(SETTINGS_GIVEN)),$(if $(given_$1),given now,default),$(if \
+  $(kept_$1),kept,$(if $(filter environment,$(origin $1)),from the environment,default)))
 OUTSIDE = -DDOS_IMAGE="$(abspath $(DOS_IMAGE))" -DFLIC_DIR="$(abspath $(FLIC_DIR))"
 # MENU=file: the menu file of the build (README: "Your own menu"). Passed to CMake only
 # when given, so that its cache keeps it for the commands after; MENU= goes back to the
@@ -22,14 +56,14 @@ OUTSIDE = -DDOS_IMAGE="$(abspath $(DOS_IMAGE))" -DFLIC_DIR="$(abspath $(FLIC_DIR
 MENU_SETTING = $(if $(filter command line,$(origin MENU)),-DKERBEL_MENU="$(if $(MENU),$(abspath $(MENU)))")
 # The floppy: a default image that is not there means a floppy without system files; a
 # named one that is not there is an error.
-FLOPPY_DOS_IMAGE = $(if $(filter file,$(origin DOS_IMAGE)),$(wildcard $(DOS_IMAGE)),$(DOS_IMAGE))
+FLOPPY_DOS_IMAGE = $(if $(filter $(abspath $(default_DOS_IMAGE)),$(abspath $(DOS_IMAGE))),$(wildcard $(DOS_IMAGE)),$(DOS_IMAGE))
+FLOPPY_SETTINGS = DOS_IMAGE=$(or $(FLOPPY_DOS_IMAGE),none) ($(call setting_from,DOS_IMAGE)$(if \
+  $(FLOPPY_DOS_IMAGE),,: $(abspath $(DOS_IMAGE)) is not there)), EXTRA=$(or $(EXTRA),none) \
+  ($(call setting_from,EXTRA))
 
 # Runs a Python script with the DOS machines package (machines/) and the machines' own
 # programs, in the environment the build writes for the tests too (cmake/machines.cmake).
 MACHINES_PYTHON = $(BUILD)/bin/machines-python
-# A directory of the operator's own files for the service floppy (drivers, their
-# CONFIG.SYS and AUTOEXEC.BAT lines); empty: none.
-EXTRA ?=
 # What `make boot` starts the PC from: floppy (SERVICE.IMG) or iso (SERVICE.ISO in the CD drive).
 MEDIA ?= floppy
 
@@ -60,11 +94,12 @@ PACKAGES = $(sort $(BUILD_PACKAGES) \
   $(if $(filter test bench,$(GOALS)),$(TEST_PACKAGES)) \
   $(if $(filter boot,$(GOALS)),$(BOOT_PACKAGES)))
 
-.PHONY: all deps build run play test bench floppy iso boot clean
+.PHONY: all deps build run play test bench floppy iso boot clean floppy-settings
 
 all: build
 
-deps:
+# The floppy's settings are checked before any package is installed (also under -j).
+deps: $(if $(filter floppy iso boot,$(GOALS)),floppy-settings)
 	@sh tools/install_packages.sh "make $(GOALS)" $(PACKAGES)
 
 build: deps
@@ -87,8 +122,18 @@ test: build
 	  --output-junit $(abspath $(BUILD))/Testing/results.xml || rc=$$?; \
 	python3 tools/list_skips.py $(BUILD)/Testing/results.xml; exit $$rc
 
+# Before anything is installed or built: the floppy's settings, and what cannot work
+# with them (a named DOS image that is not there; make boot without a DOS image).
+floppy-settings:
+	@echo "make $(GOALS): the service floppy with $(FLOPPY_SETTINGS)"
+	@$(if $(and $(DOS_IMAGE),$(FLOPPY_DOS_IMAGE),$(if $(wildcard $(FLOPPY_DOS_IMAGE)),,x)),\
+	  echo "make $(GOALS): DOS image $(FLOPPY_DOS_IMAGE) not found"; exit 1)
+	@$(if $(and $(filter boot,$(GOALS)),$(if $(FLOPPY_DOS_IMAGE),,x)),\
+	  echo "make boot: without a DOS image the floppy does not boot; give one:" \
+	    "make boot DOS_IMAGE=/path/to/dos-floppy.img (it is kept for later commands)"; exit 1)
+
 # build/floppy/SERVICE.IMG: the service floppy (1.44 MB), bootable with DOS_IMAGE.
-floppy: build
+floppy: floppy-settings build
 	$(MACHINES_PYTHON) tools/mkfloppy.py --build $(BUILD) --dos-image "$(FLOPPY_DOS_IMAGE)" \
 	  --extra "$(EXTRA)"
 

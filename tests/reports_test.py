@@ -1,7 +1,7 @@
 """What `make test` and `make bench` report at their end, on a small CMake project of
 their own: tools/list_skips.py names the skipped tests with the reasons they gave (a
-script's "skipped:" line and exit code 77, a GoogleTest skip message) and leaves out the
-tests that ran; tools/run_benches.py runs every benchmark after one that failed too,
+script's "skipped:" line and exit code 77, a GoogleTest skip message), leaves out the
+tests that ran and closes with one line, also when nothing was skipped; tools/run_benches.py runs every benchmark after one that failed too,
 names the skipped ones with their reasons and the failed one, and exits 1 for it.
 
 usage: reports_test.py LIST_SKIPS.PY RUN_BENCHES.PY"""
@@ -67,6 +67,16 @@ def main():
         checks.check("  no input B: 1\n    area.gtest\n" in said,
                      "the GoogleTest skip under its message")
         checks.check("area.runs" not in said, "a test that ran is not listed")
+        checks.check(said.splitlines()[-1] == "2 tests skipped, for the reasons above.",
+                     f"the closing line counts them: {said.splitlines()[-1:]}")
+
+        # A run of the test that skipped nothing: a closing line too.
+        results = os.path.join(build, "ran.xml")
+        subprocess.run(["ctest", "--test-dir", build, "-R", "area.runs", "--output-junit", results],
+                       capture_output=True)
+        r = subprocess.run([sys.executable, list_skips, results], capture_output=True, text=True)
+        checks.check(r.returncode == 0 and r.stdout.strip() == "No test was skipped.",
+                     f"no skip: says so in one line: {r.stdout!r}")
 
         r = subprocess.run([sys.executable, run_benches, build], capture_output=True, text=True)
         said = r.stdout + r.stderr

@@ -5,8 +5,8 @@ usage: list_skips.py RESULTS.xml   (the JUnit file of `ctest --output-junit`)
 
 `make test` runs this after CTest. A Python test says why it is skipped in a line
 "skipped: <reason>" before it exits 77; a GoogleTest test in the message of its
-GTEST_SKIP(). Prints nothing when no test was skipped; the exit code is always 0, the
-run's own verdict is CTest's."""
+GTEST_SKIP(). The last line says how many were skipped, or that none was; the exit code
+is always 0, the run's own verdict is CTest's."""
 
 import sys
 import xml.etree.ElementTree as ET
@@ -51,6 +51,7 @@ def main():
         print(f"list_skips: cannot read the test results {sys.argv[1]}: {e}")
         return 0
     if not found:
+        print("\nNo test was skipped.")
         return 0
     by_reason = {}
     for name, why in found:
@@ -60,6 +61,7 @@ def main():
         print(f"  {why}: {len(names)}")
         for name in sorted(names):
             print(f"    {name}")
+    print(f"{len(found)} test{'s' if len(found) > 1 else ''} skipped, for the reasons above.")
     return 0
 
 

@@ -7,7 +7,8 @@ drives as from a floppy. The CD's own file system holds the floppy image as SERV
 usage: BUILD/bin/machines-python mkiso.py FLOPPY.IMG SERVICE.ISO
 
 Made with xorriso (or genisoimage when only that is installed, see
-machines/diskimage.py); a failure leaves an older image as it was."""
+machines/diskimage.py); a failure leaves an older image as it was. A floppy without
+system files makes a CD that does not boot either, and the last line says so."""
 
 import os
 import sys
@@ -25,10 +26,15 @@ def main():
         return 1
     try:
         diskimage.make_iso(floppy, out)
+        bootable = diskimage.kernel_files(diskimage.list_dir(floppy))
     except (OSError, ValueError, RuntimeError) as e:
         print(f"mkiso: {e}")
         return 1
-    print(f"{out}: a CD that boots {floppy} as drive A: (El Torito, 1.44 MB floppy emulation)")
+    if bootable:
+        print(f"{out}: a CD that boots {floppy} as drive A: (El Torito, 1.44 MB floppy emulation)")
+    else:
+        print(f"{out}: a CD with {floppy} as its boot image, which has no DOS on it: the CD "
+              "does not boot either (make iso DOS_IMAGE=... makes both bootable)")
     return 0
 
 

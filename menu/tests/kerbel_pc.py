@@ -261,8 +261,11 @@ def report_chain(got, kerbel, until_full):
     # The copy's block (prefix, image and claimed memory), its environment, two headers.
     check(block + 2 <= started[0] <= block + 2 + 64,
           f"a copy costs its block of {block} paragraphs and an environment")
+    # The bench's PC boots with its own CONFIG.SYS, not the service floppy's (whose
+    # figure bench-floppy prints); the line says which.
     print(f"figure: memory per copy {started[0]} paragraphs ({started[0] * 16} bytes), "
-          f"block {block}, free for the first tool {got[0]} paragraphs")
+          f"block {block}, free for the first tool {got[0]} paragraphs under the test "
+          f"PC's CONFIG.SYS ({', '.join(pc.DEFAULT_CONFIG_SYS)}), not the floppy's")
     if until_full:
         copies = len(started) + 1 + (1 if got[-1] is None else 0)
         why = ("the next tool did not start (error 8)" if got[-1] is None

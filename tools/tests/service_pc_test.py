@@ -11,9 +11,12 @@ usage: service_pc_test.py SCENARIO --machine qemu --build BUILD --screens kerbel
           shell screen is kept as --shot (default DIR/shell-cp866.png).
   iso     the CD image booted from the CD drive: the floppy in it is A:, the menu, a tool
           from C:, the fresh copy from A:, the shell and the patcher from A:, EXIT
-  extra   EXTRA with stand-ins of an operator's files: a driver that prints a line, a
-          RAM disk driver that gets drive D:, a program in AUTOEXEC.BAT that puts a tool
-          onto it; all before the menu, whose search then starts the tool from D:
+  extra   EXTRA with stand-ins of an operator's files, its start files written as
+          operators write them: a driver in a subfolder that prints a line, a RAM disk
+          driver that gets drive D:, a program in AUTOEXEC.BAT that puts tools onto it, a
+          batch file started without CALL, SET and PATH; all in their order before the
+          menu, whose search then starts the tools from D:, one of which shows the SET
+          and PATH in its environment
 """
 
 import os
@@ -188,29 +191,44 @@ def iso(s):
 def extra(s):
     s.screens()
     extra = os.path.join(s.work, "extra")
-    os.makedirs(extra)
-    for name in ("HELLO.SYS", "RAMDISK.SYS", "PUTTOOL.EXE", "STANDIN.EXE"):
-        shutil.copy(os.path.join(s.dos_tests, name), extra)
-    with open(os.path.join(extra, "CONFIG.SYS"), "wb") as f:
-        f.write(b"DEVICE=A:\\HELLO.SYS\r\nDEVICE=A:\\RAMDISK.SYS\r\n")
-    with open(os.path.join(extra, "AUTOEXEC.BAT"), "wb") as f:
-        # The operator's PAUSE holds the start so that its lines can be read.
-        f.write(b"A:\\PUTTOOL.EXE A:\\STANDIN.EXE VC\\VC.EXE\r\nPAUSE\r\n")
+    os.makedirs(os.path.join(extra, "drivers"))
+    os.makedirs(os.path.join(extra, "bin"))
+    for name, into in (("HELLO.SYS", "drivers/hello.sys"), ("RAMDISK.SYS", "RAMDISK.SYS"),
+                       ("PUTTOOL.EXE", "PUTTOOL.EXE"), ("STANDIN.EXE", "STANDIN.EXE"),
+                       ("ENVTOOL.EXE", "bin/envtool.exe")):
+        shutil.copy(os.path.join(s.dos_tests, name), os.path.join(extra, *into.split("/")))
+    # Written as operators write them: lower case, blanks around '=', a tab, LF line ends,
+    # a Ctrl-Z at the end, a driver in a subfolder, SET and PATH, a batch file of their
+    # own started without CALL (the floppy writes the CALL), and their PAUSE, which holds
+    # the start so that its lines can be read.
+    with open(os.path.join(extra, "config.sys"), "wb") as f:
+        f.write(b"device = a:\\drivers\\hello.sys\nfiles\t=\t30\nDEVICE=A:\\RAMDISK.SYS\n\x1a")
+    with open(os.path.join(extra, "bin", "init.bat"), "wb") as f:
+        f.write(b"echo INIT.BAT: the operator's batch file ran\r\n")
+    with open(os.path.join(extra, "autoexec.bat"), "wb") as f:
+        f.write(b"set operator=service floppy\nPATH A:\\BIN;C:\\\n"
+                b"A:\\PUTTOOL.EXE A:\\STANDIN.EXE VC\\VC.EXE\n"
+                b"a:\\puttool a:\\bin\\envtool.exe PMAGIC80\\PQMAGIC.EXE\n"
+                b"a:\\bin\\init.bat\nPAUSE\n\x1a")
     with pc.Machine(boot_image=s.floppy(extra), hard_disk=s.hard_disk(), out=s.out) as m:
         lines = m.wait_text(PAUSE_TEXT, 60)
         text = "\n".join(lines)
         check("HELLO.SYS: the operator's driver is loaded" in text,
-              "CONFIG.SYS loaded the operator's driver, which printed its line")
+              "CONFIG.SYS loaded the operator's driver from its subfolder, which printed its line")
         check("RAMDISK.SYS: a RAM disk of 20 KB is drive D:" in text,
               "the RAM disk driver got drive D: after the hard disk")
         check("PUTTOOL: A:\\STANDIN.EXE is D:\\VC\\VC.EXE" in text,
               "AUTOEXEC.BAT ran the operator's program, which put the tool onto D:")
-        order = [next((i for i, line in enumerate(lines) if t in line), -1)
-                 for t in ("HELLO.SYS:", "RAMDISK.SYS:", "PUTTOOL:", PAUSE_TEXT)]
+        check("INIT.BAT: the operator's batch file ran" in text,
+              "AUTOEXEC.BAT ran the operator's batch file")
+        order = [next((i for i, line in enumerate(lines) if t.upper() in line.upper()), -1)
+                 for t in ("HELLO.SYS:", "RAMDISK.SYS:", "PUTTOOL: A:\\STANDIN", "PUTTOOL: A:\\BIN",
+                           "INIT.BAT:", PAUSE_TEXT)]
         check(-1 not in order and order == sorted(order),
-              f"drivers, then the program, before the menu (rows {order})")
+              f"drivers, then the programs and the batch file in their order, then the "
+              f"operator's last line (rows {order})")
         m.key("spc")
-        s.menu(m, 1, "then the menu", 60)
+        s.menu(m, 1, "then the menu: the batch file came back", 60)
         m.key(*["down"] * (RAMDISK_ITEM - 1))
         s.menu(m, RAMDISK_ITEM, f"item {RAMDISK_ITEM}")
         m.key("ret")
@@ -218,6 +236,17 @@ def extra(s):
         check(path.upper() == "D:\\VC\\VC.EXE",
               f"the search finds the tool on the RAM disk D: before C: ({path})")
         print(f"figure: with the two drivers the first tool gets {free} paragraphs")
+        m.key("spc")
+        s.menu(m, 1, "the fresh copy's menu on item 1", 60)
+        m.key("ret")
+        shown = m.wait_text(standin.LAST_LINE, 30)
+        env = {l.strip().split("=")[0].upper(): l.strip().split("=", 1)[1]
+               for l in shown if l.startswith("  ") and "=" in l}
+        check(any(l.startswith("Environment tool D:\\PMAGIC80\\PQMAGIC.EXE") for l in shown),
+              f"item 1 starts the tool from the RAM disk: {shown[:1]}")
+        check(env.get("OPERATOR") == "service floppy" and
+              env.get("PATH", "").upper() == "A:\\BIN;C:\\",
+              f"the tool started from the menu sees AUTOEXEC.BAT's SET and PATH: {env}")
         m.key("spc")
         s.menu(m, 1, "the fresh copy's menu on item 1", 60)
         m.key("down", "down")
