@@ -18,6 +18,8 @@ default_FLIC_DIR = $(abspath $(CURDIR)/../shared/flic)
 # A directory of the operator's own files for the service floppy (drivers, their
 # CONFIG.SYS and AUTOEXEC.BAT lines); empty: none.
 default_EXTRA =
+# The menu file of the build (README: "Your own menu"); empty: menu/default.menu.
+default_MENU =
 
 # Kept settings: one given on the command line holds for the commands after it until it
 # is given again, so that `make boot` and `make iso` use the floppy as `make floppy`
@@ -25,7 +27,7 @@ default_EXTRA =
 # as absolute paths in $(SETTINGS_FILE) (`make clean` forgets them); a path that is not
 # there is not kept (the one kept before stays). One from the environment serves when
 # none is kept, and is not kept itself.
-KEPT_SETTINGS = DOS_IMAGE FLIC_DIR EXTRA
+KEPT_SETTINGS = DOS_IMAGE FLIC_DIR EXTRA MENU
 SETTINGS_FILE = $(BUILD)/settings.mk
 -include $(SETTINGS_FILE)
 SETTINGS_GIVEN := $(foreach s,$(KEPT_SETTINGS),$(if $(filter command line,$(origin $s)),$s))
@@ -49,17 +51,14 @@ endif
 # Where a setting comes from, for the line a command prints.
 setting_from = $(if $(filter $1,$(SETTINGS_GIVEN)),$(if $(given_$1),given now,default),$(if \
   $(kept_$1),kept,$(if $(filter environment,$(origin $1)),from the environment,default)))
-OUTSIDE = -DDOS_IMAGE="$(abspath $(DOS_IMAGE))" -DFLIC_DIR="$(abspath $(FLIC_DIR))"
-# MENU=file: the menu file of the build (README: "Your own menu"). Passed to CMake only
-# when given, so that its cache keeps it for the commands after; MENU= goes back to the
-# default menu (menu/default.menu).
-MENU_SETTING = $(if $(filter command line,$(origin MENU)),-DKERBEL_MENU="$(if $(MENU),$(abspath $(MENU)))")
+OUTSIDE = -DDOS_IMAGE="$(abspath $(DOS_IMAGE))" -DFLIC_DIR="$(abspath $(FLIC_DIR))" \
+  -DKERBEL_MENU="$(if $(MENU),$(abspath $(MENU)))"
 # The floppy: a default image that is not there means a floppy without system files; a
 # named one that is not there is an error.
 FLOPPY_DOS_IMAGE = $(if $(filter $(abspath $(default_DOS_IMAGE)),$(abspath $(DOS_IMAGE))),$(wildcard $(DOS_IMAGE)),$(DOS_IMAGE))
 FLOPPY_SETTINGS = DOS_IMAGE=$(or $(FLOPPY_DOS_IMAGE),none) ($(call setting_from,DOS_IMAGE)$(if \
   $(FLOPPY_DOS_IMAGE),,: $(abspath $(DOS_IMAGE)) is not there)), EXTRA=$(or $(EXTRA),none) \
-  ($(call setting_from,EXTRA))
+  ($(call setting_from,EXTRA)), MENU=$(or $(MENU),menu/default.menu) ($(call setting_from,MENU))
 
 # Runs a Python script with the DOS machines package (machines/) and the machines' own
 # programs, in the environment the build writes for the tests too (cmake/machines.cmake).
@@ -103,7 +102,7 @@ deps: $(if $(filter floppy iso boot,$(GOALS)),floppy-settings)
 	@sh tools/install_packages.sh "make $(GOALS)" $(PACKAGES)
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja $(OUTSIDE) $(MENU_SETTING)
+	cmake -S . -B $(BUILD) -G Ninja $(OUTSIDE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build

@@ -68,7 +68,8 @@ def main():
         rc, said = make("floppy", f"EXTRA={extra}", f"DOS_IMAGE={dos_image}")
         checks.require(rc == 0, f"make floppy EXTRA=dir DOS_IMAGE=img: {said!r}")
         checks.check(settings_line("floppy", said) == f"make floppy: the service floppy with "
-                     f"DOS_IMAGE={dos_image} (given now), EXTRA={extra} (given now)",
+                     f"DOS_IMAGE={dos_image} (given now), EXTRA={extra} (given now), "
+                     "MENU=menu/default.menu (default)",
                      f"make floppy names the settings it was given: {said!r}")
         made = floppy_files(image)
         checks.require(made.get("KERNEL.SYS") == b"a kernel" and "NOTE.TXT" in made and
@@ -80,7 +81,8 @@ def main():
             rc, said = make(goal)
             checks.check(rc == 0 and settings_line(goal, said) ==
                          f"make {goal}: the service floppy with DOS_IMAGE={dos_image} (kept), "
-                         f"EXTRA={extra} (kept)", f"make {goal} says it keeps them: {said!r}")
+                         f"EXTRA={extra} (kept), MENU=menu/default.menu (default)",
+                         f"make {goal} says it keeps them: {said!r}")
             checks.check(os.path.isfile(image) and floppy_files(image) == made,
                          f"make {goal} makes the same floppy: "
                          f"{sorted(floppy_files(image)) if os.path.isfile(image) else 'none'}")
