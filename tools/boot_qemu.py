@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """`make boot`: the service floppy build/floppy/SERVICE.IMG in a PC (QEMU, FreeDOS or the
 DOS it was made with), with a small FAT16 hard disk C: that holds a stand-in tool at each
-of the menu's five paths, so that every item starts something. The stand-in shows where
+of the menu's tool paths (the build's menu file), so that every item starts something. The stand-in shows where
 it was started from and how much memory it got, and ends at a key; then the menu's fresh
 copy comes up.
 
@@ -20,8 +20,16 @@ import sys
 from machines import pc
 from machines import standin
 
-def tour(m, out_dir):
-    """Menu, a tool, the fresh copy, the shell and back; one screenshot of each."""
+def menu_paths(build):
+    """The tool paths of the build's menu (MENU=file), as mkmenu listed them."""
+    with open(os.path.join(build, "menu", "items", "build.paths"), encoding="ascii") as f:
+        return [line.strip().upper() for line in f if line.strip()]
+
+
+def tour(m, out_dir, items):
+    """Menu, a tool (item 3, or the last of a shorter menu), the fresh copy, the shell and
+    back; one screenshot of each."""
+    item = min(3, items)
     shots = []
 
     def shot(name, screen):
@@ -31,12 +39,14 @@ def tour(m, out_dir):
 
     menu = shot("boot-menu.png", m.wait_steady("the menu after boot", 60, size=(640, 480)))
     print(f"AUTOEXEC.BAT reached {m.boot_seconds:.1f} s after the start ({m.boots} boot(s))")
-    m.key("down", "down")
-    shot("boot-item3.png", m.wait_steady("item 3 highlighted", 20, size=(640, 480), unlike=menu))
+    if item > 1:
+        m.key(*["down"] * (item - 1))
+        shot(f"boot-item{item}.png", m.wait_steady(f"item {item} highlighted", 20,
+                                                   size=(640, 480), unlike=menu))
     m.key("ret")
     path, free = standin.wait_screen(m)
     shot("boot-tool.png", m.screen())
-    print(f"item 3 started {path}, which got {free} paragraphs of memory")
+    print(f"item {item} started {path}, which got {free} paragraphs of memory")
     m.key("spc")
     shot("boot-fresh-copy.png", m.wait_steady("the fresh copy's menu", 30, size=(640, 480)))
     m.key("esc")
@@ -56,18 +66,22 @@ def main():
     image = os.path.join(build, "floppy", "SERVICE.IMG")
     standin_exe = os.path.join(build, "dos-tests", "STANDIN.EXE")
     iso = os.path.join(build, "floppy", "SERVICE.ISO")
-    for f, made_by in ((image, "floppy"), (standin_exe, "floppy"), (iso, "iso")):
+    paths_file = os.path.join(build, "menu", "items", "build.paths")
+    for f, made_by in ((image, "floppy"), (standin_exe, "floppy"), (paths_file, "floppy"),
+                       (iso, "iso")):
         if (made_by != "iso" or a.media == "iso") and not os.path.isfile(f):
             print(f"boot: {f} is missing (make {made_by} builds it)")
             return 1
     if not pc.diskimage.kernel_files(pc.diskimage.list_dir(image)):
         print(f"boot: {image} has no DOS on it; make floppy DOS_IMAGE=... makes it bootable")
         return 1
+    paths = menu_paths(build)
     window = bool(os.environ.get("DISPLAY"))
     try:
         # From the CD, the PC boots the floppy of its boot entry, plus the bench's
         # programs, which the machine puts onto it before it writes a CD of its own.
-        with pc.Machine(boot_image=iso if a.media == "iso" else image, hard_disk=standin.hard_disk(standin_exe),
+        with pc.Machine(boot_image=iso if a.media == "iso" else image,
+                        hard_disk=standin.hard_disk(standin_exe, paths),
                         display="gtk" if window else None, boot_cd=a.media == "iso") as m:
             if window:
                 print(f"QEMU runs the service {'CD' if a.media == 'iso' else 'floppy'}; close its "
@@ -76,7 +90,7 @@ def main():
                 return 0
             out_dir = os.path.join(build, "run")
             os.makedirs(out_dir, exist_ok=True)
-            tour(m, out_dir)
+            tour(m, out_dir, len(paths))
             m.stop()
         return 0
     except pc.Failed as e:

@@ -1,7 +1,9 @@
 // mkmenu: the menu file of the build checked and turned into the program's item table.
 //
-//   mkmenu <menu file> <out.cc>
+//   mkmenu <menu file> <out.cc> [<paths.txt>]
 //
+// paths.txt, when named, gets the items' tool paths, one a line in the menu's order, for
+// the commands that put stand-in tools where the menu looks (make boot).
 // Every fault of the file is named on a line of its own, "file:line: what", and nothing
 // is written then; the exit code is 1.
 #include <cstdio>
@@ -12,8 +14,8 @@
 #include "tools/mkmenu/menu_file.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: mkmenu <menu file> <out.cc>\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: mkmenu <menu file> <out.cc> [<paths.txt>]\n");
     return 1;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -38,13 +40,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", argv[1], fault.text.c_str());
   }
   if (!faults.empty()) return 1;
-  const std::string source = mkmenu::MenuItemsSource(items, argv[1]);
-  std::ofstream out(argv[2], std::ios::binary);
-  out << source;
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "mkmenu: cannot write %s\n", argv[2]);
-    return 1;
+  std::string paths;
+  for (const mkmenu::Item& item : items) paths += item.path + "\n";
+  const std::string outputs[][2] = {{argv[2], mkmenu::MenuItemsSource(items, argv[1])},
+                                    {argc == 4 ? argv[3] : "", paths}};
+  for (const auto& output : outputs) {
+    if (output[0].empty()) continue;
+    std::ofstream out(output[0], std::ios::binary);
+    out << output[1];
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "mkmenu: cannot write %s\n", output[0].c_str());
+      return 1;
+    }
   }
   return 0;
 }
