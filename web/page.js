@@ -166,7 +166,18 @@
     }
     return [w, h, base64(rgb)];
   };
-  pc.memory = (address, size) => base64(pc.emulator.read_memory(address, size));
+  // The PC's memory as the processor sees it. The video memory of a text mode is the
+  // VGA's own, read where the VGA keeps it (no read through the VGA, which would load
+  // its latches as the processor's reads do).
+  const VGA_WINDOWS = [0xA0000, 0xA0000, 0xB0000, 0xB8000];
+  pc.memory = (address, size) => {
+    const vga = pc.emulator.v86.cpu.devices.vga;
+    if (address >= 0xA0000 && address + size <= 0xC0000 && !vga.graphical_mode) {
+      const start = address - VGA_WINDOWS[vga.miscellaneous_graphics_register >> 2 & 3];
+      return base64(vga.vga_memory.subarray(start, start + size));
+    }
+    return base64(pc.emulator.read_memory(address, size));
+  };
   pc.disk = key => {
     const disk = key === "fda" ? pc.emulator.get_disk_fda()
       : key === "fdb" ? pc.emulator.get_disk_fdb()
