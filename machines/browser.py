@@ -122,6 +122,10 @@ class Browser(pc.PC):
         """The value of a JavaScript expression in the page (JSON-able)."""
         return self._request(eval=expression)
 
+    def click(self, selector):
+        """A mouse click on an element of the page (a button: '#ctrl-break')."""
+        self._request(click=selector)
+
     def page_shot(self, path):
         """A screenshot of the whole page (PNG), as a visitor sees it."""
         self._request(shot=os.path.abspath(path))

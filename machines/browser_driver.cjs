@@ -5,6 +5,8 @@
 //   {"open": URL}        -> {"ok": true}      once the page has loaded
 //   {"eval": EXPR}       -> {"ok": true, "value": ...} or {"ok": false, "error": "..."}
 //   {"shot": PATH}       -> {"ok": true}      a screenshot of the whole page as PNG
+//   {"click": SELECTOR}  -> {"ok": true}      a mouse click on the page's element
+//   {"logs": true}       -> {"ok": true, "value": [...]}  the page's messages since the last
 // End of input closes the browser. Usage: node browser_driver.cjs NODE_MODULES_DIR
 "use strict";
 
@@ -57,6 +59,9 @@ async function main() {
         answer({ ok: true, value: await page.evaluate(request.eval) });
       } else if (request.shot) {
         await page.screenshot({ path: request.shot });
+        answer({ ok: true });
+      } else if (request.click) {
+        await page.click(request.click);
         answer({ ok: true });
       } else if (request.logs) {
         answer({ ok: true, value: logs.splice(0) });

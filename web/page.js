@@ -178,6 +178,9 @@
     }
     return base64(pc.emulator.read_memory(address, size));
   };
+  // The VGA's text state: font plane 2 (32 bytes a character) and the cursor cell
+  // the screen blinks, for a rendering of the text screen of one's own.
+  pc.textFont = () => base64(pc.emulator.v86.cpu.devices.vga.plane2.subarray(0, 8192));
   pc.disk = key => {
     const disk = key === "fda" ? pc.emulator.get_disk_fda()
       : key === "fdb" ? pc.emulator.get_disk_fdb()
