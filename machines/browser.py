@@ -149,6 +149,10 @@ class Browser(pc.PC):
             if error or time.time() > deadline:
                 raise pc.Failed(f"the page did not start the PC: {error or 'no PC within 30 s'}")
             time.sleep(0.05)
+        # The PC's power-on: the browser and the page before it are the host's part.
+        self.powered_on = time.time()
+
+    powered_on = None
 
     def running(self):
         if self.stopped or not self.driver or self.driver.poll() is not None:
