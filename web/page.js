@@ -83,7 +83,10 @@
     const high = Math.max(window.innerHeight - 80, 200) / BASE_HEIGHT;
     let scale = Math.min(room, high);
     if (scale >= 1) scale = Math.floor(scale);
-    const w = `${Math.round(canvas.width * scale)}px`, h = `${Math.round(canvas.height * scale)}px`;
+    // A mode of half the width (320 x 200) shows each pixel twice as large.
+    const k = canvas.width <= BASE_WIDTH / 2 + 40 ? 2 : 1;
+    const w = `${Math.round(canvas.width * scale * k)}px`;
+    const h = `${Math.round(canvas.height * scale * k)}px`;
     if (canvas.style.width !== w || canvas.style.height !== h) {
       canvas.style.setProperty("width", w, "important");
       canvas.style.setProperty("height", h, "important");
