@@ -36,9 +36,17 @@ async function main() {
     executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
     defaultViewport: { width: 1400, height: 1000 },
   });
+  let ending = false;
   const end = async () => {
+    if (ending) return;
+    ending = true;
     await browser.close().catch(() => {});
-    fs.rmSync(profile, { recursive: true, force: true });
+    // The browser may still be writing its profile as it goes: tried a few times.
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (e) {
+      process.stderr.write(`browser driver: ${profile} left behind: ${e.message}\n`);
+    }
     process.exit(0);
   };
   let page = null;
