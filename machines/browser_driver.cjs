@@ -33,7 +33,8 @@ async function main() {
   // Chromium's sandbox refuses to run as root; only then it is switched off.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({
-    executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
+    // Over a pipe, not a port: the browser ends with the driver, however that ends.
+    executablePath: CHROMIUM, headless: true, userDataDir: profile, args, pipe: true,
     defaultViewport: { width: 1400, height: 1000 },
   });
   let ending = false;
