@@ -91,9 +91,11 @@ PACKAGES = $(sort $(BUILD_PACKAGES) \
   $(if $(filter run play test bench,$(GOALS)),$(RUN_PACKAGES)) \
   $(if $(filter floppy iso boot test bench,$(GOALS)),$(FLOPPY_PACKAGES)) \
   $(if $(filter test bench,$(GOALS)),$(TEST_PACKAGES)) \
-  $(if $(filter boot,$(GOALS)),$(BOOT_PACKAGES)))
+  $(if $(filter boot,$(GOALS)),$(BOOT_PACKAGES)) \
+  $(if $(filter web,$(GOALS)),$(FLOPPY_PACKAGES) $(WEB_PACKAGES)) \
+  $(if $(filter test bench,$(GOALS)),$(WEB_PACKAGES) $(BROWSER_PACKAGES)))
 
-.PHONY: all deps build run play test bench floppy iso boot clean floppy-settings
+.PHONY: all deps build run play test bench floppy iso boot web clean floppy-settings
 
 all: build
 
@@ -147,6 +149,22 @@ boot: $(if $(filter iso,$(MEDIA)),iso,floppy)
 # Every benchmark runs, whatever the others did; the end says which were skipped and why.
 bench: build
 	@python3 tools/run_benches.py $(BUILD)
+
+# --- The service disk in a browser -------------------------------------------------
+#   WEB_PACKAGES      make web, make test, make bench: npm (it installs the emulator
+#                     pinned in web/package-lock.json) and the BIOS and VGA BIOS the
+#                     page ships (seabios)
+#   BROWSER_PACKAGES  make test, make bench: the browser the browser PC runs in
+WEB_PACKAGES = nodejs npm seabios
+BROWSER_PACKAGES = chromium
+# The port `make web` serves the page on (127.0.0.1 only).
+WEB_PORT ?= 8086
+
+# build/web/: the page that boots the service floppy in a browser, then served on
+# 127.0.0.1 until Ctrl-C; the folder also works from any static web server.
+web: floppy
+	$(MACHINES_PYTHON) tools/mkweb.py --build $(BUILD)
+	$(MACHINES_PYTHON) tools/serve_web.py --build $(BUILD) --port $(WEB_PORT)
 
 clean:
 	rm -rf $(BUILD)

@@ -4,12 +4,17 @@
 # programs (TELL.COM, STOP.COM), the inputs from outside (cmake/outside.cmake: the DOS
 # system floppy image of the PCs, the extra animation files), and compiled modules kept
 # in the build tree, never beside the sources.
-set(MACHINE_NAMES dosbox qemu bochs)
+set(MACHINE_NAMES dosbox qemu bochs browser)
 set(MACHINE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/machines)
 file(MAKE_DIRECTORY ${MACHINE_PROGRAM_DIR})
+# The browser PC's page (web/CMakeLists.txt) and its DevTools client.
+set(WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/web-page)
+set(WEB_NPM_DIR ${CMAKE_BINARY_DIR}/npm)
 set(MACHINES_ENVIRONMENT
   "PYTHONPATH=${CMAKE_SOURCE_DIR}"
   "MACHINE_PROGRAMS=${MACHINE_PROGRAM_DIR}"
+  "WEB_PAGE=${WEB_PAGE_DIR}"
+  "WEB_NPM=${WEB_NPM_DIR}"
   "PYTHONPYCACHEPREFIX=${CMAKE_BINARY_DIR}/pycache"
   ${OUTSIDE_ENVIRONMENT})
 
@@ -27,9 +32,10 @@ file(CHMOD ${MACHINES_PYTHON} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
 set(MACHINE_TIMEOUT_dosbox 120)
 set(MACHINE_TIMEOUT_qemu 300)
 set(MACHINE_TIMEOUT_bochs 300)
+set(MACHINE_TIMEOUT_browser 300)
 
 # add_dos_test(AREA <area> BEHAVIOUR <behaviour> SCRIPT <script.py>
-#              MACHINES <dosbox|qemu|bochs>... [ARGS ...] [TIMEOUT <s>] [LABELS ...])
+#              MACHINES <dosbox|qemu|bochs|browser>... [ARGS ...] [TIMEOUT <s>] [LABELS ...])
 # Registers the scenario of <script.py> once per machine as <area>.<behaviour>.<machine>,
 # run as `script.py --machine <machine> ARGS...` and labelled with the machine's name.
 # In ARGS, <machine> stands for the machine's name (an output directory of its own, say).

@@ -4,6 +4,7 @@
   qemu    a PC in QEMU (SeaBIOS, standard VGA) booting a real DOS kernel from a floppy
           made from the DOS system floppy image plus the test's files
   bochs   the same PC in Bochs (another BIOS and another VGA BIOS)
+  browser the same PC in a web browser: the page of `make web` (v86) in headless Chromium
 
 A scenario is written once and run on each machine by its name:
 
@@ -32,7 +33,7 @@ import sys
 
 from machines import checks
 
-NAMES = ("dosbox", "qemu", "bochs")
+NAMES = ("dosbox", "qemu", "bochs", "browser")
 
 
 class Failed(Exception):

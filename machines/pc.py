@@ -575,6 +575,9 @@ def machine_class(name):
         return bochs.Bochs
     if name == "qemu":
         return Qemu
+    if name == "browser":  # the browser PC: the page of `make web` (machines/browser.py)
+        from machines import browser
+        return browser.Browser
     raise ValueError(f"no PC named {name!r}")
 
 def _is_cd(path):
@@ -602,6 +605,9 @@ def unavailable(name):
     if name == "bochs":
         from machines import bochs
         return bochs.unavailable()
+    if name == "browser":
+        from machines import browser
+        return browser.unavailable()
     if not shutil.which("qemu-system-i386"):
         return "qemu-system-i386 is not installed"
     return None

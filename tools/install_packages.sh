@@ -15,10 +15,13 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
   exit 1
 fi
 
+# A package counts as there when it is installed, or when an installed package provides
+# it (a nodejs that brings its own npm, say: Debian's npm would conflict with it).
 missing=
 for p in "$@"; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed' ||
-    missing="$missing $p"
+    dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null | grep '^install ok installed|' |
+      grep -q "[|, ]$p\([ ,]\|\$\)" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 missing=${missing# }

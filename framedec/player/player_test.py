@@ -27,8 +27,9 @@ SCREEN_W, SCREEN_H = 320, 200
 
 def machine_scale(machine):
     """How many screen pixels a mode 13h pixel takes each way in the machine's
-    pictures: DOSBox captures 320 x 200, QEMU's standard VGA shows 640 x 400."""
-    return 1 if machine == "dosbox" else 2
+    pictures: DOSBox captures 320 x 200, QEMU's standard VGA shows 640 x 400, the
+    browser PC's screen is the mode's own 320 x 200."""
+    return 1 if machine in ("dosbox", "browser") else 2
 
 
 def scaled(picture, k):

@@ -45,7 +45,8 @@ MISSING_FOLDER_CODE = 2
 # own ticks and may end a little early; a slow host only lengthens what is seen (DOSBox
 # under the whole suite's load took up to 14 s), so DOSBox's bound catches only a wait
 # that is several times too long, and on a PC the waits bound it.
-BAR_SECONDS = {"dosbox": (4.0, 20.0), "qemu": (4.5, None), "bochs": (4.5, None)}
+BAR_SECONDS = {"dosbox": (4.0, 20.0), "qemu": (4.5, None), "bochs": (4.5, None),
+               "browser": (4.5, None)}
 
 
 class Menu:

@@ -68,6 +68,10 @@ class Scenario:
         require(r.returncode == 0, f"mkfloppy: {(r.stdout + r.stderr).strip()}")
         return image
 
+    def pc(self, **options):
+        """The PC of --machine with these options (pc.PC's)."""
+        return pc.machine_class(self.args.machine)(**options)
+
     def hard_disk(self):
         return standin.hard_disk(os.path.join(self.dos_tests, "STANDIN.EXE"))
 
@@ -121,7 +125,7 @@ def font(s):
     os.makedirs(extra)
     with open(os.path.join(extra, "RU.TXT"), "wb") as f:
         f.write(CYRILLIC_TEXT.encode("cp866") + b"\r\n")
-    with pc.Machine(boot_image=s.floppy(extra), hard_disk=s.hard_disk(), out=s.out) as m:
+    with s.pc(boot_image=s.floppy(extra), hard_disk=s.hard_disk(), out=s.out) as m:
         s.menu(m, 1, "the service floppy boots to the title and menu on item 1", 60)
         m.key("esc")
         m.wait_text("A:\\>", 30)
@@ -160,6 +164,7 @@ def font(s):
 
 
 def iso(s):
+    require(s.args.machine == "qemu", "the CD drive is QEMU's")
     s.screens()
     floppy = s.floppy()
     cd = os.path.join(s.work, "SERVICE.ISO")
@@ -210,7 +215,7 @@ def extra(s):
                 b"A:\\PUTTOOL.EXE A:\\STANDIN.EXE VC\\VC.EXE\n"
                 b"a:\\puttool a:\\bin\\envtool.exe PMAGIC80\\PQMAGIC.EXE\n"
                 b"a:\\bin\\init.bat\nPAUSE\n\x1a")
-    with pc.Machine(boot_image=s.floppy(extra), hard_disk=s.hard_disk(), out=s.out) as m:
+    with s.pc(boot_image=s.floppy(extra), hard_disk=s.hard_disk(), out=s.out) as m:
         lines = m.wait_text(PAUSE_TEXT, 60)
         text = "\n".join(lines)
         check("HELLO.SYS: the operator's driver is loaded" in text,
@@ -258,7 +263,7 @@ def extra(s):
 
 
 def main():
-    ap = machines.scenario_arguments(names=("qemu",))
+    ap = machines.scenario_arguments(names=("qemu", "browser"))
     ap.add_argument("scenario", choices=["font", "iso", "extra"])
     ap.add_argument("--build", required=True)
     ap.add_argument("--screens", required=True)
