@@ -1,11 +1,19 @@
-"""The stand-in tool (STANDIN.EXE, menu/tests/standin.cc) at the menu's five tool paths on
-a hard disk C:, for the tests and for `make boot`, and what its screen says."""
+"""The stand-in tool (STANDIN.EXE, menu/tests/standin.cc) at the menu's tool paths on a
+hard disk C:, for the tests, `make boot` and `make web`, and what its screen says."""
 
-# The menu's tool paths, items 1 to 5 (DOS stores them in capitals).
+import os
+
+# The default menu's tool paths, items 1 to 5 (DOS stores them in capitals).
 TOOL_PATHS = ["PMAGIC80\\PQMAGIC.EXE", "VC\\VC.EXE", "WIN95\\SETUP.EXE",
               "WIN98\\SETUPCOR.EXE", "WINME\\SETUPCOR.EXE"]
 
 LAST_LINE = "Press a key to end."
+
+
+def menu_paths(build):
+    """The tool paths of the build's menu (MENU=file), as mkmenu listed them."""
+    with open(os.path.join(build, "menu", "items", "build.paths"), encoding="ascii") as f:
+        return [line.strip().upper() for line in f if line.strip()]
 
 
 def hard_disk(standin_exe, paths=TOOL_PATHS):

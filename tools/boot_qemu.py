@@ -20,12 +20,6 @@ import sys
 from machines import pc
 from machines import standin
 
-def menu_paths(build):
-    """The tool paths of the build's menu (MENU=file), as mkmenu listed them."""
-    with open(os.path.join(build, "menu", "items", "build.paths"), encoding="ascii") as f:
-        return [line.strip().upper() for line in f if line.strip()]
-
-
 def tour(m, out_dir, items):
     """Menu, a tool (item 3, or the last of a shorter menu), the fresh copy, the shell and
     back; one screenshot of each."""
@@ -75,7 +69,7 @@ def main():
     if not pc.diskimage.kernel_files(pc.diskimage.list_dir(image)):
         print(f"boot: {image} has no DOS on it; make floppy DOS_IMAGE=... makes it bootable")
         return 1
-    paths = menu_paths(build)
+    paths = standin.menu_paths(build)
     window = bool(os.environ.get("DISPLAY"))
     try:
         # From the CD, the PC boots the floppy of its boot entry, plus the bench's

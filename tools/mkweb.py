@@ -91,7 +91,8 @@ def npm_install(npm_dir):
 def hard_disk_files(build):
     """C: of the page: the stand-in at the menu's tool paths, the player, its decoder
     and the build's animations (C:\\FLIC)."""
-    files = standin.hard_disk(os.path.join(build, "dos-tests", "STANDIN.EXE"))
+    files = standin.hard_disk(os.path.join(build, "dos-tests", "STANDIN.EXE"),
+                              standin.menu_paths(build))
     for name in ("FDPLAY.EXE", "FRAMEDEC.EXE"):
         files[name] = os.path.join(build, "dos", name)
     for path in sorted(glob.glob(os.path.join(build, "flic", "*.FL[IC]"))):
