@@ -9,7 +9,8 @@ LAST_LINE = "Press a key to end."
 
 
 def hard_disk(standin_exe, paths=TOOL_PATHS):
-    """Files for pc.Machine(hard_disk=...): the stand-in at each path."""
+    """The files of a hard disk C: (machines.open(..., drives={"c": ...})): the stand-in
+    at each path."""
     return {p: standin_exe for p in paths}
 
 

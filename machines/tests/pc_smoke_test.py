@@ -18,7 +18,7 @@ import os
 import sys
 
 import machines
-from machines import pc
+from machines import diskimage, pc
 from machines.checks import check, require, verdict
 
 CASES = [
@@ -35,10 +35,10 @@ def main():
     machines.require(a.machine)
     marker = a.marker
     for what, disk, want_rc, want_file in CASES:
-        with pc.steps(what):
-            with pc.Machine({"MARKER.EXE": marker}, hard_disk=disk,
-                            autoexec=["A:\\MARKER.EXE", *pc.rc_lines("marker"),
-                                      "A:\\STOP.COM"]) as m:
+        drives = {"a": {"MARKER.EXE": marker}, "c": disk}
+        with machines.steps(what):
+            with machines.open(a.machine, drives,
+                               ["A:\\MARKER.EXE", machines.ExitCode("marker")]) as m:
                 print(f"{what}: booted in {m.boot_seconds:.1f} s ({m.boots} boot(s))")
                 rc = m.wait_rc("marker")
                 require(m.wait_stopped(), f"{what}: STOP.COM switched the PC off")
@@ -46,12 +46,12 @@ def main():
                 check(rc == want_rc and got == want_file,
                       f"{what}: exit code {rc}, C:\\RAN.TXT {got!r} "
                       f"(wanted {want_rc}, {want_file!r})")
-    with pc.steps("floppy changed in B:"):
-        with pc.Machine({}, autoexec=["@echo off"], floppy_b={"FIRST.TXT": b"first"},
-                        floppy_b_kb=360) as m:
+    with machines.steps("floppy changed in B:"):
+        with machines.open(a.machine, {"b": machines.Floppy({"FIRST.TXT": b"first"}, 360)},
+                           ["@echo off"], stop=False) as m:
             m.wait_text("A:\\>")
             other = os.path.join(m.dir, "other.img")
-            pc.diskimage.make_floppy(other, {"HELLO.TXT": b"from the second floppy"}, size_kb=720)
+            diskimage.make_floppy(other, {"HELLO.TXT": b"from the second floppy"}, size_kb=720)
             m.eject("b")
             m.insert("b", other)
             m.type_text("copy B:\\HELLO.TXT A:\\GOT.TXT\n")
@@ -63,7 +63,8 @@ def main():
                   f"typed at the prompt, a file copied from the floppy put into B:: "
                   f"A:\\GOT.TXT {got!r}")
     try:
-        with pc.Machine({}, config_sys=["SHELL=A:\\NOSHELL.COM /P"], boot_tries=2) as m:
+        with machines.open(a.machine, config_sys=["SHELL=A:\\NOSHELL.COM /P"],
+                           boot_tries=2) as m:
             check(False, f"boot without the shell: booted ({m.told()})")
     except pc.BootFailed as e:
         ok = "could not load the shell" in str(e) and str(e).startswith("2 boots failed")
