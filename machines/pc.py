@@ -234,7 +234,7 @@ class PC(Machine):
         """The screen kept as a PNG, named for a failure's message."""
         try:
             return f"last screen {self.screendump('boot_failed.png')[0]}"
-        except (Failed, OSError, ValueError) as e:
+        except (Failed, OSError, ValueError, subprocess.SubprocessError) as e:
             return f"no screen ({e})"
 
     def _log_tail(self):
