@@ -7,6 +7,10 @@ usage: pc_smoke_test.py --machine NAME MARKER.EXE
 MARKER.EXE writes its own path into C:\\RAN.TXT and ends with 0, or with 1 when it could
 not write the file: without a hard disk there is no drive C: to write to.
 
+PEEK.COM tells memory at the moment the batch comes to it: the text screen with a line
+the batch echoed, and the BIOS's date at F000:FFF5 (MM/DD/YY), a segment and an offset
+with hex letters.
+
 At the shell's prompt, typed commands copy a file from a floppy put into B: while the
 PC runs, after the floppy it booted with was taken out of B:.
 
@@ -15,6 +19,7 @@ that could not read its shell: the bench must recognise it, boot again, and give
 after its tries with the screen in the reason."""
 
 import os
+import re
 import sys
 
 import machines
@@ -46,6 +51,18 @@ def main():
                 check(rc == want_rc and got == want_file,
                       f"{what}: exit code {rc}, C:\\RAN.TXT {got!r} "
                       f"(wanted {want_rc}, {want_file!r})")
+    with machines.steps("memory told by PEEK.COM"):
+        lines = ["echo PEEK-SEES-THIS", machines.text_screen("screen"),
+                 machines.Peek("date", 0xF000, 0xFFF5, 8)]
+        with machines.open(a.machine, lines=lines) as m:
+            shown = [line for line in machines.text_lines(m.wait_peeked("screen"))
+                     if line.startswith("PEEK-SEES-THIS")]
+            cells = machines.text_rows(m.peeked("screen"))
+            check(len(cells) == 25 and shown,
+                  f"the text screen told, 25 rows, the echoed line on it: {shown}")
+            date = m.wait_peeked("date")
+            check(re.fullmatch(rb"\d\d/\d\d/\d\d", date) is not None,
+                  f"the BIOS date at F000:FFF5 told: {date!r}")
     with machines.steps("floppy changed in B:"):
         with machines.open(a.machine, {"b": machines.Floppy({"FIRST.TXT": b"first"}, 360)},
                            ["@echo off"], stop=False) as m:
