@@ -64,11 +64,17 @@ function(add_dos_program target)
   add_custom_target(${target}_mz ALL DEPENDS ${exe})
 endfunction()
 
+# The BIOS data area's fields as NASM constants, written at build time from the C++
+# layout (platform/dos/memareas.h) by platform/dos/biosfields.cc: the one declaration
+# both languages read. Every assembly source may %include "platform/dos/biosfields.inc".
+set(BIOS_FIELDS_INC ${CMAKE_BINARY_DIR}/platform/dos/biosfields.inc)
+
 # add_flat_binary(<target> OUTPUT <path> SOURCE <file.asm> [INCLUDE <dir>] [DEPENDS ...])
 # Assembles a flat binary (`nasm -f bin`: a .COM file, or an image with its own header)
 # into <path>, with the tree's NASM warnings; <target> builds it with `all`. INCLUDE is
-# the directory of its %include files (default: the source's own), DEPENDS the files
-# beside the source that a change of must assemble it again.
+# the directory of its %include files (default: the source's own; the build tree's
+# generated includes are found too), DEPENDS the files beside the source that a change
+# of must assemble it again.
 function(add_flat_binary target)
   cmake_parse_arguments(F "" "OUTPUT;SOURCE;INCLUDE" "DEPENDS" ${ARGN})
   get_filename_component(source ${F_SOURCE} ABSOLUTE)
@@ -78,8 +84,8 @@ function(add_flat_binary target)
   get_filename_component(name ${F_OUTPUT} NAME)
   add_custom_command(OUTPUT ${F_OUTPUT}
     COMMAND ${CMAKE_ASM_NASM_COMPILER} ${NASM_WARNINGS} -f bin -I${F_INCLUDE}/
-            -o ${F_OUTPUT} ${source}
-    DEPENDS ${source} ${F_DEPENDS}
+            -I${CMAKE_BINARY_DIR}/ -o ${F_OUTPUT} ${source}
+    DEPENDS ${source} ${F_DEPENDS} ${BIOS_FIELDS_INC}
     COMMENT "Assembling ${name}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${F_OUTPUT})

@@ -53,9 +53,7 @@ function(add_dos_test)
     endif()
     set(name ${T_AREA}.${T_BEHAVIOUR}.${machine})
     string(REPLACE "<machine>" "${machine}" args "${T_ARGS}")
-    # Through machines.rerun: a run lost to the emulator's debugger goes again once.
-    add_test(NAME ${name}
-      COMMAND ${Python3_EXECUTABLE} -m machines.rerun ${script} --machine ${machine} ${args})
+    add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${script} --machine ${machine} ${args})
     set(timeout ${MACHINE_TIMEOUT_${machine}})
     if(T_TIMEOUT)
       set(timeout ${T_TIMEOUT})

@@ -1,14 +1,13 @@
 """The PC in Bochs: another BIOS (BIOS-bochs-latest) and another VGA BIOS (the LGPL VGA
 BIOS) than QEMU's, the same images, DOS kernel and programs as every PC (pc.PC).
 
-Bochs runs in its X window on a private Xvfb display. Its internal debugger is the way
-into the machine: Bochs stops at its prompt before the first instruction and runs on
-"c"; a SIGINT gives the prompt back, where "writemem" copies memory into a file (the
-text screen, the BIOS keyboard buffer), and "c" runs on. Keys are X key events (xdotool
-keydown/keyup, so that Ctrl stays down around Pause for a Ctrl-Break); the screen is the
-window's picture without the tool bar above and the status bar below it. TELL.COM's
-bytes to port E9h come out on Bochs's standard output, STOP.COM's "Shutdown" to port
-8900h ends Bochs.
+Bochs runs in its X window on a private Xvfb display. It stops at its debugger's prompt
+before the first instruction and runs on "c"; after that the machine is never stopped:
+what a scenario learns comes from the lines DOS programs tell (TELL.COM's bytes to port
+E9h come out on Bochs's standard output) and from the picture. Keys are X key events
+(xdotool keydown/keyup, so that Ctrl stays down around Pause for a Ctrl-Break); the
+screen is the window's picture without the tool bar above and the status bar below it.
+STOP.COM's "Shutdown" to port 8900h ends Bochs.
 """
 
 import os
@@ -17,7 +16,7 @@ import signal
 import subprocess
 import time
 
-from machines import dosbox, pc, pngrgb, xdisplay
+from machines import diskimage, keys, pc, pngrgb, xdisplay
 
 BIOS = "/usr/share/bochs/BIOS-bochs-latest"
 VGA_BIOS = "/usr/share/vgabios/vgabios.bin"
@@ -26,8 +25,6 @@ VGA_BIOS = "/usr/share/vgabios/vgabios.bin"
 TOOL_BAR, STATUS_BAR = 32, 18
 
 PROMPT = b"<bochs:"
-# The words of a failure of the debugger itself, which machines.rerun runs again.
-DEBUGGER_SILENT = "no debugger prompt"
 
 # Floppy sizes in KB as bochsrc names their types.
 FLOPPY_TYPES = {1440: "1_44", 1200: "1_2", 720: "720k", 360: "360k", 2880: "2_88"}
@@ -35,9 +32,9 @@ FLOPPY_TYPES = {1440: "1_44", 1200: "1_2", 720: "720k", 360: "360k", 2880: "2_88
 
 def unavailable():
     """Why Bochs cannot run here, None when it can."""
-    for tool in ("bochs-bin", "Xvfb", "xdotool", "import"):
-        if not shutil.which(tool):
-            return f"{tool} is not installed"
+    why = pc.unavailable(["bochs-bin", "Xvfb", "xdotool", "import"])
+    if why:
+        return why
     for f in (BIOS, VGA_BIOS):
         if not os.path.isfile(f):
             return f"{f} is missing (Debian packages bochsbios, vgabios)"
@@ -46,17 +43,16 @@ def unavailable():
 
 class Bochs(pc.PC):
     name = "bochs"
-    # Each look at the text screen stops the machine for a moment: fewer while it boots.
-    boot_poll = 1.0
 
     def __init__(self, *args, **kw):
         if kw.pop("display", None):
             raise ValueError("Bochs runs on its own X display only")
+        if kw.get("boot_cd"):
+            raise ValueError("the Bochs PC boots from its floppy only")
         super().__init__(*args, **kw)
         self.rc_path = os.path.join(self.dir, "bochsrc")
         self.x = None
         self.wid = None
-        self.memory_file = os.path.join(self.dir, "memory.bin")
         self.window_file = os.path.join(self.dir, "window.png")
 
     def _config(self):
@@ -77,7 +73,6 @@ class Bochs(pc.PC):
             kind = FLOPPY_TYPES[self.floppy_b_kb]
             lines.append(f"floppyb: type={kind}, {kind}=\"{self.images['b']}\", status=inserted")
         if self.hard_disk is not None:
-            from machines import diskimage
             cylinders = self.hard_disk_mb * 1024 * 1024 // (diskimage.HEADS * diskimage.SECTORS * 512)
             lines.append(f"ata0-master: type=disk, mode=flat, path=\"{self.images['c']}\", "
                          f"cylinders={cylinders}, heads={diskimage.HEADS}, "
@@ -93,75 +88,42 @@ class Bochs(pc.PC):
                                          stdin=subprocess.PIPE, stdout=open(self.debug_log, "wb"),
                                          stderr=log, env=self.x.env, cwd=self.dir,
                                          start_new_session=True,
-                                         preexec_fn=pc._die_with_parent)
-        self._wait_prompts(1, "Bochs's debugger")
+                                         preexec_fn=pc.die_with_parent)
+        self._wait_prompt()
         self._send("c")
         self.wid = self.x.find_window("Bochs", self.running)
         if not self.wid:
             raise pc.Failed("no Bochs window: " + self._log_tail())
         self.x.xdotool("windowfocus", "--sync", self.wid, check=False)
 
-    # -- the debugger
+    # -- the debugger's prompt at the start
 
-    def _prompts(self):
-        try:
-            with open(self.debug_log, "rb") as f:
-                return f.read().count(PROMPT)
-        except FileNotFoundError:
-            return 0
-
-    def _wait_prompts(self, count, what, timeout=20):
+    def _wait_prompt(self, timeout=60):
         deadline = time.time() + timeout
-        while self._prompts() < count:
+        while True:
+            try:
+                with open(self.debug_log, "rb") as f:
+                    if PROMPT in f.read():
+                        return
+            except FileNotFoundError:
+                pass
             if not self.running():
-                raise pc.Failed(f"{what}: Bochs ended: " + self._log_tail())
+                raise pc.Failed("Bochs ended before it ran: " + self._log_tail())
             if time.time() > deadline:
-                raise pc.Failed(f"{what}: {DEBUGGER_SILENT} within {timeout} s")
+                raise pc.Failed(f"Bochs did not start within {timeout} s: " + self._log_tail())
             time.sleep(0.02)
 
     def _send(self, command):
         self.proc.stdin.write(command.encode() + b"\n")
         self.proc.stdin.flush()
 
-    def _debugger(self, *commands):
-        """Stops the machine at the debugger's prompt, gives it the commands, and runs
-        it on."""
-        if not self.running():
-            raise pc.Failed("the machine is not running")
-        count = self._prompts()
-        # Under a loaded host a SIGINT can be lost or answered late: ask again, patiently.
-        deadline = time.time() + 40
-        while True:
-            self.proc.send_signal(signal.SIGINT)
-            try:
-                self._wait_prompts(count + 1, "the debugger's prompt", timeout=3)
-                break
-            except pc.Failed:
-                if time.time() > deadline or not self.running():
-                    raise
-        for n, command in enumerate(commands, 2):
-            self._send(command)
-            self._wait_prompts(count + n, f"debugger command {command!r}")
-        self._send("c")
-        time.sleep(0.5)  # a SIGINT while "c" is still being taken is lost
-
-    def memory(self, address, size):
-        if os.path.exists(self.memory_file):
-            os.remove(self.memory_file)
-        self._debugger(f'writemem "{self.memory_file}" {address:#x} {size}')
-        with open(self.memory_file, "rb") as f:
-            data = f.read()
-        if len(data) != size:
-            raise pc.Failed(f"Bochs wrote {len(data)} of {size} bytes at {address:#x}")
-        return data
-
     # -- keys and screens
 
     def _press(self, name, hold_ms):
-        keys = dosbox.xdotool_key(name).split("+")
-        args = [a for k in keys for a in ("keydown", k)]
+        names = keys.x_name(name).split("+")
+        args = [a for k in names for a in ("keydown", k)]
         args += ["sleep", f"{hold_ms / 1000:.3f}"]
-        args += [a for k in reversed(keys) for a in ("keyup", k)]
+        args += [a for k in reversed(names) for a in ("keyup", k)]
         self.x.xdotool(*args)
 
     def screen(self):

@@ -23,50 +23,11 @@ import threading
 import time
 import urllib.parse
 
-from machines import pc, webserver
+from machines import keys, pc, webserver
+from machines.machine import Failed
 
 DRIVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "browser_driver.cjs")
 CHROMIUM = os.environ.get("CHROMIUM", "/usr/bin/chromium")
-
-# Set-1 scancodes (make codes; a break code is the make code + 80h, after E0h where
-# it has one) of the key names every machine takes.
-_CODES = {"esc": [0x01], "1": [0x02], "2": [0x03], "3": [0x04], "4": [0x05], "5": [0x06],
-          "6": [0x07], "7": [0x08], "8": [0x09], "9": [0x0A], "0": [0x0B], "minus": [0x0C],
-          "equal": [0x0D], "backspace": [0x0E], "tab": [0x0F], "bracket_left": [0x1A],
-          "bracket_right": [0x1B], "ret": [0x1C], "semicolon": [0x27],
-          "apostrophe": [0x28], "grave_accent": [0x29], "backslash": [0x2B], "comma": [0x33],
-          "dot": [0x34], "slash": [0x35], "asterisk": [0x37], "spc": [0x39],
-          "up": [0xE0, 0x48], "down": [0xE0, 0x50], "left": [0xE0, 0x4B],
-          "right": [0xE0, 0x4D], "home": [0xE0, 0x47], "end": [0xE0, 0x4F],
-          "pgup": [0xE0, 0x49], "pgdn": [0xE0, 0x51], "insert": [0xE0, 0x52],
-          "delete": [0xE0, 0x53], "f11": [0x57], "f12": [0x58],
-          "shift": [0x2A], "ctrl": [0x1D], "alt": [0x38]}
-_CODES.update({c: [code] for row, first in (("qwertyuiop", 0x10), ("asdfghjkl", 0x1E),
-                                            ("zxcvbnm", 0x2C))
-               for code, c in enumerate(row, first)})
-_CODES.update({f"f{n}": [0x3A + n] for n in range(1, 11)})
-# Ctrl-Break: with Ctrl down, Pause sends E0 46 E0 C6.
-_CTRL_PAUSE = [0xE0, 0x46]
-
-
-def _break_code(make):
-    return make[:-1] + [make[-1] | 0x80]
-
-
-def scancodes(name):
-    """(press, release) scancode lists of a key name ('ret', 'shift-h', 'ctrl-pause')."""
-    *mods, key = name.lower().split("-")
-    if key == "pause" and mods == ["ctrl"]:
-        keys = [_CODES["ctrl"], _CTRL_PAUSE]
-    else:
-        try:
-            keys = [_CODES[m] for m in mods] + [_CODES[key]]
-        except KeyError:
-            raise pc.Failed(f"no key named {name!r}") from None
-    press = [c for k in keys for c in k]
-    release = [c for k in reversed(keys) for c in _break_code(k)]
-    return press, release
-
 
 def page_dir():
     return os.environ.get("WEB_PAGE", "")
@@ -74,9 +35,11 @@ def page_dir():
 
 def unavailable():
     """Why the browser PC cannot run here, None when it can."""
-    for tool in ("node",):
-        if not shutil.which(tool):
-            return f"{tool} is not installed (Debian package nodejs)"
+    why = pc.unavailable([])
+    if why:
+        return why
+    if not shutil.which("node"):
+        return "node is not installed (Debian package nodejs)"
     if not os.path.isfile(CHROMIUM):
         return f"{CHROMIUM} is missing (Debian package chromium)"
     if not os.path.isfile(os.path.join(page_dir(), "index.html")):
@@ -88,7 +51,11 @@ def unavailable():
     return None
 
 
-class Browser(pc.PC):
+class Browser(pc.LivePC):
+    """The PC on the page's v86: TELL.COM's and PEEK.COM's lines from port E9h as the
+    page collected them, keys as scancodes, memory and the screen read from the page
+    while the PC runs on."""
+
     name = "browser"
 
     def __init__(self, *args, **kw):
@@ -107,15 +74,15 @@ class Browser(pc.PC):
     def _request(self, **request):
         with self.lock:
             if not self.driver or self.driver.poll() is not None:
-                raise pc.Failed("the browser is not running: " + self._log_tail())
+                raise Failed("the browser is not running: " + self._log_tail())
             self.driver.stdin.write((json.dumps(request) + "\n").encode())
             self.driver.stdin.flush()
             line = self.driver.stdout.readline()
         if not line:
-            raise pc.Failed("the browser ended: " + self._log_tail())
+            raise Failed("the browser ended: " + self._log_tail())
         reply = json.loads(line)
         if not reply["ok"]:
-            raise pc.Failed(f"the page: {reply['error']}")
+            raise Failed(f"the page: {reply['error']}")
         return reply.get("value")
 
     def evaluate(self, expression):
@@ -140,14 +107,14 @@ class Browser(pc.PC):
             self.driver = subprocess.Popen(["node", DRIVER, modules], stdin=subprocess.PIPE,
                                            stdout=subprocess.PIPE, stderr=log,
                                            start_new_session=True,
-                                           preexec_fn=pc._die_with_parent)
+                                           preexec_fn=pc.die_with_parent)
         self.proc = self.driver
         self._request(open=base + "index.html?" + urllib.parse.urlencode(query))
         deadline = time.time() + 30
         while not self.evaluate("servicePC.ready"):
             error = self.evaluate("servicePC.error")
             if error or time.time() > deadline:
-                raise pc.Failed(f"the page did not start the PC: {error or 'no PC within 30 s'}")
+                raise Failed(f"the page did not start the PC: {error or 'no PC within 30 s'}")
             time.sleep(0.05)
         # The PC's power-on: the browser and the page before it are the host's part.
         self.powered_on = time.time()
@@ -218,11 +185,14 @@ class Browser(pc.PC):
     def memory(self, address, size):
         data = base64.b64decode(self.evaluate(f"servicePC.memory({address}, {size})"))
         if len(data) != size:
-            raise pc.Failed(f"the page gave {len(data)} of {size} bytes at {address:#x}")
+            raise Failed(f"the page gave {len(data)} of {size} bytes at {address:#x}")
         return data
 
     def _press(self, name, hold_ms):
-        press, release = scancodes(name)
+        try:
+            press, release = keys.scancodes(name)
+        except ValueError as e:
+            raise Failed(str(e)) from None
         self.evaluate(f"servicePC.scancodes({press}), setTimeout(() => "
                       f"servicePC.scancodes({release}), {hold_ms}), 0")
 

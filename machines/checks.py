@@ -1,11 +1,11 @@
 """What every Python test of the tree does around its runs, whether it runs DOS programs
 or the host tools: checks printed as they go, the closing "N passed, N failed" line with
-the exit code CTest reads, the skip code, scratch directories that go away whatever
-happens, and the files and exit codes that the DOS programs leave behind.
+the exit code CTest reads, the skip code, the inputs from outside the repository,
+scratch directories that go away whatever happens.
 
     with checks.scratch("exec-") as work:
         ...
-        checks.check(checks.exit_code(rc_file) == 0, "ended with exit code 0")
+        checks.check(got == want, "the file as the host twin writes it")
     return checks.verdict()
 
 A check that the steps after it depend on is made with require(): when it fails, the
@@ -114,11 +114,3 @@ def written(path, binary=False):
         return None
     with open(path, "rb" if binary else "r", errors=None if binary else "replace") as f:
         return f.read()
-
-
-def exit_code(path):
-    """The exit code that dosbox.exit_code_lines wrote to path, or None when the line
-    that writes it never ran."""
-    text = written(path)
-    words = text.split() if text else []
-    return int(words[0]) if words and words[0].isdigit() else None

@@ -1,10 +1,11 @@
-"""DOSBox as a machine of the tests (Machine, the interface of the machines package), and
-the lower steps beneath it that the benches and `make run` use: run_headless() for
-programs that need no keyboard, Window for keys and screenshots under Xvfb.
+"""DOSBox as a machine of the tests (DosBox, a machine of the machines package), and the
+two steps beneath it that `make run` and `make play` use in the operator's own window:
+Session (the scratch drive, batch file and configuration) and Window (DOSBox on a
+private Xvfb display, for keys and screenshots).
 
 DOSBox never reports the DOS exit code and keeps running when a command list is cut,
-so every run goes through a batch file on a scratch drive, exit codes are written
-from inside DOS, and the process is killed at a deadline of our own.
+so every run goes through a batch file on a scratch drive, exit codes are told from
+inside DOS (batch.py), and the process is killed at a deadline of our own.
 """
 
 import os
@@ -14,8 +15,8 @@ import subprocess
 import tempfile
 import time
 
-import machines
-from machines import pngrgb, xdisplay
+from machines import batch, diskimage, keys, pngrgb, xdisplay
+from machines.machine import Failed, Floppy, Machine
 
 BASE_CONF = """[sdl]
 output=surface
@@ -33,49 +34,6 @@ pcspeaker=false
 [autoexec]
 {autoexec}
 """
-
-
-def errorlevel_lines(command):
-    """Batch lines of which exactly one runs command.format(n=N), N the last program's
-    exit code (0..255)."""
-    lines = ["if not errorlevel 1 " + command.format(n=0)]
-    for n in range(1, 255):
-        lines.append(f"if errorlevel {n} if not errorlevel {n + 1} " + command.format(n=n))
-    lines.append("if errorlevel 255 " + command.format(n=255))
-    return lines
-
-
-def exit_code_lines(out_name):
-    """Batch lines that write the last program's exit code (0..255) into out_name.
-
-    DOSBox opens a line's redirection before it evaluates the IF, so no line here
-    redirects: the one whose condition holds calls S:\\SETRC.BAT, which does."""
-    return errorlevel_lines("call s:\\setrc.bat {n} " + out_name)
-
-
-def wait_for_file(path, timeout):
-    """Waits until a DOS program has made the file; False when the time ran out."""
-    deadline = time.time() + timeout
-    while not os.path.exists(path):
-        if time.time() > deadline:
-            return False
-        time.sleep(0.2)
-    return True
-
-
-def wait_for_content(path, complete, timeout):
-    """Waits until a DOS program has written the file to its end, complete(text) telling
-    when that is; the text then, or None when the time ran out first."""
-    deadline = time.time() + timeout
-    while True:
-        if os.path.exists(path):
-            with open(path, "r", errors="replace") as f:
-                text = f.read()
-            if complete(text):
-                return text
-        if time.time() > deadline:
-            return None
-        time.sleep(0.2)
 
 
 class Session:
@@ -100,8 +58,6 @@ class Session:
             f.write("@echo off\n")
             for c in commands:
                 f.write(c + "\n")
-        with open(os.path.join(self.scratch, "SETRC.BAT"), "w", newline="\r\n") as f:
-            f.write("@echo %1>%2\n")
         autoexec = list(mounts) + [f"mount s {self.scratch}", "call s:\\run.bat"]
         if stop:
             autoexec.append("exit")
@@ -121,33 +77,6 @@ def _kill(proc):
     except ProcessLookupError:
         pass
     proc.wait()
-
-
-def run_headless(mounts, commands, timeout=60, cycles="max", until_file=None):
-    """Runs the commands in DOSBox without a window. Returns True when DOSBox ended by
-    itself before the deadline (False: it hung and was killed).
-
-    With until_file, for programs that never end: DOSBox is stopped as soon as a DOS
-    program has made that host file, and True means the file came in time."""
-    s = Session(cycles)
-    try:
-        conf = s.write_config(mounts, commands)
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        proc = subprocess.Popen(["dosbox", "-conf", conf], env=env, cwd=s.dir,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                start_new_session=True)
-        if until_file:
-            made = wait_for_file(until_file, timeout)
-            _kill(proc)
-            return made
-        try:
-            proc.wait(timeout=timeout)
-            return True
-        except subprocess.TimeoutExpired:
-            _kill(proc)
-            return False
-    finally:
-        s.cleanup()
 
 
 class Window:
@@ -288,24 +217,6 @@ def unavailable():
     return None
 
 
-# The interface's key names as xdotool names them.
-_XKEYS = {"ret": "Return", "esc": "Escape", "spc": "space", "up": "Up", "down": "Down",
-          "left": "Left", "right": "Right", "pause": "Pause", "backspace": "BackSpace",
-          "tab": "Tab", "ctrl": "ctrl", "shift": "shift", "alt": "alt"}
-
-
-def xdotool_key(name):
-    """'shift-p' -> 'shift+p', 'ctrl-pause' -> 'ctrl+Pause', 'f9' -> 'F9'."""
-    parts = name.split("-")
-    out = []
-    for p in parts:
-        if len(p) > 1 and p[0] == "f" and p[1:].isdigit():
-            out.append("F" + p[1:])
-        else:
-            out.append(_XKEYS.get(p, p))
-    return "+".join(out)
-
-
 def _host_path(root, dos_path, make_dirs=False):
     """The host path of a DOS path below root, matching existing names in any case (DOS
     names are case-blind; new ones are made in capitals)."""
@@ -319,7 +230,12 @@ def _host_path(root, dos_path, make_dirs=False):
     return here
 
 
-class Machine(machines.Machine):
+# The command that tells a line in DOSBox: a batch file on the scratch drive that
+# appends its words to S:\\TOLD.TXT.
+TELL = "call s:\\tell.bat"
+
+
+class DosBox(Machine):
     """DOSBox with drives from host directories (a Floppy drive is an image, mounted with
     imgmount). A: gets DOSBox's COMMAND.COM, so that the shell is at A:\COMMAND.COM as on
     the PCs. Told lines go into S:\TOLD.TXT on the scratch drive; files can be read at
@@ -327,8 +243,13 @@ class Machine(machines.Machine):
 
     name = "dosbox"
 
+    @classmethod
+    def from_drives(cls, drives, lines, out=None, stop=True, screen=False, **options):
+        """The DOSBox of machines.open()."""
+        return cls(drives, lines, out=out, stop=stop, screen=screen, **options)
+
     def __init__(self, drives, lines, out=None, stop=True, screen=False, cycles="max",
-                 timeout=None, **options):
+                 **options):
         for o in ("config_sys", "boot_image"):
             if options.pop(o, None) is not None:
                 raise ValueError(f"DOSBox cannot take {o}")
@@ -344,8 +265,7 @@ class Machine(machines.Machine):
         mounts = []
         for letter, content in sorted(drives.items()):
             letter = letter.lower()
-            if isinstance(content, machines.Floppy):
-                from machines import diskimage
+            if isinstance(content, Floppy):
                 image = os.path.join(self.session.dir, f"{letter}.img")
                 diskimage.make_floppy(image, content.files, size_kb=content.size_kb)
                 self.images[letter] = image
@@ -364,28 +284,17 @@ class Machine(machines.Machine):
             first = ["copy z:\\command.com a:\\ > nul", "a:"]
         elif "c" in drives:
             first = ["c:"]
-        commands = first + [c for line in lines for c in self._expand(line)]
+        commands = first + batch.expand(lines, TELL)
         self.conf = self.session.write_config(mounts, commands, stop=stop)
         self.proc = None
         self.window = None
         self.shots = 0
 
-    @staticmethod
-    def _expand(line):
-        if isinstance(line, machines.ExitCode):
-            return errorlevel_lines("call s:\\tell.bat " + line.tag + " {n}")
-        if isinstance(line, machines.Tell):
-            return ["call s:\\tell.bat " + line.text]
-        return [line]
-
     def put_files(self, drive, files):
         """Puts files (DOS path -> bytes or host path) onto a directory drive."""
         for name, content in files.items():
             dest = _host_path(self.drive_dirs[drive], name, make_dirs=True)
-            if isinstance(content, machines.Batch):
-                from machines import diskimage
-                content = diskimage.batch_file([c for line in content.lines
-                                                for c in self._expand(line)])
+            content = batch.content(content, TELL)
             if isinstance(content, (bytes, bytearray)):
                 with open(dest, "wb") as f:
                     f.write(content)
@@ -452,7 +361,6 @@ class Machine(machines.Machine):
     def read_file(self, drive, dos_path):
         drive = drive.lower()
         if drive in self.images:
-            from machines import diskimage
             return diskimage.read_file(self.images[drive], dos_path)
         path = self.host_path(drive, dos_path)
         if not os.path.isfile(path):
@@ -463,7 +371,6 @@ class Machine(machines.Machine):
     def copy_out(self, drive, dos_dir, host_dir):
         drive = drive.lower()
         if drive in self.images:
-            from machines import diskimage
             diskimage.copy_out(self.images[drive], dos_dir, host_dir)
             return
         src = self.host_path(drive, dos_dir) if dos_dir else self.drive_dirs[drive]
@@ -481,7 +388,7 @@ class Machine(machines.Machine):
 
     def _window(self):
         if not self.window:
-            raise machines.Failed("keys and screens need machines.open(..., screen=True)")
+            raise Failed("keys and screens need machines.open(..., screen=True)")
         return self.window
 
     def wait_program(self, name, timeout=30):
@@ -491,7 +398,7 @@ class Machine(machines.Machine):
         return self._window().title()
 
     def key(self, *names, gap=0.06):
-        self._window().key(*(xdotool_key(n) for n in names), gap=gap)
+        self._window().key(*(keys.x_name(n) for n in names), gap=gap)
 
     def type_text(self, text):
         lines = text.split("\n")

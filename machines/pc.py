@@ -1,68 +1,45 @@
-"""A PC with a real DOS kernel for the tests: QEMU (SeaBIOS, standard VGA) booting a floppy
-made from the DOS system floppy image plus a test's files. open() gives it as a machine of
-the machines package (the interface every scenario uses); Machine has more for the
-scenarios only a PC can run (a ready boot floppy, an ejected disk, the BIOS keyboard
-buffer, text screens read from video memory).
-
-    with pc.Machine({"MARKER.EXE": path}, autoexec=["A:\\MARKER.EXE", *pc.rc_lines("marker"),
-                                                     "A:\\STOP.COM"],
-                    hard_disk={"PMAGIC80\\PQMAGIC.EXE": path}) as m:
-        m.wait_told("marker")             # lines sent by A:\\TELL.COM
-        m.wait_stopped()
-        m.read_file("c", "RAN.TXT")
+"""What every PC with a real DOS kernel shares, whatever emulator runs it (qemu.py,
+bochs.py): the boot floppy made from the DOS system floppy image plus a test's files,
+a second floppy and a hard disk, the boot known by the line TELL.COM tells first,
+the told lines, keys typed one after another, files read back from the images.
 
 The boot floppy (A:, 1.44 MB unless said otherwise) also holds two programs of the
 machines (built into the directory MACHINE_PROGRAMS names):
-- A:\\TELL.COM text   writes DOS's buffers to disk, then sends "text" to the bench:
-                      wait_told() sees it; rc_lines() tells a program's exit code this way;
+- A:\\TELL.COM text   writes DOS's buffers to disk, then sends "text" to the debug port
+                      (E9h): wait_told() sees it; ExitCode lines tell exit codes this way;
 - A:\\STOP.COM        writes the buffers to disk and switches the PC off.
-Keys go through the QEMU monitor (key(), type_text(); QEMU key names: ret, esc, up, down,
-spc, shift-p, ctrl-pause, ...), screens are exact dumps (screen() as RGB, screendump() as
-PNG), text screens can be read as text (text()). Every wait has a deadline; no fixed sleeps.
-A boot whose kernel fails to read the floppy before AUTOEXEC.BAT runs (it then asks for the
-shell's path) is retried. Files come back from the images with read_file() once the machine
-has stopped (stop() quits it).
+Every wait has a deadline; no fixed sleeps. Files come back from the images with
+read_file() once the machine has stopped (stop() switches it off).
 
 Environment: DOS_IMAGE names the DOS system floppy image (the build's setting of that name);
-PC_KEEP=1 keeps the machine's directory (images, screens, QEMU log) for a look afterwards.
+PC_KEEP=1 keeps the machine's directory (images, screens, emulator log) for a look afterwards.
 """
 
 import ctypes
 import os
 import shutil
 import signal
-import socket
-import subprocess
 import struct
+import subprocess
 import sys
 import tempfile
 import time
 
-import machines
-from machines import checks, diskimage, dosbox, pngrgb
+from machines import batch, checks, diskimage, keys, pngrgb
+from machines.machine import Failed, Floppy, Machine, program_path, text_lines, text_rows
 
 DEFAULT_CONFIG_SYS = ["FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM A:\\ /E:1024 /P"]
 
-# What the kernel shows when it could not load the shell from the floppy.
-BOOT_FAILURE_TEXTS = ("Bad or missing Command Interpreter", "Enter the full shell command line")
-
+# The first line of every PC's AUTOEXEC.BAT tells this: DOS is up and runs the batch.
 BOOTED = "bench: booted"
 
-# QEMU key names of the characters type_text() can type.
-_KEYS = {" ": "spc", "\n": "ret", "\\": "backslash", "/": "slash", ".": "dot", ",": "comma",
-         "-": "minus", "=": "equal", ";": "semicolon", "'": "apostrophe", "*": "asterisk",
-         ":": "shift-semicolon", "_": "shift-minus", ">": "shift-dot", "<": "shift-comma",
-         "?": "shift-slash", "+": "shift-equal", "|": "shift-backslash", "\"": "shift-apostrophe"}
-
-
-Failed = machines.Failed
+# The commands that tell a line and memory on a PC.
+TELL = "A:\\TELL.COM"
+PEEK = "A:\\PEEK.COM"
 
 
 class BootFailed(Failed):
     """The machine did not reach AUTOEXEC.BAT, also not on a retry."""
-
-
-steps = machines.steps
 
 
 def dos_image():
@@ -82,68 +59,45 @@ def require_dos_image():
     return path
 
 
-def rc_lines(tag):
-    """Batch lines that tell the last program's exit code as 'tag N' (see rc, wait_rc).
-
-    FreeCOM opens a line's redirection before it evaluates IF, so the lines redirect
-    nothing; the one whose condition holds runs A:\\TELL.COM."""
-    return dosbox.errorlevel_lines(f"A:\\TELL.COM {tag} {{n}}")
-
-
-# Screens are compared by the 6-bit colour values behind them (pngrgb.dac_values):
-# QEMU widens them to 8 bits its own way (2Ah -> A8h), other renderings as 2Ah -> AAh.
-dac_values = pngrgb.dac_values
-read_png = pngrgb.read_rgb  # (width, height, RGB bytes) of a PNG file
+def dos_image_or_fail():
+    path = dos_image()
+    if not path:
+        raise Failed(checks.outside_missing("DOS_IMAGE"))
+    return path
 
 
-write_png = pngrgb.write_png
+def unavailable(tools):
+    """Why a PC cannot run here (no DOS image, a tool missing), None when it can; tools:
+    the emulator's own programs."""
+    if not dos_image():
+        return checks.outside_missing("DOS_IMAGE")
+    for tool in ("mformat", "convert", *tools):
+        if not shutil.which(tool):
+            return f"{tool} is not installed"
+    return None
 
 
-def read_ppm(path):
-    """(width, height, RGB bytes) of a binary PPM file, None while it is incomplete."""
-    with open(path, "rb") as f:
-        return parse_ppm(f.read(), path)
-
-
-def parse_ppm(raw, name):
-    """(width, height, RGB bytes) of binary PPM bytes, None when they are incomplete."""
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while pos < len(raw) and raw[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while pos < len(raw) and not raw[pos:pos + 1].isspace():
-            pos += 1
-        if pos >= len(raw):
-            return None
-        fields.append(raw[start:pos])
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise ValueError(f"{name}: not an 8-bit binary PPM")
-    w, h = int(fields[1]), int(fields[2])
-    data = raw[pos + 1:pos + 1 + w * h * 3]
-    return (w, h, data) if len(data) == w * h * 3 else None
-
-
-def _die_with_parent():
-    """In the child before QEMU starts: the kernel ends it when the test process dies
-    (killed at a time-out, say), so that no machine outlives its test."""
+def die_with_parent():
+    """In the child before the emulator starts: the kernel ends it when the test process
+    dies (killed at a time-out, say), so that no machine outlives its test."""
     libc = ctypes.CDLL(None, use_errno=True)
     libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
-# The bytes of a batch file with these lines. FreeCOM reads a long batch file more
-# slowly the further it gets: give a long run as several CALLed ones.
-batch_file = diskimage.batch_file
+def is_cd(path):
+    """True when path is an ISO 9660 CD image (its first volume descriptor in sector 16)."""
+    with open(path, "rb") as f:
+        f.seek(16 * 2048 + 1)
+        return f.read(5) == b"CD001"
 
 
-class PC(machines.Machine):
+class PC(Machine):
     """One PC: floppy A: (booted), optional floppy B: and hard disk C:. What every PC
     emulator shares: the images, the boot, TELL.COM's lines (port E9h, written by the
-    emulator into debug_log), the keys typed one after another, the text screen and the
-    BIOS keyboard buffer read from memory, files read back from the images. A subclass
-    starts the emulator (_start), presses a key (_press), reads memory (memory), takes
-    the screen (screen) and ends it (_kill, stop).
+    emulator into debug_log), the keys typed one after another, the screen dumps and the
+    files read back from the images. A subclass starts the emulator (_start), presses a
+    key (_press), takes the screen (screen), may recognise a boot that went wrong
+    (_boot_failure) and ends it (_kill, stop).
 
     files       dict DOS path -> bytes or host path, for the boot floppy
     config_sys  list of CONFIG.SYS lines (default DEFAULT_CONFIG_SYS)
@@ -162,8 +116,7 @@ class PC(machines.Machine):
     """
 
     name = None
-    # Seconds between the looks at the screen while the PC boots.
-    boot_poll = 0.2
+    peeks = True
 
     def __init__(self, files=None, config_sys=None, autoexec=None, hard_disk=None,
                  hard_disk_mb=8, floppy_b=None, floppy_b_kb=1440, floppy_kb=1440,
@@ -213,12 +166,12 @@ class PC(machines.Machine):
             shutil.rmtree(self.dir, ignore_errors=True)
 
     def _make_images(self):
-        first = f"@A:\\TELL.COM {BOOTED}"
-        bench = {n: machines.program_path(n) for n in ("TELL.COM", "STOP.COM")}
+        first = f"@{TELL} {BOOTED}"
+        bench = {n: program_path(n) for n in ("TELL.COM", "PEEK.COM", "STOP.COM")}
         if self.boot_image:
             # A ready floppy: the bench's programs go on it, its AUTOEXEC.BAT gets the
             # bench's first line.
-            if self.boot_cd and _is_cd(self.boot_image):
+            if self.boot_cd and is_cd(self.boot_image):
                 emulation, floppy = diskimage.iso_boot_image(self.boot_image)
                 if emulation != "1.44 MB floppy":
                     raise Failed(f"{self.boot_image} boots in {emulation} emulation, "
@@ -228,11 +181,11 @@ class PC(machines.Machine):
             else:
                 shutil.copy(self.boot_image, self.images["a"])
             own = diskimage.read_file(self.images["a"], "AUTOEXEC.BAT") or b""
-            bench["AUTOEXEC.BAT"] = batch_file([first]) + own
+            bench["AUTOEXEC.BAT"] = batch.batch_file([first]) + own
             diskimage.put_files(self.images["a"], bench)
         else:
-            files = {"CONFIG.SYS": batch_file(self.config_sys),
-                     "AUTOEXEC.BAT": batch_file([first] + self.autoexec), **bench}
+            files = {"CONFIG.SYS": batch.batch_file(self.config_sys),
+                     "AUTOEXEC.BAT": batch.batch_file([first] + self.autoexec), **bench}
             files.update(self.files)
             diskimage.make_floppy(self.images["a"], files, self.dos, size_kb=self.floppy_kb)
         if self.boot_cd:
@@ -244,8 +197,9 @@ class PC(machines.Machine):
             diskimage.make_hard_disk(self.images["c"], self.hard_disk, self.hard_disk_mb)
 
     def boot(self):
-        """Makes the images and starts the PC until AUTOEXEC.BAT runs; boots again when
-        the kernel could not load the shell. Raises BootFailed after boot_tries."""
+        """Makes the images and starts the PC until AUTOEXEC.BAT runs, which its first
+        line tells; boots again when that line did not come (or the emulator recognised
+        a boot that went wrong). Raises BootFailed after boot_tries."""
         why = ""
         for _ in range(self.boot_tries):
             self.boots += 1
@@ -263,15 +217,26 @@ class PC(machines.Machine):
                 if not self.running():
                     why = f"{self.name} ended: " + self._log_tail()
                     break
-                screen = "\n".join(self.text())
-                if any(t in screen for t in BOOT_FAILURE_TEXTS):
-                    why = "the kernel could not load the shell:\n" + screen.rstrip()
+                why = self._boot_failure()
+                if why:
                     break
-                time.sleep(self.boot_poll)
+                time.sleep(0.2)
             else:
-                why = "no AUTOEXEC.BAT within the time; screen:\n" + "\n".join(self.text()).rstrip()
+                why = f"no AUTOEXEC.BAT within {self.boot_timeout} s; " + self._last_screen()
             print(f"pc: boot {self.boots} failed ({why.splitlines()[0]})")
         raise BootFailed(f"{self.boots} boots failed; last: {why}")
+
+    def _boot_failure(self):
+        """Why the boot under way went wrong, where the emulator can see it without
+        stopping the machine; None: not seen (the deadline decides)."""
+        return None
+
+    def _last_screen(self):
+        """The screen kept as a PNG, named for a failure's message."""
+        try:
+            return f"last screen {self.screendump('boot_failed.png')[0]}"
+        except (Failed, OSError, ValueError, subprocess.SubprocessError) as e:
+            return f"no screen ({e})"
 
     def _log_tail(self):
         try:
@@ -299,26 +264,9 @@ class PC(machines.Machine):
             self._press(name, hold_ms)
             time.sleep(hold_ms / 1000 + gap)  # the release comes hold_ms after the press
 
-    def keys_waiting(self):
-        """The number of keys in the BIOS keyboard buffer that no program has read yet."""
-        head, tail = struct.unpack("<2H", self.memory(0x41A, 4))
-        return ((tail - head) % 32) // 2  # a ring of 16 words at 0040:001E..003D
-
-    def wait_keys_read(self, what="the keys typed were read", timeout=30):
-        """Waits until the BIOS keyboard buffer is empty: the program took every key."""
-        self.wait_for(lambda: self.keys_waiting() == 0, what, timeout, every=0.05)
-
     def type_text(self, text, gap=0.08):
         """Types text (letters, digits, blanks and the usual DOS punctuation)."""
-        for ch in text:
-            if ch.isalpha():
-                name = ("shift-" + ch.lower()) if ch.isupper() else ch
-            elif ch.isdigit():
-                name = ch
-            elif ch in _KEYS:
-                name = _KEYS[ch]
-            else:
-                raise ValueError(f"cannot type {ch!r}")
+        for name in keys.typed(text):
             self.key(name, gap=gap)
 
     # -- screens ----------------------------------------------------------------------
@@ -331,30 +279,7 @@ class PC(machines.Machine):
         dest = dest or f"screen{self.dumps}.png"
         if not os.path.dirname(dest):
             dest = os.path.join(self.out, dest)
-        return write_png(dest, shot), shot
-
-    def cells(self):
-        """The 80x25 text screen (page 0) as 25 rows of (character bytes, attribute
-        bytes); meaningless in graphics modes."""
-        raw = self.memory(0xB8000, 4000)
-        chars, attrs = raw[0::2], raw[1::2]
-        return [(chars[i:i + 80], attrs[i:i + 80]) for i in range(0, len(chars), 80)]
-
-    def text(self):
-        """The 25 lines of the 80x25 text screen (page 0) as text, characters outside
-        printable ASCII as blanks; meaningless in graphics modes."""
-        return [bytes(c if 32 <= c < 127 else 32 for c in chars).decode("ascii")
-                for chars, _ in self.cells()]
-
-    def wait_text(self, text, timeout=30):
-        """Waits until the text screen shows text; returns the screen's lines."""
-        def shown():
-            lines = self.text()
-            return lines if any(text in line for line in lines) else None
-        try:
-            return self.wait_for(shown, f"text {text!r} on the screen", timeout)
-        except Failed as e:
-            raise Failed(f"{e}; the screen:\n" + "\n".join(self.text() if self.running() else []))
+        return pngrgb.write_png(dest, shot), shot
 
     def wait_steady(self, what, timeout=30, size=None, unlike=None, settle=0.5):
         """Waits until two screens settle seconds apart are equal (and of the given
@@ -373,7 +298,7 @@ class PC(machines.Machine):
 
     def differences(self, got, want):
         # PCs widen the DAC's values their own ways: compared by the 6-bit values.
-        return pngrgb.differences(dac_values(got), dac_values(want))
+        return pngrgb.differences(pngrgb.dac_values(got), pngrgb.dac_values(want))
 
     # -- what DOS tells ---------------------------------------------------------------
 
@@ -410,245 +335,72 @@ class PC(machines.Machine):
         image, offset = self._image(drive)
         return diskimage.list_dir(image, dos_dir, offset)
 
+    # -- made from the interface's drives and lines ------------------------------------
 
-class Qemu(PC):
-    """The PC in QEMU (SeaBIOS, standard VGA): keys, memory and screen dumps through the
-    QEMU monitor on a socket, TELL.COM's lines through its debug console, STOP.COM's
-    port F4h an exit device."""
+    @classmethod
+    def from_drives(cls, drives, lines, out=None, stop=True, screen=False, **options):
+        """The PC of machines.open(): drive A: is the boot floppy (its files beside the
+        DOS system files), B: a second floppy, C: a hard disk; the lines run from
+        AUTOEXEC.BAT, then A:\\STOP.COM when stop. screen: a PC always has its screen."""
+        unknown = set(drives) - {"a", "b", "c"}
+        if unknown:
+            raise ValueError(f"a PC has drives A:, B: and C:, not {sorted(unknown)}")
+        options.pop("cycles", None)  # DOSBox's speed; a PC runs as fast as it can
 
-    name = "qemu"
+        def files(content):
+            size = None
+            if isinstance(content, Floppy):
+                content, size = content.files, content.size_kb
+            if content is None:
+                return None, size
+            return {name: batch.content(data, TELL, PEEK) for name, data in content.items()}, size
 
-    def __init__(self, *args, **kw):
-        super().__init__(*args, **kw)
-        self.monitor_path = os.path.join(self.dir, "monitor")
-        self.sock = None
+        a_files, a_kb = files(drives.get("a", {}))
+        b_files, b_kb = files(drives.get("b"))
+        c_files, _ = files(drives.get("c"))
+        if a_kb:
+            options["floppy_kb"] = a_kb
+        if b_kb:
+            options["floppy_b_kb"] = b_kb
+        autoexec = batch.expand(lines, TELL, PEEK) + (["A:\\STOP.COM"] if stop else [])
+        return cls(a_files, autoexec=autoexec, hard_disk=c_files, floppy_b=b_files, out=out,
+                   **options)
 
-    def _command(self):
-        cmd = ["qemu-system-i386", "-m", str(self.memory_mb), "-vga", "std", "-no-reboot",
-               "-display", self.display or "none"]
-        if self.boot_cd:
-            cmd += ["-boot", "d", "-drive", f"file={self.images['cd']},if=ide,index=2,media=cdrom,format=raw"]
-        else:
-            cmd += ["-boot", "a", "-drive", f"file={self.images['a']},if=floppy,format=raw,index=0"]
-        if self.floppy_b is not None:
-            cmd += ["-drive", f"file={self.images['b']},if=floppy,format=raw,index=1"]
-        if self.hard_disk is not None:
-            cmd += ["-drive", f"file={self.images['c']},if=ide,format=raw,index=0"]
-        cmd += ["-monitor", f"unix:{self.monitor_path},server,nowait",
-                "-debugcon", f"file:{self.debug_log}",
-                "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04"]
-        return cmd
 
-    def _start(self):
-        with open(self.emulator_log, "wb") as log:
-            self.proc = subprocess.Popen(self._command(), stdout=log, stderr=subprocess.STDOUT,
-                                         stdin=subprocess.DEVNULL, start_new_session=True,
-                                         preexec_fn=_die_with_parent)
-        self._connect()
-
-    def _connect(self):
-        deadline = time.time() + 20
-        while True:
-            try:
-                self.sock = socket.socket(socket.AF_UNIX)
-                self.sock.connect(self.monitor_path)
-                break
-            except OSError:
-                self.sock.close()
-                self.sock = None
-                if time.time() > deadline or not self.running():
-                    raise Failed("no QEMU monitor: " + self._log_tail())
-                time.sleep(0.05)
-        self._read_prompt()
-
-    def _kill(self):
-        if self.sock:
-            self.sock.close()
-            self.sock = None
-        if self.proc:
-            if self.proc.poll() is None:
-                self.proc.kill()
-            self.proc.wait()
-
-    def stop(self, timeout=20):
-        """Switches the PC off at once (monitor 'quit'); the images are then complete."""
-        if self.running():
-            try:
-                self.monitor("quit")
-            except (OSError, Failed):
-                pass
-            try:
-                self.proc.wait(timeout=timeout)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        self._kill()
-
-    # -- monitor ----------------------------------------------------------------------
-
-    def _read_prompt(self):
-        data = b""
-        deadline = time.time() + 30
-        self.sock.settimeout(30)
-        while not data.endswith(b"(qemu) "):
-            try:
-                chunk = self.sock.recv(65536)
-            except socket.timeout:
-                chunk = b""
-            if not chunk or time.time() > deadline:
-                raise Failed("the QEMU monitor stopped answering")
-            data += chunk
-        return data
-
-    def monitor(self, command):
-        """Runs one monitor command; returns what it printed."""
-        if not self.sock:
-            raise Failed("the machine is not running")
-        self.sock.sendall(command.encode() + b"\n")
-        if command == "quit":
-            return ""
-        out = self._read_prompt().decode(errors="replace")
-        # The monitor echoes the line as typed; the answer follows its end.
-        _, _, answer = out.partition("\r\n")
-        return answer[:-len("(qemu) ")].replace("\r\n", "\n")
-
-    def command(self, command):
-        """Runs a monitor command that prints nothing when it works; raises Failed with
-        what the monitor said otherwise (an unknown key name, a drive not there)."""
-        answer = self.monitor(command).strip()
-        if answer:
-            raise Failed(f"monitor '{command}': {answer}")
+class LivePC(PC):
+    """A PC whose emulator reads its memory while it runs on (QEMU's monitor, the browser
+    page's v86): the text screen and the BIOS keyboard buffer at any moment, no PEEK.COM
+    needed. A subclass gives memory(address, size)."""
 
     def memory(self, address, size):
         """size bytes of the PC's memory at a physical address."""
-        out = self.monitor(f"xp /{size}bx {address:#x}")
-        data = bytearray()
-        for line in out.splitlines():
-            _, _, rest = line.partition(":")
-            data += bytes(int(w, 16) for w in rest.split())
-        if len(data) != size:
-            raise Failed(f"the monitor gave {len(data)} of {size} bytes at {address:#x}")
-        return bytes(data)
+        raise NotImplementedError
 
-    def _press(self, name, hold_ms):
-        self.command(f"sendkey {name} {hold_ms}")
+    def keys_waiting(self):
+        """The number of keys in the BIOS keyboard buffer that no program has read yet."""
+        head, tail = struct.unpack("<2H", self.memory(0x41A, 4))
+        return ((tail - head) % 32) // 2  # a ring of 16 words at 0040:001E..003D
 
-    # -- floppies ---------------------------------------------------------------------
+    def wait_keys_read(self, what="the keys typed were read", timeout=30):
+        """Waits until the BIOS keyboard buffer is empty: the program took every key."""
+        self.wait_for(lambda: self.keys_waiting() == 0, what, timeout, every=0.05)
 
-    def eject(self, drive="a"):
-        """Takes the floppy out of drive A: or B:."""
-        self.command(f"eject -f floppy{'ab'.index(drive.lower())}")
+    def cells(self):
+        """The 80x25 text screen (page 0) as 25 rows of (character bytes, attribute
+        bytes); meaningless in graphics modes."""
+        return text_rows(self.memory(0xB8000, 4000))
 
-    def insert(self, drive, image):
-        """Puts a floppy image (copied first) into drive A: or B:."""
-        dest = self.images[drive.lower()]
-        if os.path.abspath(image) != os.path.abspath(dest):
-            shutil.copy(image, dest)
-        self.command(f"change floppy{'ab'.index(drive.lower())} {dest} raw")
+    def text(self):
+        """The 25 lines of the 80x25 text screen (page 0) as text, characters outside
+        printable ASCII as blanks; meaningless in graphics modes."""
+        return text_lines(self.memory(0xB8000, 4000))
 
-    def screen(self):
-        """The screen as the VGA shows it: (width, height, RGB bytes); 640x480 in mode
-        12h, 720x400 in 80x25 text mode."""
-        path = os.path.join(self.dir, "screen.ppm")
-        deadline = time.time() + 10
-        while True:
-            if os.path.exists(path):
-                os.remove(path)
-            self.monitor(f"screendump {path}")
-            shot = read_ppm(path) if os.path.exists(path) else None
-            if shot:
-                return shot
-            if time.time() > deadline:
-                raise Failed("QEMU wrote no screen dump")
-            time.sleep(0.05)
-
-
-
-# The PC most tests of a real DOS kernel use.
-Machine = Qemu
-
-
-def machine_class(name):
-    """The PC class of machine `name` ("qemu", "bochs")."""
-    if name == "bochs":
-        from machines import bochs
-        return bochs.Bochs
-    if name == "qemu":
-        return Qemu
-    if name == "browser":  # the browser PC: the page of `make web` (machines/browser.py)
-        from machines import browser
-        return browser.Browser
-    raise ValueError(f"no PC named {name!r}")
-
-def _is_cd(path):
-    """True when path is an ISO 9660 CD image (its first volume descriptor in sector 16)."""
-    with open(path, "rb") as f:
-        f.seek(16 * 2048 + 1)
-        return f.read(5) == b"CD001"
-
-
-def dos_image_or_fail():
-    path = dos_image()
-    if not path:
-        raise Failed(checks.outside_missing("DOS_IMAGE"))
-    return path
-
-
-def unavailable(name):
-    """Why PC `name` cannot run here (no DOS image, an emulator or tool missing), None when
-    it can."""
-    if not dos_image():
-        return checks.outside_missing("DOS_IMAGE")
-    for tool in ("mformat", "convert"):
-        if not shutil.which(tool):
-            return f"{tool} is not installed"
-    if name == "bochs":
-        from machines import bochs
-        return bochs.unavailable()
-    if name == "browser":
-        from machines import browser
-        return browser.unavailable()
-    if not shutil.which("qemu-system-i386"):
-        return "qemu-system-i386 is not installed"
-    return None
-
-
-def _expand(line):
-    """A batch line item of the machines package as the PC's lines."""
-    if isinstance(line, machines.ExitCode):
-        return rc_lines(line.tag)
-    if isinstance(line, machines.Tell):
-        return [f"A:\\TELL.COM {line.text}"]
-    return [line]
-
-
-def _files(content):
-    """(files, size in KB or None) of a drive given to open(), Batch files written out."""
-    size = None
-    if isinstance(content, machines.Floppy):
-        content, size = content.files, content.size_kb
-    if content is None:
-        return None, size
-    return {name: batch_file([c for line in data.lines for c in _expand(line)])
-            if isinstance(data, machines.Batch) else data
-            for name, data in content.items()}, size
-
-
-def open_machine(name, drives, lines, out=None, stop=True, **options):
-    """The PC as a machine of the machines package: drive A: is the boot floppy (its
-    files beside the DOS system files), B: a second floppy, C: a hard disk; the lines
-    run from AUTOEXEC.BAT, then A:\\STOP.COM when stop."""
-    unknown = set(drives) - {"a", "b", "c"}
-    if unknown:
-        raise ValueError(f"a PC has drives A:, B: and C:, not {sorted(unknown)}")
-    options.pop("cycles", None)  # DOSBox's speed; a PC runs as fast as it can
-    a_files, a_kb = _files(drives.get("a", {}))
-    b_files, b_kb = _files(drives["b"]) if "b" in drives else (None, None)
-    autoexec = [c for line in lines for c in _expand(line)] + (["A:\\STOP.COM"] if stop else [])
-    c_files, _ = _files(drives.get("c"))
-    if a_kb:
-        options["floppy_kb"] = a_kb
-    if b_kb:
-        options["floppy_b_kb"] = b_kb
-    return machine_class(name)(a_files, autoexec=autoexec, hard_disk=c_files, floppy_b=b_files,
-                   out=out, **options)
+    def wait_text(self, text, timeout=30):
+        """Waits until the text screen shows text; returns the screen's lines."""
+        def shown():
+            lines = self.text()
+            return lines if any(text in line for line in lines) else None
+        try:
+            return self.wait_for(shown, f"text {text!r} on the screen", timeout)
+        except Failed as e:
+            raise Failed(f"{e}; the screen:\n" + "\n".join(self.text() if self.running() else []))

@@ -17,7 +17,8 @@ def menu_paths(build):
 
 
 def hard_disk(standin_exe, paths=TOOL_PATHS):
-    """Files for pc.Machine(hard_disk=...): the stand-in at each path."""
+    """The files of a hard disk C: (machines.open(..., drives={"c": ...})): the stand-in
+    at each path."""
     return {p: standin_exe for p in paths}
 
 

@@ -8,6 +8,7 @@ const u8 DelayPattern[kPatternLength] = {0xF7, 0xD0, 0xF7, 0xD2, 0xB9, 0x37, 0x0
 const u8 DelayReplacement[kPatternLength] = {0xF7, 0xD0, 0xF7, 0xD2, 0xB8, 0x37, 0x00, 0x90, 0x90};
 
 u8 CopyBuffer[kCarrySize + kBlockSize];
+// The run's names (declared in patcher_names.h), kept beside the engine's other state.
 ShortString TargetName;
 ShortString BackupName;
 bool Patched;

@@ -3,7 +3,7 @@
 // divides into an overflow on fast processors.
 #pragma once
 
-#include "platform/shortstr.h"
+#include "patcher/patcher_names.h"
 #include "platform/types.h"
 
 constexpr int kPatternLength = 9;
@@ -17,10 +17,6 @@ extern const u8 DelayReplacement[kPatternLength];
 // Position p stands for file offset B - 8 + p while the block that begins at B is
 // handled: the carry first, then the block just read.
 extern u8 CopyBuffer[kCarrySize + kBlockSize];
-
-// The two names of a run: the file being repaired and its backup.
-extern ShortString TargetName;
-extern ShortString BackupName;
 
 // State of the last copy: whether any replacement was made, whether the whole source
 // was copied and both files closed without error, and whether a file was created

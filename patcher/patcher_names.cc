@@ -1,6 +1,5 @@
 #include "patcher/patcher_names.h"
 
-#include "patcher/patch_engine.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

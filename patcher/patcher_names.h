@@ -3,6 +3,10 @@
 
 #include "platform/shortstr.h"
 
+// The two names of a run: the file being repaired and its backup.
+extern ShortString TargetName;
+extern ShortString BackupName;
+
 // A copy with the letters a to z made capitals; every other byte unchanged.
 ShortString UpperCopy(const ShortString& s);
 

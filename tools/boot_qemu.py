@@ -17,8 +17,9 @@ import argparse
 import os
 import sys
 
-from machines import pc
-from machines import standin
+import machines
+from machines import diskimage, pngrgb, standin
+
 
 def tour(m, out_dir, items):
     """Menu, a tool (item 3, or the last of a shorter menu), the fresh copy, the shell and
@@ -27,7 +28,7 @@ def tour(m, out_dir, items):
     shots = []
 
     def shot(name, screen):
-        path = pc.write_png(os.path.join(out_dir, name), screen)
+        path = pngrgb.write_png(os.path.join(out_dir, name), screen)
         shots.append(path)
         return screen
 
@@ -66,7 +67,7 @@ def main():
         if (made_by != "iso" or a.media == "iso") and not os.path.isfile(f):
             print(f"boot: {f} is missing (make {made_by} builds it)")
             return 1
-    if not pc.diskimage.kernel_files(pc.diskimage.list_dir(image)):
+    if not diskimage.kernel_files(diskimage.list_dir(image)):
         print(f"boot: {image} has no DOS on it; make floppy DOS_IMAGE=... makes it bootable")
         return 1
     paths = standin.menu_paths(build)
@@ -74,9 +75,9 @@ def main():
     try:
         # From the CD, the PC boots the floppy of its boot entry, plus the bench's
         # programs, which the machine puts onto it before it writes a CD of its own.
-        with pc.Machine(boot_image=iso if a.media == "iso" else image,
-                        hard_disk=standin.hard_disk(standin_exe, paths),
-                        display="gtk" if window else None, boot_cd=a.media == "iso") as m:
+        with machines.open("qemu", {"c": standin.hard_disk(standin_exe, paths)}, stop=False,
+                           boot_image=iso if a.media == "iso" else image,
+                           display="gtk" if window else None, boot_cd=a.media == "iso") as m:
             if window:
                 print(f"QEMU runs the service {'CD' if a.media == 'iso' else 'floppy'}; close its "
                       "window (Ctrl+Alt+Q) to leave.")
@@ -87,7 +88,7 @@ def main():
             tour(m, out_dir, len(paths))
             m.stop()
         return 0
-    except pc.Failed as e:
+    except machines.Failed as e:
         print(f"boot: {e}")
         return 1
 

@@ -60,8 +60,8 @@ def seen(m, want, timeout):
 def boot_and_move(name, floppy, build, menus):
     """(seconds from the start to the menu, seconds of one highlight move) on PC name."""
     t0 = time.time()
-    m = pc.machine_class(name)(boot_image=floppy, hard_disk=mkweb.hard_disk_files(build))
-    with m:
+    with machines.open(name, {"c": mkweb.hard_disk_files(build)}, stop=False,
+                       boot_image=floppy) as m:
         # QEMU is on when its process starts; the browser PC once its page has loaded.
         started = getattr(m, "powered_on", None) or time.time() - m.boot_seconds
         menu = time.time() + seen(m, menus[1], 60)
@@ -112,7 +112,7 @@ def main():
         menus = {k: pngrgb.read_rgb(os.path.join(work, f"menu{k}.png")) for k in (1, 2)}
         figures = {}
         for name in ("browser", "qemu"):
-            reason = pc.unavailable(name)
+            reason = machines.unavailable(name)
             if reason:
                 print(f"{name} skipped: {reason}")
                 continue

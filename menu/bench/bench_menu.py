@@ -15,14 +15,12 @@
 import argparse
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
 
-from machines import dosbox
+import machines
 from machines.dosmemory import block_paragraphs, image_bytes, mz_header
-from machines.checks import scratch
 
 TICK_MS = 1000 / 18.2065
 LAYER_BUDGET = 18657
@@ -31,31 +29,37 @@ GOAL_SHOWN, GOAL_MOVE = 6, 2
 
 def run_graphben(exe, cycles):
     """{step: (ticks, status)} from GRAPHBEN's BENCH.TXT."""
-    with scratch("graphben-") as work:
-        shutil.copy(exe, os.path.join(work, "GRAPHBEN.EXE"))
-        dosbox.run_headless([f"mount c {work}"], ["c:", "GRAPHBEN.EXE"], timeout=240,
-                            cycles=cycles)
-        out = os.path.join(work, "BENCH.TXT")
-        if not os.path.exists(out):
+    with machines.open("dosbox", {"c": {"GRAPHBEN.EXE": exe}}, ["GRAPHBEN.EXE"],
+                       cycles=cycles) as m:
+        m.wait_stopped(240)
+        out = m.read_file("c", "BENCH.TXT")
+        if out is None:
             return None
         steps = {}
-        for line in open(out):
+        for line in out.decode(errors="replace").splitlines():
             parts = line.split()
             if len(parts) == 3:
                 steps[parts[0]] = (int(parts[1]) / 65536, parts[2])
         return steps
 
 
+def written_out(data):
+    """True once the probe's file holds all the records its header counts."""
+    if len(data) < 6 or data[:4] != b"PRB1":
+        return len(data) >= 6
+    return len(data) >= 6 + 8 * struct.unpack_from("<H", data, 4)[0]
+
+
 def run_probe(kerbel, probe, cycles):
     """The probe's records [(kind, time in ticks)], or None."""
-    with scratch("menuprobe-") as work:
-        shutil.copy(kerbel, os.path.join(work, "KERBEL.EXE"))
-        shutil.copy(probe, os.path.join(work, "POLLPROB.COM"))
-        out = os.path.join(work, "PROBE.DAT")
-        if not dosbox.run_headless([f"mount c {work}"], ["c:", "POLLPROB.COM", "KERBEL.EXE"],
-                                   timeout=240, cycles=cycles, until_file=out):
+    # The menu never ends: DOSBox is stopped once the probe has written its file.
+    files = {"KERBEL.EXE": kerbel, "POLLPROB.COM": probe}
+    with machines.open("dosbox", {"c": files}, ["POLLPROB.COM", "KERBEL.EXE"],
+                       cycles=cycles) as m:
+        try:
+            data = m.wait_file("c", "PROBE.DAT", written_out, timeout=240)
+        except machines.Failed:
             return None
-        data = open(out, "rb").read()
         if data[:4] != b"PRB1":
             return None
         (count,) = struct.unpack_from("<H", data, 4)

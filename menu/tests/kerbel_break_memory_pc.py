@@ -38,44 +38,51 @@ from machines.checks import check, verdict
 
 BREAK = "ctrl-pause"
 
+# The text screen told just before the batch's BRKTOOL runs, when the menu has ended.
+AFTER = "after"
+SCREEN_AFTER = machines.text_screen(AFTER)
+
 
 def menu_shown(m, menu, what):
     """Waits for the screen menu; counts the check either way and returns it."""
     try:
         m.wait_screen(menu, what, timeout=60, dest=what.split(":")[0] + "_last.png")
-    except pc.Failed as e:
+    except machines.Failed as e:
         return check(False, str(e))
     return check(True, what)
 
 
 def text_mode_prompt(m, what):
-    """The screen is in 80x25 text mode with the batch's lines on it and no '^C'.
+    """The screen is in 80x25 text mode with the batch's lines on it and no '^C'; the
+    text as SCREEN_AFTER told it, in the batch after the menu; returns its lines.
 
     A '^C' that DOS wrote while the menu's graphics were still on is wiped by the switch
     to text mode; what this sees is a break that DOS still found pending after the menu
     had ended (it would write '^C' at the batch's next line)."""
+    lines = machines.text_lines(m.wait_peeked(AFTER))
     w, h, _ = m.screen()
-    lines = m.text()
     check((w, h) == (720, 400), f"{what}: the screen in 80x25 text mode ({w}x{h})")
     marks = [line.rstrip() for line in lines if "^C" in line]
     check(not marks, f"{what}: no ^C from DOS after the menu ended {marks}")
+    return lines
 
 
 def vectors_batch(before_menu=()):
-    """The menu between two VECS runs, its exit code told, then BRKTOOL's line."""
-    return ["A:\\VECS.EXE > A:\\V0.TXT", *before_menu, "A:\\KERBEL.EXE", *pc.rc_lines("kerbel"),
-            "A:\\VECS.EXE > A:\\V1.TXT", "A:\\BRKTOOL.EXE", "A:\\STOP.COM"]
+    """The menu between two VECS runs, its exit code told, the screen told, then
+    BRKTOOL's line."""
+    return ["A:\\VECS.EXE > A:\\V0.TXT", *before_menu, "A:\\KERBEL.EXE",
+            machines.ExitCode("kerbel"), "A:\\VECS.EXE > A:\\V1.TXT", SCREEN_AFTER,
+            "A:\\BRKTOOL.EXE"]
 
 
 def ended_properly(m, what):
     """After the menu's end: text mode without '^C', the batch to its end, the vectors
     1Bh, 23h and 24h as before the menu."""
     try:
-        m.wait_for(lambda: any("tool started" in l for l in m.text()), "BRKTOOL after the menu")
-    except pc.Failed as e:
-        raise pc.Failed(str(e) + failed_screen(m, what))
-    text_mode_prompt(m, f"{what}: after the break")
-    m.key("spc")
+        text_mode_prompt(m, f"{what}: after the break")
+    except machines.Failed as e:
+        raise machines.Failed(str(e) + failed_screen(m, what))
+    m.key("spc")  # BRKTOOL, next in the batch, waits for it
     check(m.wait_stopped(), f"{what}: the batch went on to its end")
     before, after = m.read_file("a", "V0.TXT"), m.read_file("a", "V1.TXT")
     check(before is not None and before == after,
@@ -83,8 +90,8 @@ def ended_properly(m, what):
 
 
 def alone(args, menu):
-    with args.pc({"KERBEL.EXE": args.kerbel, "VECS.EXE": args.vecs, "BRKTOOL.EXE": args.tool},
-                    autoexec=vectors_batch(), out=args.out) as m:
+    files = {"KERBEL.EXE": args.kerbel, "VECS.EXE": args.vecs, "BRKTOOL.EXE": args.tool}
+    with machines.open(args.machine, {"a": files}, vectors_batch(), out=args.out) as m:
         if not menu_shown(m, menu, "alone: the menu"):
             return
         m.key(BREAK)
@@ -95,16 +102,16 @@ def alone(args, menu):
 def search(args, menu):
     files = {"KERBEL.EXE": args.kerbel, "VECS.EXE": args.vecs, "BRKTOOL.EXE": args.tool,
              "BRKEXEC.COM": args.brkexec}
-    with args.pc(files, config_sys=[*pc.DEFAULT_CONFIG_SYS, "BREAK=ON"],
-                    autoexec=vectors_batch(["A:\\BRKEXEC.COM"]),
-                    out=args.out, hard_disk={"PMAGIC80\\PQMAGIC.EXE": args.tool}) as m:
+    drives = {"a": files, "c": {"PMAGIC80\\PQMAGIC.EXE": args.tool}}
+    with machines.open(args.machine, drives, vectors_batch(["A:\\BRKEXEC.COM"]), out=args.out,
+                       config_sys=[*pc.DEFAULT_CONFIG_SYS, "BREAK=ON"]) as m:
         if not menu_shown(m, menu, "search: the menu"):
             return
         m.key("ret")
         try:
             rc = m.wait_rc("kerbel", timeout=30)
-        except pc.Failed as e:
-            raise pc.Failed(f"search: the menu did not end (the search went on to the tool "
+        except machines.Failed as e:
+            raise machines.Failed(f"search: the menu did not end (the search went on to the tool "
                             f"on C:?): {e}" + failed_screen(m, "search"))
         check(rc == 255, f"search: a Ctrl-Break during the drive search ends the menu with "
                          f"255 (got {rc})")
@@ -116,9 +123,9 @@ def menu_down(args):
 
 
 def tool(args, menu):
-    autoexec = ["A:\\KERBEL.EXE", *pc.rc_lines("kerbel"), "A:\\STOP.COM"]
-    with args.pc({"KERBEL.EXE": args.kerbel}, autoexec=autoexec, out=args.out,
-                    hard_disk={"PMAGIC80\\PQMAGIC.EXE": args.tool}) as m:
+    drives = {"a": {"KERBEL.EXE": args.kerbel}, "c": {"PMAGIC80\\PQMAGIC.EXE": args.tool}}
+    with machines.open(args.machine, drives, ["A:\\KERBEL.EXE", machines.ExitCode("kerbel")],
+                       out=args.out) as m:
         if not menu_shown(m, menu, "tool: the first copy's menu"):
             return
         m.key("ret")
@@ -153,14 +160,15 @@ GRAPHICS_NOT_STARTED = "BGI Error: Graphics not initialized (use InitGraph)"
 
 
 def failed_screen(m, name):
-    """The screen at a failure, kept for a look; the text as well in text mode."""
+    """The screen at a failure, kept for a look; the text as well when it was told."""
     try:
-        path, (w, h, _) = m.screendump(name + "_failed.png")
-        lines = m.text() if (w, h) == (720, 400) else []
-        return f" (screen {path}" + (": " + " | ".join(l.rstrip() for l in lines if l.strip())[-600:]
-                                     if lines else "") + ")"
-    except pc.Failed:
+        path, _ = m.screendump(name + "_failed.png")
+    except machines.Failed:
         return ""
+    told = m.peeked(AFTER)
+    lines = machines.text_lines(told) if told else []
+    return f" (screen {path}" + (": " + " | ".join(l.rstrip() for l in lines if l.strip())[-600:]
+                                 if lines else "") + ")"
 
 
 def low_memory(args, menu, heap, starts_graphics, heap_range):
@@ -168,10 +176,10 @@ def low_memory(args, menu, heap, starts_graphics, heap_range):
     # The header's minimum (code, data, stack) and the heap wanted.
     block = dosmemory.block_paragraphs(args.kerbel, "min") + heap // 16
     # Echo off, so that the message stays on the screen above the batch's lines.
-    autoexec = ["@ECHO OFF", f"A:\\FILLMEM.EXE {block} > A:\\FILL.TXT", "A:\\KERBEL.EXE", *pc.rc_lines("kerbel"),
-                "A:\\BRKTOOL.EXE", "A:\\STOP.COM"]
+    lines = ["@ECHO OFF", f"A:\\FILLMEM.EXE {block} > A:\\FILL.TXT", "A:\\KERBEL.EXE",
+             machines.ExitCode("kerbel"), SCREEN_AFTER, "A:\\BRKTOOL.EXE"]
     files = {"KERBEL.EXE": args.kerbel, "FILLMEM.EXE": args.fillmem, "BRKTOOL.EXE": args.tool}
-    with args.pc(files, autoexec=autoexec, out=args.out) as m:
+    with machines.open(args.machine, {"a": files}, lines, out=args.out) as m:
         if starts_graphics:
             if menu_shown(m, menu, f"{what}: the copy starts and shows its menu"):
                 m.key(BREAK)
@@ -179,10 +187,10 @@ def low_memory(args, menu, heap, starts_graphics, heap_range):
         else:
             try:
                 rc = m.wait_rc("kerbel")
-            except pc.Failed as e:
-                raise pc.Failed(str(e) + failed_screen(m, what.replace(" ", "")))
+            except machines.Failed as e:
+                raise machines.Failed(str(e) + failed_screen(m, what.replace(" ", "")))
             check(rc == 1, f"{what}: the copy starts and ends with exit code 1 (got {rc})")
-            lines = m.wait_text("tool started")
+            lines = machines.text_lines(m.wait_peeked(AFTER))
             shown = any(GRAPHICS_NOT_STARTED in line for line in lines)
             check(shown, f"{what}: the graphics layer's message is on the screen"
                   + ("" if shown else ": " + " | ".join(l.rstrip() for l in lines if l.strip())[-400:]))
@@ -215,11 +223,10 @@ def main():
         ap.add_argument("--" + name, required=True)
     args = ap.parse_args()
     machines.require(args.machine)
-    args.pc = pc.machine_class(args.machine)  # the PC class of the machine
     os.makedirs(args.out, exist_ok=True)
     subprocess.run([args.screens, args.out], check=True)
     menu = pngrgb.read_rgb(os.path.join(args.out, "menu1.png"))
-    with pc.steps(args.scenario):
+    with machines.steps(args.scenario):
         SCENARIOS[args.scenario](args, menu)
     return verdict()
 

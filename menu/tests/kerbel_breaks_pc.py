@@ -32,13 +32,12 @@ import machines
 from machines import pc
 from machines import pngrgb
 from machines.checks import check, verdict
-from kerbel_break_memory_pc import BREAK, failed_screen, menu_shown, text_mode_prompt
+from kerbel_break_memory_pc import BREAK, SCREEN_AFTER, failed_screen, menu_shown, text_mode_prompt
 
 
 def bios_break_flag(m):
     """Bit 7 of the BIOS break flag (0040:0071), read from the PC's memory."""
-    words = m.monitor("xp /1bx 0x471").split(":")[-1].split()
-    return bool(int(words[0], 16) & 0x80)
+    return bool(m.memory(0x471, 1)[0] & 0x80)
 
 
 def flag_clear(m, what):
@@ -47,7 +46,7 @@ def flag_clear(m, what):
 
 def must_show(m, screen, what):
     if not menu_shown(m, screen, what):
-        raise pc.Failed(what + failed_screen(m, what.split(":")[0].replace(" ", "_")))
+        raise machines.Failed(what + failed_screen(m, what.split(":")[0].replace(" ", "_")))
 
 
 def caret_c_only(diff):
@@ -60,8 +59,8 @@ def caret_c_only(diff):
 def shown_with_echo(m, screen, what):
     try:
         m.wait_screen(screen, what, timeout=60, accept=caret_c_only)
-    except pc.Failed as e:
-        raise pc.Failed(str(e) + failed_screen(m, what.split(":")[0].replace(" ", "_")))
+    except machines.Failed as e:
+        raise machines.Failed(str(e) + failed_screen(m, what.split(":")[0].replace(" ", "_")))
     check(True, what)
 
 
@@ -72,10 +71,10 @@ def chain(args, menus, setting):
     files = {"KERBEL.EXE": args.kerbel, "BRKAT.COM": args.brkat, "BRKTOOL.EXE": args.tool}
     # FreeCOM's start of copy 1 is the first load of A:\K..., copy 1's of copy 2 the
     # second, copy 2's of copy 3 the third.
-    autoexec = ["A:\\BRKAT.COM XA:\\K 3 B", "A:\\BRKAT.COM XA:\\C 1 B", "A:\\KERBEL.EXE",
-                *pc.rc_lines("kerbel"), "C:", "A:\\BRKTOOL.EXE", "A:\\STOP.COM"]
-    with args.pc(files, config_sys=[*pc.DEFAULT_CONFIG_SYS, setting], autoexec=autoexec,
-                 out=args.out, hard_disk=disk) as m:
+    lines = ["A:\\BRKAT.COM XA:\\K 3 B", "A:\\BRKAT.COM XA:\\C 1 B", "A:\\KERBEL.EXE",
+             machines.ExitCode("kerbel"), "C:", SCREEN_AFTER, "A:\\BRKTOOL.EXE"]
+    with machines.open(args.machine, {"a": files, "c": disk}, lines, out=args.out,
+                       config_sys=[*pc.DEFAULT_CONFIG_SYS, setting]) as m:
         must_show(m, menu1, "copy 1: the menu")
         # 1. The tool reads its key through the BIOS; Ctrl-Break ends its wait.
         m.key("ret")
@@ -134,7 +133,6 @@ def chain(args, menus, setting):
         must_show(m, menu1, "5. Ctrl-Break ends the fresh copy: copy 1's menu anew")
         m.key(BREAK)
         check(m.wait_rc("kerbel") == 255, "end: Ctrl-Break ends copy 1 with 255")
-        m.wait_text("tool started", timeout=30)
         text_mode_prompt(m, "end")
         flag_clear(m, "end: at the DOS prompt")
         m.key("spc")
@@ -152,11 +150,10 @@ def main():
         ap.add_argument("--" + name, required=True)
     args = ap.parse_args()
     machines.require(args.machine)
-    args.pc = pc.machine_class(args.machine)
     os.makedirs(args.out, exist_ok=True)
     subprocess.run([args.screens, args.out], check=True)
     menus = [pngrgb.read_rgb(os.path.join(args.out, f"menu{n}.png")) for n in (1, 2, 3)]
-    with pc.steps(f"BREAK={args.setting.upper()}"):
+    with machines.steps(f"BREAK={args.setting.upper()}"):
         chain(args, menus, f"BREAK={args.setting.upper()}")
     return verdict()
 

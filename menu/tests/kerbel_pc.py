@@ -5,7 +5,9 @@ C: shows the path it was started under and the memory it got, and ends at a key.
 
 The scenarios only a PC can run (a ready boot floppy, a disk that cannot be read, an
 ejected floppy, the BIOS keyboard buffer, the stand-in tool's text screen); the menu's
-scenarios for every machine are in kerbel_test.py.
+scenarios for every machine are in kerbel_test.py. Those that read the keyboard buffer
+or the text screen while a program runs take QEMU, whose monitor reads memory without
+stopping the PC.
 
 usage: kerbel_pc.py --machine qemu|bochs SCENARIO --build BUILD --screens kerbel_screens --out DIR
                          [--bench]
@@ -26,10 +28,8 @@ import sys
 import tempfile
 import time
 
-from machines import dosmemory
 import machines
-from machines import pc
-from machines import standin
+from machines import diskimage, dosmemory, pc, pngrgb, standin
 from machines.checks import check, require, verdict
 
 TOOL_PATHS = standin.TOOL_PATHS
@@ -74,15 +74,16 @@ class Bench:
         """Host renderings: menuK for K = 1..5 and errorN for each code."""
         subprocess.run([self.args.screens, self.out, *map(str, codes)], check=True)
         for k in range(1, 6):
-            self.shots[f"menu{k}"] = pc.read_png(os.path.join(self.out, f"menu{k}.png"))
+            self.shots[f"menu{k}"] = pngrgb.read_rgb(os.path.join(self.out, f"menu{k}.png"))
         for c in codes:
-            self.shots[f"error{c}"] = pc.read_png(os.path.join(self.out, f"error{c}.png"))
+            self.shots[f"error{c}"] = pngrgb.read_rgb(os.path.join(self.out, f"error{c}.png"))
 
-    def machine(self, hard_disk=None, **kw):
+    def machine(self, hard_disk=None, lines=("@echo off", "A:\\KERBEL.EXE"), **kw):
+        """The PC with KERBEL.EXE on A: and the hard disk C:, running the lines and
+        staying on."""
         files = {"KERBEL.EXE": os.path.join(self.dos, "KERBEL.EXE")}
-        files.update(kw.pop("files", {}))
-        autoexec = kw.pop("autoexec", ["@echo off", "A:\\KERBEL.EXE"])
-        return self.args.pc(files, autoexec=autoexec, hard_disk=hard_disk, out=self.out, **kw)
+        return machines.open(self.args.machine, {"a": files, "c": hard_disk}, lines,
+                             stop=False, out=self.out, **kw)
 
     def tools(self, paths=TOOL_PATHS):
         return standin.hard_disk(os.path.join(self.tests, "STANDIN.EXE"), paths)
@@ -103,7 +104,7 @@ def startup(b):
                     "--build", b.args.build, "--dos-image", pc.require_dos_image(),
                     "--out", image], check=True)
     t0 = time.time()
-    with b.args.pc(boot_image=image, out=b.out) as m:
+    with machines.open(b.args.machine, boot_image=image, stop=False, out=b.out) as m:
         b.menu(m, 1, "the service floppy boots to the title and menu on item 1", 60)
         print(f"figure: boot to menu {time.time() - t0:.1f} s "
               f"(to AUTOEXEC.BAT {m.boot_seconds:.1f} s, {m.boots} boot(s))")
@@ -130,15 +131,15 @@ def unreadable_disk(machine_class):
         def _make_images(self):
             super()._make_images()
             with open(self.images["c"], "r+b") as f:
-                f.truncate(pc.diskimage.PARTITION_OFFSET + 512)
+                f.truncate(diskimage.PARTITION_OFFSET + 512)
     return UnreadableDisk
 
 
 def critical(b):
     # DOS's own prompt for the same drive names the error; Fail lets the batch go on.
-    with unreadable_disk(b.args.pc)({"KERBEL.EXE": os.path.join(b.dos, "KERBEL.EXE")},
-                        autoexec=["@echo off", "dir C:\\PMAGIC80", "A:\\KERBEL.EXE"],
-                        hard_disk={"PMAGIC80\\README.TXT": b"x"}, out=b.out) as m:
+    with b.machine({"PMAGIC80\\README.TXT": b"x"},
+                   ["@echo off", "dir C:\\PMAGIC80", "A:\\KERBEL.EXE"],
+                   cls=unreadable_disk(machines.machine_class(b.args.machine))) as m:
         lines = m.wait_text("(A)bort", 60)
         message = next(line for line in lines if "Error" in line and "drive C" in line).lower()
         number = next((n for a, c, n in CRITICAL_ERRORS if a in message and c in message), None)
@@ -198,7 +199,7 @@ def eject(b):
 def bar_rows(screen):
     """Rows 290 to 315 of a 640x480 screen, where the error bar is, as DAC values; None
     for a screen of another size."""
-    w, h, values = pc.dac_values(screen)
+    w, h, values = pngrgb.dac_values(screen)
     return values[290 * w * 3:316 * w * 3] if (w, h) == (640, 480) else None
 
 
@@ -213,8 +214,8 @@ def tool_or_error(m, error8, timeout=60):
     want = bar_rows(error8)
     try:
         return m.wait_for(outcome, "the tool or the error bar", timeout, every=0.3)
-    except pc.Failed as e:
-        raise pc.Failed(f"{e}; last screen {m.screendump()[0]}")
+    except machines.Failed as e:
+        raise machines.Failed(f"{e}; last screen {m.screendump()[0]}")
 
 
 def chain(b, until_full):
@@ -283,11 +284,10 @@ def main():
     ap.add_argument("--bench", action="store_true")
     args = ap.parse_args()
     machines.require(args.machine)
-    args.pc = pc.machine_class(args.machine)  # the PC class of the machine
     args.out = args.out or tempfile.mkdtemp(prefix="kerbel-freedos-")
     os.makedirs(args.out, exist_ok=True)
     b = Bench(args)
-    with pc.steps(args.scenario):
+    with machines.steps(args.scenario):
         if args.scenario == "chain":
             got = chain(b, args.bench)
             report_chain(got, os.path.join(b.dos, "KERBEL.EXE"), args.bench)

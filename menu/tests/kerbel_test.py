@@ -183,8 +183,10 @@ def shell(args):
             last = max(r for r in range(25) if len(rows[r]) > 1)
             check(rows[last] == {BLUE, prompt},
                   f"{what}: prompt in {prompt} on blue (row {last + 1})")
-            if hasattr(m, "cells"):
-                cells = m.cells()
+            if m.peeks:
+                # PEEK.COM typed at the prompt tells the text screen with its attributes.
+                m.type_text(f"A:\\PEEK.COM shell{visit} B800 0 FA0\n")
+                cells = machines.text_rows(m.wait_peeked(f"shell{visit}"))
                 check(cells[0] == (b" " * 80, bytes([cleared]) * 80),
                       f"{what}: row 1 empty, attribute {cleared:02X}h")
                 for r, want in ((1, header[0]), (2, header[1])):

@@ -18,7 +18,8 @@ import subprocess
 import sys
 import threading
 
-from machines import checks, diskimage, dosmemory, pc, standin
+import machines
+from machines import checks, diskimage, dosmemory, pc, qemu, standin
 
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -64,11 +65,12 @@ def first_tool(image, config, standin_exe, results, key):
             shutil.copy(image, own)
             if config:
                 diskimage.put_files(own, {"CONFIG.SYS": diskimage.batch_file(config)})
-            with pc.Machine(boot_image=own, hard_disk=standin.hard_disk(standin_exe)) as m:
+            with machines.open("qemu", {"c": standin.hard_disk(standin_exe)}, boot_image=own,
+                               stop=False) as m:
                 m.wait_steady("the menu", 60, size=(640, 480))
                 m.key("down", "down", "ret")
                 results[key] = standin.wait_screen(m)[1]
-    except pc.Failed as e:
+    except machines.Failed as e:
         results[key] = f"not measured: {e}"
 
 
@@ -84,8 +86,8 @@ def main():
           f"(budget 3642)")
 
     dos_image = pc.dos_image()
-    if not dos_image or pc.unavailable("qemu"):
-        print(f"memory for the first tool skipped: {pc.unavailable('qemu') or 'no DOS image'}")
+    if not dos_image or qemu.unavailable():
+        print(f"memory for the first tool skipped: {qemu.unavailable() or 'no DOS image'}")
         return 0
     with checks.scratch("bench-floppy-") as work:
         image = os.path.join(work, "SERVICE.IMG")

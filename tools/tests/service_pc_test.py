@@ -25,7 +25,7 @@ import subprocess
 import sys
 
 import machines
-from machines import checks, diskimage, pc, standin
+from machines import checks, diskimage, pc, pngrgb, standin
 from machines.checks import check, require
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -55,7 +55,7 @@ class Scenario:
     def screens(self):
         subprocess.run([self.args.screens, self.out], check=True)
         for k in range(1, 6):
-            self.shots[k] = pc.read_png(os.path.join(self.out, f"menu{k}.png"))
+            self.shots[k] = pngrgb.read_rgb(os.path.join(self.out, f"menu{k}.png"))
 
     def floppy(self, extra=None):
         """The service floppy as make floppy writes it, with EXTRA when given."""
@@ -67,10 +67,6 @@ class Scenario:
         r = subprocess.run(cmd, capture_output=True, text=True)
         require(r.returncode == 0, f"mkfloppy: {(r.stdout + r.stderr).strip()}")
         return image
-
-    def pc(self, **options):
-        """The PC of --machine with these options (pc.PC's)."""
-        return pc.machine_class(self.args.machine)(**options)
 
     def hard_disk(self):
         return standin.hard_disk(os.path.join(self.dos_tests, "STANDIN.EXE"))
@@ -125,14 +121,15 @@ def font(s):
     os.makedirs(extra)
     with open(os.path.join(extra, "RU.TXT"), "wb") as f:
         f.write(CYRILLIC_TEXT.encode("cp866") + b"\r\n")
-    with s.pc(boot_image=s.floppy(extra), hard_disk=s.hard_disk(), out=s.out) as m:
+    with machines.open(s.args.machine, {"c": s.hard_disk()}, boot_image=s.floppy(extra),
+                       stop=False, out=s.out) as m:
         s.menu(m, 1, "the service floppy boots to the title and menu on item 1", 60)
         m.key("esc")
         m.wait_text("A:\\>", 30)
         screen = m.screen()
         shot = s.args.shot or os.path.join(s.out, "shell-cp866.png")
         os.makedirs(os.path.dirname(os.path.abspath(shot)), exist_ok=True)
-        pc.write_png(shot, screen)
+        pngrgb.write_png(shot, screen)
         print(f"the shell screen: {shot}")
         rows = m.cells()
         header = [(r, rows[r][0]) for r in (1, 2)]
@@ -174,7 +171,8 @@ def iso(s):
     emulation, image = diskimage.iso_boot_image(cd)
     check(emulation == "1.44 MB floppy" and image == open(floppy, "rb").read(),
           f"the CD boots the service floppy in {emulation} emulation")
-    with pc.Machine(boot_image=cd, boot_cd=True, hard_disk=s.hard_disk(), out=s.out) as m:
+    with machines.open(s.args.machine, {"c": s.hard_disk()}, boot_image=cd, boot_cd=True,
+                       stop=False, out=s.out) as m:
         s.menu(m, 1, "the CD boots to the title and menu on item 1", 60)
         m.key("down", "down")
         s.menu(m, 3, "item 3")
@@ -215,7 +213,8 @@ def extra(s):
                 b"A:\\PUTTOOL.EXE A:\\STANDIN.EXE VC\\VC.EXE\n"
                 b"a:\\puttool a:\\bin\\envtool.exe PMAGIC80\\PQMAGIC.EXE\n"
                 b"a:\\bin\\init.bat\nPAUSE\n\x1a")
-    with s.pc(boot_image=s.floppy(extra), hard_disk=s.hard_disk(), out=s.out) as m:
+    with machines.open(s.args.machine, {"c": s.hard_disk()}, boot_image=s.floppy(extra),
+                       stop=False, out=s.out) as m:
         lines = m.wait_text(PAUSE_TEXT, 60)
         text = "\n".join(lines)
         check("HELLO.SYS: the operator's driver is loaded" in text,

@@ -102,8 +102,8 @@ class Page:
 
     def machine(self):
         """The browser PC with the service floppy and the page's hard disk."""
-        return pc.machine_class("browser")(boot_image=self.floppy(), out=self.args.out,
-                                           hard_disk=mkweb.hard_disk_files(self.args.build))
+        return machines.open("browser", {"c": mkweb.hard_disk_files(self.args.build)},
+                             stop=False, boot_image=self.floppy(), out=self.args.out)
 
     def menu(self, m, k, what, timeout=30):
         m.wait_screen(self.menus[k], what, timeout)
@@ -138,7 +138,7 @@ def tour(p):
         except machines.Failed:
             pass
         diff, shot = text_screen_difference(m)
-        pc.write_png(os.path.join(p.args.out, "shell.png"), shot)
+        pngrgb.write_png(os.path.join(p.args.out, "shell.png"), shot)
         check(diff == [], "Escape: the shell's text screen equals the rendering of its text "
               "memory in the VGA's font, every cell" +
               (f" (size {shot[0]}x{shot[1]})" if diff is None else

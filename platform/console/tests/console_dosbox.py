@@ -11,13 +11,11 @@ checks that the held second character of a cursor key survives DOS's type-ahead 
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 import machines
-from machines import dosbox
 from machines.checks import check, scratch, verdict
 
 SHELL_LINE1 = "                               * * * ЭТО DOS * * *".encode("cp866")
@@ -51,34 +49,39 @@ def check_screen(name, dump, found_attr):
     check((col, line) == (0, 4), f"{name}: cursor at column 1, row 5 ({col + 1}, {line + 1})")
 
 
+def run(machine, files, lines, outputs):
+    """Runs the lines in DOSBox with the files on C:; whether DOSBox ended by itself,
+    and the files it left of the outputs' names (None: not written)."""
+    with machines.open(machine, {"c": files}, lines) as m:
+        ended = m.wait_stopped(30)
+        return ended, {name: m.read_file("c", name) for name in outputs}
+
+
 def main():
     ap = machines.scenario_arguments(names=("dosbox",))
     ap.add_argument("dos_dir")
     ap.add_argument("host_program")
     a = ap.parse_args()
     dos_dir, host_program = a.dos_dir, a.host_program
+    files = {exe: os.path.join(dos_dir, exe)
+             for exe in ("CONSCRN.EXE", "CONPREP.EXE", "DLYTEST.EXE", "KEYTEST.EXE")}
     with scratch("console-") as work:
-        for exe in ("CONSCRN.EXE", "CONPREP.EXE", "DLYTEST.EXE", "KEYTEST.EXE"):
-            shutil.copy(os.path.join(dos_dir, exe), work)
-        ended = dosbox.run_headless([f"mount c {work}"], [
-            "c:",
+        ended, got = run(a.machine, files, [
             "CONPREP ATTR", "CONSCRN", "copy SCREEN.BIN BLINK.BIN > NUL",
             "CONPREP GFX", "CONSCRN", "copy SCREEN.BIN GFX.BIN > NUL",
             "KEYTEST > KEYS.TXT",
-        ], timeout=30)
-        keys_path = os.path.join(work, "KEYS.TXT")
-        keys = open(keys_path).read().split() if os.path.exists(keys_path) else []
+        ], ("KEYS.TXT", "BLINK.BIN", "GFX.BIN"))
+        keys = (got["KEYS.TXT"] or b"").decode(errors="replace").split()
         check(keys == ["keys", "0", "1", "80", "0"],
               f"cursor down: 0, flush, the held 80 still there, then nothing: {keys}")
         check(ended, "DOSBox ended by itself")
         cases = [("blink", "BLINK.BIN", ["3", "0xCE", "12", "7"], 0x4E),
                  ("graphics", "GFX.BIN", ["0x12", "0x07", "0", "0"], 0x07)]
         for name, dos_file, host_start, found_attr in cases:
-            path = os.path.join(work, dos_file)
-            if not os.path.exists(path):
+            dos = got[dos_file]
+            if dos is None:
                 check(False, f"{name}: {dos_file} written")
                 continue
-            dos = open(path, "rb").read()
             host_file = os.path.join(work, name + ".host")
             subprocess.run([host_program, *host_start, host_file], check=True)
             host = open(host_file, "rb").read()
@@ -91,9 +94,9 @@ def main():
         times = {}
         for ms in (0, 3000):
             start = time.time()
-            ended = dosbox.run_headless([f"mount c {work}"], ["c:", f"DLYTEST {ms} > DLY{ms}.TXT"], timeout=30)
+            ended, got = run(a.machine, files, [f"DLYTEST {ms} > DLY{ms}.TXT"], (f"DLY{ms}.TXT",))
             times[ms] = time.time() - start
-            out = open(os.path.join(work, f"DLY{ms}.TXT")).read().split()
+            out = (got[f"DLY{ms}.TXT"] or b"").decode(errors="replace").split() or ["nothing"]
             check(ended and out[0] == str(ms), f"Delay({ms}) returned: ticks {out[1:]}, {times[ms]:.2f} s")
         waited = times[3000] - times[0]
         check(2.7 < waited < 8.0, f"Delay(3000) lasted {waited:.2f} s of real time")
