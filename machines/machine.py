@@ -1,7 +1,8 @@
 """What every machine of the tests is: the base class with the methods every scenario
 uses, the items of its batch lines (ExitCode, Tell), the contents of its drives (Batch,
 Floppy), the failure a wait raises, and where the machines' own programs lie. The
-machines themselves (dosbox.py, qemu.py, bochs.py) build on it; nothing here knows them.
+machines themselves (dosbox.py, qemu.py, bochs.py, browser.py) build on it; nothing
+here knows them.
 """
 
 import contextlib

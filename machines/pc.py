@@ -1,7 +1,8 @@
 """What every PC with a real DOS kernel shares, whatever emulator runs it (qemu.py,
-bochs.py): the boot floppy made from the DOS system floppy image plus a test's files,
-a second floppy and a hard disk, the boot known by the line TELL.COM tells first,
-the told lines, keys typed one after another, files read back from the images.
+bochs.py, browser.py): the boot floppy made from the DOS system floppy image plus a
+test's files, a second floppy and a hard disk, the boot known by the line TELL.COM
+tells first, the told lines, keys typed one after another, files read back from the
+images, and (LivePC) the text screen and keyboard buffer read from running memory.
 
 The boot floppy (A:, 1.44 MB unless said otherwise) also holds two programs of the
 machines (built into the directory MACHINE_PROGRAMS names):
