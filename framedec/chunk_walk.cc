@@ -6,31 +6,33 @@ namespace {
 using namespace FlicFormat;
 
 // Size bytes are two's complement; -128 stands for 128 units.
-u32 Magnitude(u8 size) { return size < 0x80 ? size : 0x100u - size; }
-bool Negative(u8 size) { return size >= 0x80; }
+inline u32 Magnitude(u8 size) { return size < 0x80 ? size : 0x100u - size; }
+inline bool Negative(u8 size) { return size >= 0x80; }
 
 // Reads one chunk's data forward through a window of near bytes, filled a block at a
-// time, so that a check costs a compare and a load per field wherever the data lies.
+// time, so that a check costs a compare and a few loads per packet wherever the data
+// lies (the DOS player's chunks are in far memory).
 class Reader {
  public:
   Reader(RecordBytes& bytes, u32 start, u32 size) : bytes_(bytes), start_(start), size_(size) {}
 
-  bool Has(u32 count) const { return size_ - pos_ >= count; }
-  // Has(1) first.
-  u8 Byte() {
-    u32 k = pos_ - base_;
-    if (k >= filled_) {
-      Fill();
-      k = 0;
-    }
+  [[gnu::always_inline]] bool Has(u32 count) const { return size_ - pos_ >= count; }
+  // The next `count` bytes (a few) in place, Has(count) first.
+  [[gnu::always_inline]] const u8* Peek(u16 count) {
+    if (pos_ - base_ + count > filled_) Fill();
+    return window_ + (pos_ - base_);
+  }
+  [[gnu::always_inline]] void Skip(u32 count) { pos_ += count; }
+  [[gnu::always_inline]] u8 Byte() {
+    u8 b = *Peek(1);
     ++pos_;
-    return window_[k];
+    return b;
   }
-  u16 Word() {
-    u8 low = Byte();
-    return static_cast<u16>(low | Byte() << 8);
+  [[gnu::always_inline]] u16 Word() {
+    const u8* p = Peek(2);
+    pos_ += 2;
+    return static_cast<u16>(p[0] | p[1] << 8);
   }
-  void Skip(u32 count) { pos_ += count; }
 
  private:
   void Fill() {
@@ -44,7 +46,7 @@ class Reader {
   u32 start_, size_;
   u32 pos_ = 0, base_ = 0;
   u16 filled_ = 0;
-  u8 window_[256];
+  u8 window_[64];
 };
 
 // Positions in the frame as the routines compute them, and the test of each block
@@ -56,11 +58,11 @@ class FrameSpan {
  public:
   explicit FrameSpan(u32 bytes) : bytes_(bytes), segment_(bytes <= 0x10000) {}
 
-  u32 Add(u32 pos, u32 by) const { return Wrap(pos + by); }
+  [[gnu::always_inline]] u32 Add(u32 pos, u32 by) const { return Wrap(pos + by); }
   u32 Product(u32 count, u16 stride) const { return Wrap(count * stride); }
 
   // True, with `*pos` moved behind them, when `count` bytes from `*pos` lie in the frame.
-  bool Take(u32* pos, u32 count) const {
+  [[gnu::always_inline]] bool Take(u32* pos, u32 count) const {
     if (*pos > bytes_ || count > bytes_ - *pos) {
       if (!segment_ || bytes_ != 0x10000 || count > 0x10000) return false;
     }
@@ -69,7 +71,7 @@ class FrameSpan {
   }
 
  private:
-  u32 Wrap(u32 pos) const {
+  [[gnu::always_inline]] u32 Wrap(u32 pos) const {
     if (segment_) return pos & 0xFFFF;
     return pos > bytes_ ? bytes_ + 1 : pos;
   }
@@ -80,7 +82,7 @@ class FrameSpan {
 
 // One packet behind its header: `data` bytes in the chunk (the run's value or the
 // literal bytes), `bytes` written into the frame from `*pos`.
-Refusal Packet(Reader& in, const FrameSpan& frame, u32* pos, u32 bytes, u32 data) {
+[[gnu::always_inline]] inline Refusal Packet(Reader& in, const FrameSpan& frame, u32* pos, u32 bytes, u32 data) {
   if (!in.Has(data)) return Refusal::kChunkEnds;
   in.Skip(data);
   return frame.Take(pos, bytes) ? Refusal::kNone : Refusal::kOutsideFrame;
@@ -96,10 +98,11 @@ Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
     u32 pos = line;
     for (u8 packets = in.Byte(); packets != 0; --packets) {
       if (!in.Has(2)) return Refusal::kChunkEnds;
-      pos = frame.Add(pos, in.Byte());
-      u8 size = in.Byte();
-      u32 count = Magnitude(size);
-      Refusal r = Packet(in, frame, &pos, count, Negative(size) ? 1 : count);
+      const u8* p = in.Peek(2);
+      in.Skip(2);
+      pos = frame.Add(pos, p[0]);
+      u32 count = Magnitude(p[1]);
+      Refusal r = Packet(in, frame, &pos, count, Negative(p[1]) ? 1 : count);
       if (r != Refusal::kNone) return r;
     }
   }
@@ -136,10 +139,11 @@ Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride) {
     u32 pos = line;
     for (u16 packets = word; packets != 0; --packets) {
       if (!in.Has(2)) return Refusal::kChunkEnds;
-      pos = frame.Add(pos, in.Byte());
-      u8 size = in.Byte();
-      u32 count = Magnitude(size);
-      Refusal r = Packet(in, frame, &pos, 2 * count, Negative(size) ? 2 : 2 * count);
+      const u8* p = in.Peek(2);
+      in.Skip(2);
+      pos = frame.Add(pos, p[0]);
+      u32 count = Magnitude(p[1]);
+      Refusal r = Packet(in, frame, &pos, 2 * count, Negative(p[1]) ? 2 : 2 * count);
       if (r != Refusal::kNone) return r;
     }
     line = frame.Add(line, stride);
@@ -172,6 +176,10 @@ class ChunkData final : public ForeignChunks::ByteAccess {
   ChunkData(RecordBytes& bytes, u32 base) : bytes_(bytes), base_(base) {}
   u8 Get(u32 pos) override { return bytes_.Get(base_ + pos); }
   void Put(u32 pos, u8 value) override { bytes_.Put(base_ + pos, value); }
+  void Read(u32 pos, u8* out, u16 count) override { bytes_.Read(base_ + pos, out, count); }
+  void MoveDown(u32 to, u32 from, u32 count) override {
+    bytes_.MoveDown(base_ + to, base_ + from, count);
+  }
 
  private:
   RecordBytes& bytes_;
