@@ -9,44 +9,62 @@ using namespace FlicFormat;
 inline u32 Magnitude(u8 size) { return size < 0x80 ? size : 0x100u - size; }
 inline bool Negative(u8 size) { return size >= 0x80; }
 
+constexpr u16 kWindowBytes = 1024;
+
+// Fills `window` with up to kWindowBytes of the `left` bytes from `pos`; how many.
+u16 Fill(RecordBytes& bytes, u32 pos, u32 left, u8* window) {
+  u16 count = left < kWindowBytes ? static_cast<u16>(left) : kWindowBytes;
+  bytes.Read(pos, window, count);
+  return count;
+}
+
 // Reads one chunk's data forward through a window of near bytes, filled a block at a
 // time, so that a check costs a compare and a few loads per packet wherever the data
-// lies (the DOS player's chunks are in far memory).
+// lies (the DOS player's chunks are in far memory). Its state is three scalars that
+// the compiler keeps in registers; only the window lives in memory.
 class Reader {
  public:
-  Reader(RecordBytes& bytes, u32 start, u32 size) : bytes_(bytes), start_(start), size_(size) {}
+  Reader(RecordBytes& bytes, u32 start, u32 size, u8* window)
+      : bytes_(bytes), end_(start + size), window_(window), left_(size) {}
 
-  [[gnu::always_inline]] bool Has(u32 count) const { return size_ - pos_ >= count; }
+  [[gnu::always_inline]] bool Has(u32 count) const { return left_ >= count; }
   // The next `count` bytes (a few) in place, Has(count) first.
   [[gnu::always_inline]] const u8* Peek(u16 count) {
-    if (pos_ - base_ + count > filled_) Fill();
-    return window_ + (pos_ - base_);
+    if (avail_ < count) {
+      avail_ = Fill(bytes_, end_ - left_, left_, window_);
+      at_ = window_;
+    }
+    return at_;
   }
-  [[gnu::always_inline]] void Skip(u32 count) { pos_ += count; }
+  // Has(count) first.
+  [[gnu::always_inline]] void Skip(u32 count) {
+    left_ -= count;
+    if (count <= avail_) {
+      at_ += count;
+      avail_ = static_cast<u16>(avail_ - count);
+    } else {
+      avail_ = 0;
+    }
+  }
   [[gnu::always_inline]] u8 Byte() {
     u8 b = *Peek(1);
-    ++pos_;
+    Skip(1);
     return b;
   }
   [[gnu::always_inline]] u16 Word() {
     const u8* p = Peek(2);
-    pos_ += 2;
-    return static_cast<u16>(p[0] | p[1] << 8);
+    u16 w = static_cast<u16>(p[0] | p[1] << 8);
+    Skip(2);
+    return w;
   }
 
  private:
-  void Fill() {
-    u32 left = size_ - pos_;
-    filled_ = left < sizeof window_ ? static_cast<u16>(left) : static_cast<u16>(sizeof window_);
-    base_ = pos_;
-    bytes_.Read(start_ + pos_, window_, filled_);
-  }
-
   RecordBytes& bytes_;
-  u32 start_, size_;
-  u32 pos_ = 0, base_ = 0;
-  u16 filled_ = 0;
-  u8 window_[64];
+  u32 end_;
+  u8* window_;
+  const u8* at_ = nullptr;
+  u32 left_;
+  u16 avail_ = 0;
 };
 
 // Positions in the frame as the routines compute them, and the test of each block
@@ -229,7 +247,8 @@ Refusal CheckChunk(RecordBytes& bytes, u16 kind, u32 data, u32* size, FrameShape
     if (r != Refusal::kNone) return r;
   }
   step->size = *size;
-  Reader in(bytes, data, *size);
+  u8 window[kWindowBytes];
+  Reader in(bytes, data, *size, window);
   FrameSpan span(frame.Bytes());
   Refusal r = Refusal::kNone;
   switch (kind) {

@@ -77,7 +77,7 @@ class Walk {
   bool changed_ = false;
   u32 base_ = 0;
   u16 filled_ = 0;
-  u8 window_[128];
+  u8 window_[512];
 };
 
 // --- BYTE_RUN ------------------------------------------------------------------------
