@@ -182,10 +182,11 @@ u32 MergePackets(Walk& w, u32 bytes) {
 Outcome WalkByteRun(Walk& w, u16 width, u16 lines) {
   for (; lines != 0; --lines) {
     if (!w.Has(1)) return Outcome::kChunkEnds;
+    u8 countByte = w.At(0);  // read first: the walk's window only moves forward
     u32 bytes, packets;
     if (!LineByWidth(w, width, &bytes, &packets)) return Outcome::kChunkEnds;
     if (packets <= 255) {
-      if (w.At(0) == packets) {
+      if (countByte == packets) {
         w.Keep(1);
       } else {
         w.Emit(static_cast<u8>(packets));
