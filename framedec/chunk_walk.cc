@@ -130,7 +130,8 @@ Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
 // `*foreign` is set where a line's count byte disagrees with its packets read by the
 // width (a packet after the width is covered, or too few to cover it): another
 // writer's form, which RepairByteRun rewrites.
-Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, bool* foreign) {
+Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, bool* foreign,
+                     bool stopAtForeign) {
   u32 line = 0;
   for (; lines != 0; --lines, line = frame.Add(line, stride)) {
     if (!in.Has(1)) return Refusal::kChunkEnds;
@@ -139,19 +140,26 @@ Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, 
       if (!in.Has(1)) return Refusal::kChunkEnds;
       u8 size = in.Byte();
       u32 count = Magnitude(size);
-      if (covered >= stride) *foreign = true;
+      if (covered >= stride) {
+        *foreign = true;
+        if (stopAtForeign) return Refusal::kNone;
+      }
       covered += count;
       Refusal r = Packet(in, frame, &pos, count, Negative(size) ? count : 1);
       if (r != Refusal::kNone) return r;
     }
-    if (covered < stride) *foreign = true;
+    if (covered < stride) {
+      *foreign = true;
+      if (stopAtForeign) return Refusal::kNone;
+    }
   }
   return Refusal::kNone;
 }
 
 // `*foreign` is set at a word whose top bits are 10 (another writer's last pixel of a
 // line, which RepairWordDelta takes out; the routine would read a line skip).
-Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* foreign) {
+Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* foreign,
+                       bool stopAtForeign) {
   if (!in.Has(2)) return Refusal::kChunkEnds;
   u16 lines = in.Word();
   u32 line = 0;
@@ -159,7 +167,10 @@ Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* for
     if (!in.Has(2)) return Refusal::kChunkEnds;
     u16 word = in.Word();
     if (word & 0x8000) {  // a skip of 65536 - word lines, not a line of its own
-      if (!(word & 0x4000)) *foreign = true;
+      if (!(word & 0x4000)) {
+        *foreign = true;
+        if (stopAtForeign) return Refusal::kNone;
+      }
       line = frame.Add(line, frame.Product(0x10000u - word, stride));
       continue;
     }
@@ -243,16 +254,17 @@ const char* RefusalText(Refusal refusal) {
 namespace {
 
 // The check of one chunk's data as it stands; `*foreign` tells whether it holds other
-// writers' forms.
+// writers' forms, where `stopAtForeign` ends the check without a verdict.
 Refusal CheckData(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame,
-                  bool* foreign) {
+                  bool* foreign, bool stopAtForeign) {
   u8 window[kWindowBytes];
   Reader in(bytes, data, size, window);
   FrameSpan span(frame.Bytes());
   switch (kind) {
-    case kByteRun: return CheckByteRun(in, span, frame.width, frame.height, foreign);
+    case kByteRun:
+      return CheckByteRun(in, span, frame.width, frame.height, foreign, stopAtForeign);
     case kByteDelta: return CheckByteDelta(in, span, frame.width);
-    case kWordDelta: return CheckWordDelta(in, span, frame.width, foreign);
+    case kWordDelta: return CheckWordDelta(in, span, frame.width, foreign, stopAtForeign);
     case kColour64:
     case kColour256: return CheckPalette(in);
     case kCopy: return size < frame.Bytes() ? Refusal::kCopyShort : Refusal::kNone;
@@ -276,13 +288,14 @@ Action ActionOf(u16 kind) {
 }  // namespace
 
 // The check comes first: most chunks hold no other writer's form and are read once.
-// One that does is repaired and checked again; where the repair changes nothing (the
-// chunk ends before the repair could finish), the first verdict stands.
+// One that does is repaired (the check stops at the first such form) and checked
+// after the repair; where the repair changes nothing (the chunk ends before it could
+// finish), the chunk is checked as it stands.
 Refusal CheckChunk(RecordBytes& bytes, u16 kind, u32 data, u32* size, FrameShape frame,
                    ForeignChunks::LastPixels* pixels, Step* step) {
   *step = Step{};
   bool foreign = false;
-  Refusal r = CheckData(bytes, kind, data, *size, frame, &foreign);
+  Refusal r = CheckData(bytes, kind, data, *size, frame, &foreign, true);
   bool lastPixels = false;
   if (foreign) {
     ChunkData chunk(bytes, data);
@@ -293,11 +306,10 @@ Refusal CheckChunk(RecordBytes& bytes, u16 kind, u32 data, u32* size, FrameShape
                                              frame.Bytes(), pixels);
     Refusal refused = FromOutcome(repair);
     if (refused != Refusal::kNone) return refused;
-    if (repair == ForeignChunks::Outcome::kRepaired) {
-      bool again = false;
-      r = CheckData(bytes, kind, data, *size, frame, &again);
-      lastPixels = kind == kWordDelta && pixels->Count() != 0;
-    }
+    bool again = false;
+    r = CheckData(bytes, kind, data, *size, frame, &again, false);
+    lastPixels = repair == ForeignChunks::Outcome::kRepaired && kind == kWordDelta &&
+                 pixels->Count() != 0;
   }
   if (r != Refusal::kNone) return r;
   step->action = ActionOf(kind);
