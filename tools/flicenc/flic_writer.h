@@ -59,7 +59,8 @@ bool WriteFlic(const Settings& settings, const std::vector<Picture>& pictures,
 
 // The pixel chunks on their own, for tests and measurements: each appends the chunk
 // data (no header) and returns false when the chunk cannot carry the picture (a line
-// that needs more packets than its count holds, a last pixel that no word reaches).
+// that needs more packets than its count holds, a changed pixel that no word within its
+// line reaches).
 bool EncodeByteRun(const u8* pixels, u16 width, u16 height, std::vector<u8>* out);
 bool EncodeByteDelta(const u8* before, const u8* after, u16 width, u16 height,
                      std::vector<u8>* out);
