@@ -24,10 +24,14 @@ module's own plain writer; its fields give the forms of other writers:
                 whenever it changed (else only where no word within the line reaches it)
     ring        a ring frame at the end
     copy_first  frame 1 as COPY instead of BYTE_RUN
+    every_run   every frame a BYTE_RUN chunk (no deltas)
 
 The makers of pictures (all take a seed): heavy() every pixel changes every frame in
 long runs; noise() every pixel random; mix() a typical animation (a background, moving
 boxes, a palette cycle); scattered() a few pixels change (odd sizes, last pixels too).
+
+save(path, data) writes a file, save_png(path, width, height, picture) a picture as an
+indexed PNG (the input of flicenc, for the same frames by the project's writer).
 
 Chunks by hand: chunk(kind, data), record(chunks), flic(magic, width, height, speed,
 records, ring=...) and the chunk data makers byte_run_line(), word_delta_line(), ...
@@ -39,6 +43,7 @@ finds a file's frame records and chunks for them.
 
 import random
 import struct
+import zlib
 from collections import namedtuple
 
 FLI, FLC, FRAME = 0xAF11, 0xAF12, 0xF1FA
@@ -49,9 +54,9 @@ Picture = namedtuple("Picture", "pixels palette")
 
 class Form:
     def __init__(self, run_count="right", run_max=127, last_pixel=False, ring=True,
-                 copy_first=False):
+                 copy_first=False, every_run=False):
         self.run_count, self.run_max, self.last_pixel = run_count, run_max, last_pixel
-        self.ring, self.copy_first = ring, copy_first
+        self.ring, self.copy_first, self.every_run = ring, copy_first, every_run
 
 
 OTHER_WRITERS = {  # forms of writers that follow the published description
@@ -59,6 +64,8 @@ OTHER_WRITERS = {  # forms of writers that follow the published description
     "counts_wrap": Form(run_count="wrap", run_max=1),
     "last_pixel_words": Form(last_pixel=True),
     "no_ring_copy_first": Form(ring=False, copy_first=True),
+    "every_frame_run": Form(every_run=True),
+    "every_frame_run_counts_zero": Form(every_run=True, run_count="zero"),
 }
 
 
@@ -96,6 +103,18 @@ def save(path, data):
     with open(path, "wb") as f:
         f.write(data)
     return len(data)
+
+
+def save_png(path, width, height, picture):
+    """The picture as an 8-bit indexed PNG (for flicenc, which writes the same frames)."""
+    def part(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + bytes(picture.pixels[y * width:(y + 1) * width]) for y in range(height))
+    save(path, b"\x89PNG\r\n\x1a\n" +
+         part(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)) +
+         part(b"PLTE", bytes(picture.palette)) + part(b"IDAT", zlib.compress(rows)) +
+         part(b"IEND", b""))
 
 
 # --- chunk data ---------------------------------------------------------------------
@@ -272,8 +291,8 @@ def write(pictures, width, height, fli=False, speed=None, form=None):
         if colours is not None:
             chunks.append(chunk(kind, colours))
         pixels = bytes(p.pixels)
-        if before is None:
-            chunks.append(chunk(COPY, pixels) if form.copy_first else
+        if before is None or form.every_run:
+            chunks.append(chunk(COPY, pixels) if form.copy_first and before is None else
                           chunk(BYTE_RUN, byte_run(pixels, width, height, form)))
         else:
             old = bytes(before.pixels)

@@ -43,6 +43,8 @@ FILES = [
     ("mix_counts_zero", flicgen.mix, 160, 100, 3, False, "counts_zero"),
     ("noise_counts_wrap", flicgen.noise, 320, 4, 2, False, "counts_wrap"),
     ("mix_no_ring", flicgen.mix, 100, 60, 4, True, "no_ring_copy_first"),
+    ("heavy_runs_zero", flicgen.heavy, 320, 200, 3, False, "every_frame_run_counts_zero"),
+    ("mix_runs_fli", flicgen.mix, 320, 200, 3, True, "every_frame_run"),
 ]
 
 
