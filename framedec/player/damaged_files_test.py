@@ -4,8 +4,8 @@
 files they come from. Each run goes under MEMGUARD.COM, which fills DOS's free memory
 with a pattern first and afterwards compares it outside the blocks FDPLAY held. For
 every file FDPLAY ends by itself (/N: bounds a file that plays) with a documented exit
-code, 0 or 3 (not a FLIC file it can play), and one line when it refuses, none when it
-played; the video mode is the one it found; DOS's memory chain is intact and no byte
+code: 0 for the good files, 3 (not a FLIC file it can play) with its one line for the
+damages no player may show (flicgen.MUST_REFUSE), 0 or 3 for the others; the video mode is the one it found; DOS's memory chain is intact and no byte
 outside FDPLAY's blocks changed. After the last file a next program runs and finds the
 chain intact.
 
@@ -25,10 +25,12 @@ CODES = {0: "played", 3: "refused"}
 
 
 def rows():
-    """(DOS name, what, bytes): the good files, then the damages."""
+    """(DOS name, what, bytes, exit codes allowed): the good files, then the damages."""
     base = flicgen.base_files()
-    out = [(f"G{k}.FLC", f"the good {name} file", data) for k, (name, data) in enumerate(base.items())]
-    out += [(f"D{k:02}.FLC", f"{d.name} ({d.what})", d.make(base))
+    out = [(f"G{k}.FLC", f"the good {name} file", data, (0,))
+           for k, (name, data) in enumerate(base.items())]
+    out += [(f"D{k:02}.FLC", f"{d.name} ({d.what})", d.make(base),
+             (3,) if d.name in flicgen.MUST_REFUSE else (0, 3))
             for k, d in enumerate(flicgen.DAMAGES)]
     return out
 
@@ -52,18 +54,18 @@ def run(a, table, work):
     the report of the program run after the last row or None, the failure text of the
     row that did not end or None)."""
     lines = []
-    for k, (name, _, _) in enumerate(table):
+    for k, (name, _, _, _) in enumerate(table):
         lines += [f"A:\\MEMGUARD.COM C:\\R{k:02}.TXT A:\\FDPLAY.EXE C:\\{name} /N:{FRAMES}"
                   f" > C:\\S{k:02}.TXT", machines.ExitCode(f"row{k}")]
     lines += ["A:\\MEMGUARD.COM C:\\LAST.TXT", machines.ExitCode("last")]
     drives = {"a": {"FDPLAY.EXE": a.dos, "FRAMEDEC.EXE": a.image,
                     "MEMGUARD.COM": machines.program_path("MEMGUARD.COM")},
-              "c": {name: data for name, _, data in table}}
+              "c": {name: data for name, _, data, _ in table}}
     ended, failure = len(table), None
     with machines.open(a.machine, drives=drives, lines=lines, out=work) as m:
         for k in range(len(table)):
             try:
-                m.wait_rc(f"row{k}", timeout=90)
+                m.wait_rc(f"row{k}", timeout=60)
             except machines.Failed as e:
                 ended, failure = k, str(e)
                 break
@@ -84,14 +86,14 @@ def run(a, table, work):
     return results, last, failure
 
 
-def check_row(name, what, rc, said, g):
+def check_row(name, what, codes, rc, said, g):
     if not checks.check(g is not None and g["exit"] == rc,
                         f"{name}: MEMGUARD ran FDPLAY and reported ({g})"):
         return
     one = len(said) == (0 if rc == 0 else 1)
-    checks.check(rc in CODES and one,
-                 f"{name}, {what}: {CODES.get(rc, 'exit code')} {rc} with "
-                 f"{'no line' if rc == 0 else 'one line'} ({said})")
+    checks.check(rc in codes and one,
+                 f"{name}, {what}: {' or '.join(f'{CODES[c]} ({c})' for c in codes)} with "
+                 f"one line when refused; got {rc} and {said}")
     checks.check(g["mode"] is not None and g["mode"][0] == g["mode"][1],
                  f"{name}: the video mode FDPLAY found is back ({g['mode']})")
     checks.check(g["chain"].startswith("MCB chain intact"), f"{name}: {g['chain']}")
@@ -111,8 +113,8 @@ def main():
         # after it run on a machine started afresh.
         while table:
             results, last, failure = run(a, table, work)
-            for (name, what, _), (rc, said, g) in zip(table, results):
-                check_row(name, what, rc, said, g)
+            for (name, what, _, codes), (rc, said, g) in zip(table, results):
+                check_row(name, what, codes, rc, said, g)
             if failure is None:
                 checks.check(last is not None and last["chain"].startswith("MCB chain intact"),
                              "a next program runs after the last file and finds the "
@@ -121,7 +123,7 @@ def main():
             if len(results) == len(table):
                 checks.check(False, failure)
                 break
-            name, what, _ = table[len(results)]
+            name, what, _, _ = table[len(results)]
             checks.check(False, f"{name}, {what}: FDPLAY ends and DOS goes on ({failure})")
             table = table[len(results) + 1:]
     return checks.verdict()

@@ -37,7 +37,8 @@ Chunks by hand: chunk(kind, data), record(chunks), flic(magic, width, height, sp
 records, ring=...) and the chunk data makers byte_run_line(), word_delta_line(), ...
 
 Damages: DAMAGES is the table [Damage(name, what, make)]; make(base) returns the bytes
-of a damaged file from the dictionary of good files base_files() gives. parse(data)
+of a damaged file from the dictionary of good files base_files() gives; MUST_REFUSE
+names the rows no player may show whole. parse(data)
 finds a file's frame records and chunks for them.
 """
 
@@ -461,6 +462,24 @@ def lines_flc(lines, packet=b"\x01\x00\x02" + bytes(range(1, 5)), lead=b""):
 
 Damage = namedtuple("Damage", "name what make")
 
+# The damages no player may show whole: it refuses the file, or the frame and the
+# chunk (FDPLAY: exit code 3 with its line). The others may play: a player may ignore
+# the header's file size and frame count, follow its own rules for an FLC's first
+# frame, rewrite BYTE_RUN counts, and take positions modulo 65536 in a frame of one
+# segment, as the routines do (a DELTA_FLI that starts past the last line, a line skip
+# past the end, lines of no packets) and palette entries past 255 back at 0, as the
+# DAC's own index runs on.
+MUST_REFUSE = {
+    "cut_in_header", "cut_in_frame_header", "cut_in_frame", "cut_in_chunk", "frame_size_0",
+    "frame_size_1", "frame_size_max", "chunk_size_0", "chunk_size_1", "chunk_size_max",
+    "chunk_count_max", "width_0", "height_0", "size_grown", "size_shrunk", "fli_lines_205",
+    "flc_lines_210", "flc_lines_10000", "byte_run_lines_short", "byte_run_last_line_over_61",
+    "byte_run_literal_over", "fli_literal_over", "fli_run_over", "flc_words_over",
+    "flc_run_over", "copy_short", "fli_skips_past_line", "flc_skip_c000", "flc_column_past",
+    "flc_last_pixel_past", "flc_undefined_word", "palette_count_65535",
+    "palette64_count_65535",
+}
+
 
 def _pixel_chunk(data, frame=1):
     rec = parse(data)[frame]
@@ -578,9 +597,10 @@ DAMAGES = [
     Damage("palette_past_255", "a palette packet from entry 200 of 256 entries",
            lambda b: replace_chunk(b["flc"], first_chunk(b["flc"], COLOUR_256, 0), COLOUR_256,
                                    b"\x02\x00\xc8\x00" + bytes(768) + b"\x00\x10" + bytes(48))),
-    # a size in the header the frame buffer must hold
-    Damage("frame_65520x1", "a 65520x1 frame of BYTE_RUN runs",
-           lambda b: flic(FLC, 65520, 1, 70, [record([chunk(BYTE_RUN, byte_run_line(
-               bytes([(x // 127) % 250 + 1 for x in range(65520)]), run_count="zero"))])] * 2,
-               frames=1)),
+    # a legal frame as large as a segment holds: a player's frame buffer must hold it
+    Damage("frame_65520x1", "a 65520x1 frame: BLACK, then words at both ends of the line",
+           lambda b: flic(FLC, 65520, 1, 70, [
+               record([chunk(BLACK, b"")]),
+               record([chunk(WORD_DELTA, struct.pack("<HH", 1, 258) + b"\x00\x02\x31\x32\x33\x34" +
+                                         b"\xff\x00" * 256 + b"\xea\x01\x35\x36")])], frames=2)),
 ]

@@ -3,8 +3,9 @@
 twin and by the routine image: every file it writes (heavy content, noise, a typical
 mix, scattered changes at odd sizes, in the plain form and in the other writers' forms)
 plays back to its own pictures frame by frame, colours through the DAC included; and
-every row of the table of damages is a file that differs from the good one and that
-flicdec ends on by itself with a message or plays, never by a signal.
+every row of the table of damages is a file that differs from the good one, and
+flicdec refuses it with one line where no player may show it, else plays it or refuses
+it so; never ends by a signal.
 
 usage: flicgen_test.py FLICDEC
 """
@@ -85,9 +86,14 @@ def damages(work):
         os.makedirs(out)
         run = subprocess.run([flicdec, "--out", out, path], capture_output=True, text=True)
         said = run.stderr.strip().splitlines()
-        check(run.returncode == 0 or (run.returncode == 1 and len(said) == 1),
-              f"damage {d.name} ({d.what}): flicdec ends with 0, or 1 and one line "
-              f"({run.returncode}, {said[:2]})")
+        refused = run.returncode == 1 and len(said) == 1
+        if d.name in flicgen.MUST_REFUSE:
+            check(refused, f"damage {d.name} ({d.what}): flicdec refuses it with exit "
+                  f"status 1 and one line ({run.returncode}, {said[:2]})")
+        else:
+            check(run.returncode == 0 or refused,
+                  f"damage {d.name} ({d.what}): flicdec plays it, or refuses it with one "
+                  f"line ({run.returncode}, {said[:2]})")
 
 
 def main():
