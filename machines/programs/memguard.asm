@@ -183,38 +183,36 @@ fill_free:
         pop     es
         ret
 
-; Sets bit ax of the map at [bx] (ds = cs). Keeps ax.
+; Sets bit ax of the map at [bx] (ds = cs). Keeps every register.
 set_bit:
         push    ax
         push    cx
         push    si
-        mov     si, ax
-        mov     cl, al
-        and     cl, 7
-        shr     si, 3
-        mov     al, 1
-        shl     al, cl
+        call    bit_place
         or      [bx+si], al
+        jmp     bit_done
+
+; Bit ax of the map at [bx]: ZF clear when set. Keeps every register.
+test_bit:
+        push    ax
+        push    cx
+        push    si
+        call    bit_place
+        test    [bx+si], al
+bit_done:
         pop     si
         pop     cx
         pop     ax
         ret
 
-; Bit ax of the map at [bx]: ZF clear when set.
-test_bit:
-        push    ax
-        push    cx
-        push    si
+; si <- the byte of bit ax in a map, al <- its mask.
+bit_place:
         mov     si, ax
         mov     cl, al
         and     cl, 7
         shr     si, 3
         mov     al, 1
         shl     al, cl
-        test    [bx+si], al
-        pop     si
-        pop     cx
-        pop     ax
         ret
 
 ; --- what the program holds -------------------------------------------------------------
