@@ -65,7 +65,7 @@ def run(a, table, work):
     with machines.open(a.machine, drives=drives, lines=lines, out=work) as m:
         for k in range(len(table)):
             try:
-                m.wait_rc(f"row{k}", timeout=60)
+                m.wait_rc(f"row{k}", timeout=30)
             except machines.Failed as e:
                 ended, failure = k, str(e)
                 break

@@ -7,8 +7,13 @@ every row of the table of damages is a file that differs from the good one, and
 flicdec refuses it with one line where no player may show it, else plays it or refuses
 it so; never ends by a signal.
 
-usage: flicgen_test.py FLICDEC
+With --fdcall, the table of damages goes through the host build of the test caller
+FDCALL instead (the players' shared chunk walk over the twin): where it plays a file,
+no routine call may have met a chunk the twin refuses ("convention faults 0").
+
+usage: flicgen_test.py --flicdec FLICDEC | --fdcall FDCALL
 """
+import argparse
 import os
 import subprocess
 import sys
@@ -16,8 +21,6 @@ import sys
 from machines import pngrgb
 from machines.checks import check, scratch, verdict
 from tests.support import flicgen
-
-flicdec = sys.argv[1]
 
 
 def widened(c):
@@ -49,7 +52,7 @@ FILES = [
 ]
 
 
-def plays_back(work, name, maker, width, height, frames, fli, form, image):
+def plays_back(flicdec, work, name, maker, width, height, frames, fli, form, image):
     pictures = maker(width, height, frames=frames)
     forms = dict(flicgen.OTHER_WRITERS, plain=flicgen.Form())
     path = os.path.join(work, name + (".fli" if fli else ".flc"))
@@ -72,7 +75,25 @@ def plays_back(work, name, maker, width, height, frames, fli, form, image):
             return
 
 
-def damages(work):
+def flicdec_run(flicdec, path, work, name):
+    """(exit status, lines on stderr, True) of flicdec on the file."""
+    out = os.path.join(work, name)
+    os.makedirs(out)
+    run = subprocess.run([flicdec, "--out", out, path], capture_output=True, text=True)
+    return run.returncode, run.stderr.strip().splitlines(), True
+
+
+def fdcall_run(fdcall, path, work, name):
+    """(exit status, lines on stdout, no convention fault) of the host FDCALL."""
+    sums = os.path.join(work, name + ".txt")
+    run = subprocess.run([fdcall, path, "-", sums], capture_output=True, text=True)
+    faults = [line for line in open(sums) if line.startswith("convention faults")] \
+        if os.path.exists(sums) else []
+    clean = run.returncode != 0 or (len(faults) == 1 and faults[0].split()[2] == "0")
+    return run.returncode, run.stdout.strip().splitlines(), clean
+
+
+def damages(player, run_player, work):
     base = flicgen.base_files()
     names = set()
     for d in flicgen.DAMAGES:
@@ -82,27 +103,31 @@ def damages(work):
         check(all(data != good for good in base.values()), f"damage {d.name}: the file differs")
         path = os.path.join(work, d.name + ".flc")
         flicgen.save(path, data)
-        out = os.path.join(work, d.name)
-        os.makedirs(out)
-        run = subprocess.run([flicdec, "--out", out, path], capture_output=True, text=True)
-        said = run.stderr.strip().splitlines()
-        refused = run.returncode == 1 and len(said) == 1
+        rc, said, clean = run_player(path, work, d.name)
+        refused = rc == 1 and len(said) == 1
         if d.name in flicgen.MUST_REFUSE:
-            check(refused, f"damage {d.name} ({d.what}): flicdec refuses it with exit "
-                  f"status 1 and one line ({run.returncode}, {said[:2]})")
+            check(refused, f"damage {d.name} ({d.what}): {player} refuses it with exit "
+                  f"status 1 and one line ({rc}, {said[:2]})")
         else:
-            check(run.returncode == 0 or refused,
-                  f"damage {d.name} ({d.what}): flicdec plays it, or refuses it with one "
-                  f"line ({run.returncode}, {said[:2]})")
+            check((rc == 0 and clean) or refused,
+                  f"damage {d.name} ({d.what}): {player} plays it{'' if clean else ' (with faults)'},"
+                  f" or refuses it with one line ({rc}, {said[:2]})")
 
 
 def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--flicdec")
+    ap.add_argument("--fdcall")
+    a = ap.parse_args()
     with scratch("flicgen-") as work:
-        for row in FILES:
-            plays_back(work, *row, image=False)
-            if row[2] * row[3] <= 65536 - 3:
-                plays_back(work, *row, image=True)
-        damages(work)
+        if a.flicdec:
+            for row in FILES:
+                plays_back(a.flicdec, work, *row, image=False)
+                if row[2] * row[3] <= 65536 - 3:
+                    plays_back(a.flicdec, work, *row, image=True)
+            damages("flicdec", lambda *x: flicdec_run(a.flicdec, *x), work)
+        if a.fdcall:
+            damages("FDCALL", lambda *x: fdcall_run(a.fdcall, *x), work)
     return verdict()
 
 
