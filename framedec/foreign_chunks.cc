@@ -21,17 +21,30 @@ class Walk {
   }
 
   bool Has(u32 count) const { return size_ - read_ >= count; }
-  u8 At(u32 k) { return bytes_->Get(read_ + k); }
+  // Has(k + 1) first. Read through a window of near bytes, filled from the position
+  // asked for: the walk reads forward, a little ahead of its cursor.
+  u8 At(u32 k) {
+    u32 pos = read_ + k;
+    u32 i = pos - base_;
+    if (i >= filled_) {
+      u32 left = size_ - pos;
+      filled_ = left < sizeof window_ ? static_cast<u16>(left) : static_cast<u16>(sizeof window_);
+      base_ = pos;
+      bytes_->Read(pos, window_, filled_);
+      i = 0;
+    }
+    return window_[i];
+  }
   u16 WordAt(u32 k) { return static_cast<u16>(At(k) | At(k + 1) << 8); }
   u32 Read() const { return read_; }
   u32 Out() const { return out_; }
 
   // The next `count` bytes go to the output as they are; they are moved only once
-  // something before them has been dropped.
+  // something before them has been dropped. Every write lands below the read cursor,
+  // on bytes already read (an emitted byte may replace the one about to be
+  // dropped), so the window never holds a byte that changes before it is read.
   void Keep(u32 count) {
-    if (write_ && out_ != read_) {
-      for (u32 i = 0; i < count; ++i) bytes_->Put(out_ + i, bytes_->Get(read_ + i));
-    }
+    if (write_ && out_ != read_ && count != 0) bytes_->MoveDown(out_, read_, count);
     read_ += count;
     out_ += count;
   }
@@ -62,6 +75,9 @@ class Walk {
   bool write_;
   u32 read_ = 0, out_ = 0;
   bool changed_ = false;
+  u32 base_ = 0;
+  u16 filled_ = 0;
+  u8 window_[512];
 };
 
 // --- BYTE_RUN ------------------------------------------------------------------------

@@ -4,18 +4,20 @@
 //   FDPLAY ANIMATION [/D:FRAMEDEC.EXE] [/H:n] [/N:n] [/T]
 //
 // The file is read one frame record at a time into a chunk buffer of one segment, so
-// files of any length play. Chunks of other writers (BYTE_RUN packet counts of 0 or
-// wrapped, DELTA_FLC last-pixel words) are repaired in the buffer before the routine
-// sees them, as flicdec does (framedec/foreign_chunks.h). Each frame's pixel chunks are decoded into a frame buffer
-// of its own; at the frame's time (the header's speed) the player waits for the
+// files of any length play. Each chunk goes through the chunk walk that flicdec and
+// FDCALL share (framedec/chunk_walk.h): checked against the frame before a routine
+// sees it, other writers' forms (BYTE_RUN packet counts of 0 or wrapped, DELTA_FLC
+// last-pixel words) repaired in the buffer, a chunk that does not fit refused with its
+// reason (exit code 3). Each frame's pixel chunks are decoded into a frame buffer of
+// its own; at the frame's time (the header's speed) the player waits for the
 // vertical retrace, sends the frame's palette chunks to the DAC and copies the frame to
 // the screen, cropped to 320 x 200. After the ring frame it goes on with the second
 // frame, without end. Escape ends, Space pauses and goes on.
 //   /D: the frame decoder image (default: FRAMEDEC.EXE beside FDPLAY.EXE)
 //   /H: hold at frame n (paused) until Space or Escape
 //   /N: end after n frames have been shown
-//   /T: after the end, print the time each frame took to read, decode and copy, and
-//       the share of the frame interval left idle
+//   /T: after the end, print the time each frame took to read, check (the chunk walk),
+//       decode and copy, and the share of the frame interval left idle
 // Exit codes: 0 ended by Escape or /N, 1 usage, 2 the animation cannot be opened,
 // 3 not a FLIC file it can play, 4 not enough memory, 5 no frame decoder image,
 // 6 a read error.
@@ -27,6 +29,7 @@
 #include "dos/FRAMEDEC.H"
 #include "framedec/dosload/farcall.h"
 #include "framedec/dosload/image_loader.h"
+#include "framedec/chunk_walk.h"
 #include "framedec/flic_format.h"
 #include "framedec/foreign_chunks.h"
 #include "framedec/player/screen.h"
@@ -53,6 +56,10 @@ enum ExitCode : u8 {
 
 constexpr u16 kChunkBufferBytes = 0xFFF0;  // the largest frame record body, in one segment
 constexpr u16 kFrameBytesMax = 0xFFF0;     // the largest frame, in one segment
+// Both buffers take a whole segment, whatever the file needs: every position a routine
+// can reach (its offsets wrap at 65536) then lies in FDPLAY's own memory, a wall behind
+// the chunk walk's checks.
+constexpr u16 kBufferParagraphs = 0x1000;
 constexpr u16 kScreenWidth = 320, kScreenHeight = 200;
 constexpr u16 kPalettesPerFrame = 16;      // palette chunks of one frame, sent at its show
 
@@ -71,22 +78,27 @@ void Call(u16 entry, const u16* words, u16 count) {
   FarCall(&b);
 }
 
-u16 ChunkWord(u16 pos) { return ReadFar16(ChunkSegment, pos); }
-u32 ChunkDword(u16 pos) {
-  return ChunkWord(pos) | static_cast<u32>(ChunkWord(static_cast<u16>(pos + 2))) << 16;
-}
-
-// A block of far memory for the repairs of other writers' chunks, from `base` on.
-class FarBytes final : public ForeignChunks::ByteAccess {
+// The chunk buffer as the chunk walk reads and repairs it.
+class FarRecord final : public ChunkWalk::RecordBytes {
  public:
-  FarBytes(u16 segment, u16 base) : segment_(segment), base_(base) {}
-  u8 Get(u32 pos) override { return ReadFar8(segment_, static_cast<u16>(base_ + pos)); }
-  void Put(u32 pos, u8 value) override {
-    WriteFar8(segment_, static_cast<u16>(base_ + pos), value);
+  u8 Get(u32 pos) override { return ReadFar8(ChunkSegment, static_cast<u16>(pos)); }
+  void Put(u32 pos, u8 value) override { WriteFar8(ChunkSegment, static_cast<u16>(pos), value); }
+  void Read(u32 pos, u8* out, u16 count) override {
+    CopyFar(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), ChunkSegment,
+            static_cast<u16>(pos), count);
   }
+  // Chunks lie in one segment: every count fits 16 bits.
+  void MoveDown(u32 to, u32 from, u32 count) override {
+    CopyFar(ChunkSegment, static_cast<u16>(to), ChunkSegment, static_cast<u16>(from),
+            static_cast<u16>(count));
+  }
+};
 
- private:
-  u16 segment_, base_;
+// The frame buffer, for the last pixels of other writers' DELTA_FLC chunks.
+class FarFrame final : public ForeignChunks::ByteAccess {
+ public:
+  u8 Get(u32 pos) override { return ReadFar8(FrameSegment, static_cast<u16>(pos)); }
+  void Put(u32 pos, u8 value) override { WriteFar8(FrameSegment, static_cast<u16>(pos), value); }
 };
 
 ForeignChunks::LastPixels LastPixels;
@@ -110,16 +122,32 @@ void SetVideoMode(u8 mode) {
 
 // Channel 0 in mode 2 (rate generator) with the BIOS's period of 65536 counts: the
 // clock still ticks 18.2 times a second, and the counter steps down by one, so that
-// PitClock can read it. Mode 3, the BIOS's own, goes back at the end.
+// PitClock can read it. The mode found before goes back at the end.
 void SetTimerMode(u8 control) {
   OutPort8(0x43, control);
   OutPort8(0x40, 0);
   OutPort8(0x40, 0);
 }
 
+constexpr u8 kTimerMode2 = 0x34, kTimerMode3 = 0x36;  // channel 0, low then high byte
+u8 FoundTimerMode = kTimerMode3;
+
+// The control word of channel 0's mode as the chip's read-back command reports it
+// (8254 and later): mode 2 or 3 with the counter loaded low byte then high byte.
+// Where the report does not read as that (an 8253 knows no read-back; a BIOS may have
+// left another mode), mode 3, the BIOS's own.
+u8 TimerModeFound() {
+  OutPort8(0x43, 0xE2);  // read back: the status of channel 0, not its count
+  u8 status = InPort8(0x40);
+  u8 mode = (status >> 1) & 0x03;  // modes 6 and 7 are 2 and 3 again
+  bool loHi = (status & 0x30) == 0x30, binary = (status & 0x01) == 0;
+  if (!loHi || !binary || (mode != 2 && mode != 3)) return kTimerMode3;
+  return mode == 2 ? kTimerMode2 : kTimerMode3;
+}
+
 void RestoreScreenAndTimer() {
   if (Graphics) SetVideoMode(0x03);
-  if (FastTimer) SetTimerMode(0x36);
+  if (FastTimer) SetTimerMode(FoundTimerMode);
   if (BreakVector) SetIntVec(0x1B, BreakVector);
   Graphics = FastTimer = false;
   BreakVector = 0;
@@ -198,13 +226,11 @@ void OpenAnimation(Animation& a) {
 
 void AllocateBuffers(const Animation& a) {
   u16 frameBytes = static_cast<u16>(a.width * a.height);
-  u16 chunkParagraphs = kChunkBufferBytes / 16;
-  u16 frameParagraphs = static_cast<u16>((frameBytes + 15u) / 16);
   u16 free = DosMemory::Largest();
-  ChunkSegment = DosMemory::Allocate(chunkParagraphs);
-  FrameSegment = ChunkSegment ? DosMemory::Allocate(frameParagraphs) : 0;
+  ChunkSegment = DosMemory::Allocate(kBufferParagraphs);
+  FrameSegment = ChunkSegment ? DosMemory::Allocate(kBufferParagraphs) : 0;
   if (!FrameSegment) {
-    u32 need = (static_cast<u32>(chunkParagraphs) + frameParagraphs) * 16;
+    u32 need = 2 * static_cast<u32>(kBufferParagraphs) * 16;
     Fail(kNoMemory, ShortString("not enough memory: the buffers take ") + Dec((need + 1023) / 1024) +
                         " KB, the largest free block has " + Dec(free / 64) + " KB");
   }
@@ -221,68 +247,51 @@ struct PaletteChunk {
 PaletteChunk Palettes[kPalettesPerFrame];
 u16 PaletteCount;
 
+u32 CheckCounts;  // timer counts of the frame's chunk walk (checks and repairs)
+
 // Calls the routine that fits each pixel chunk of the frame record's `bodySize` bytes
-// in the chunk buffer and notes its palette chunks; false with a message when a chunk
-// does not fit the frame.
+// in the chunk buffer and notes its palette chunks, each chunk first checked and
+// repaired by the chunk walk; false with a message when a chunk does not fit the frame.
 bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* error) {
   u16 frameBytes = static_cast<u16>(a.width * a.height);
-  u16 pos = 0;
   PaletteCount = 0;
-  for (u16 i = 0; i < chunks; ++i) {
-    if (bodySize - pos < kChunkHeaderBytes) {
-      *error = "chunk header beyond the frame record";
-      return false;
-    }
-    u32 size = ChunkDword(pos);
-    u16 type = ChunkWord(static_cast<u16>(pos + kChunkTypeAt));
-    if (size < kChunkHeaderBytes || size > static_cast<u32>(bodySize - pos)) {
-      *error = ShortString("chunk of ") + Dec(size) + " bytes beyond the frame record";
-      return false;
-    }
-    u16 data = static_cast<u16>(pos + kChunkHeaderBytes);
-    // Other writers' BYTE_RUN and DELTA_FLC chunks are first brought into the form the
-    // routines decode, in place; the last pixels of a DELTA_FLC chunk come after it.
-    ForeignChunks::Outcome repair = ForeignChunks::Outcome::kAsWritten;
-    if (type == kByteRun || type == kWordDelta) {
-      FarBytes bytes(ChunkSegment, data);
-      u32 dataSize = size - kChunkHeaderBytes;
-      repair = type == kByteRun
-                   ? ForeignChunks::RepairByteRun(bytes, &dataSize, a.width, a.height)
-                   : ForeignChunks::RepairWordDelta(bytes, &dataSize, a.width, a.width,
-                                                    frameBytes, &LastPixels);
-      if (!ForeignChunks::Decodable(repair)) {
-        *error = ForeignChunks::OutcomeText(repair);
-        return false;
-      }
-    }
+  CheckCounts = 0;
+  FarRecord record;
+  ChunkWalk::Walk walk(record, bodySize, chunks, ChunkWalk::FrameShape{a.width, a.height},
+                       &LastPixels);
+  ChunkWalk::Step step;
+  u32 walkStart = PitClock();
+  while (walk.Next(&step)) {
+    CheckCounts += PitClock() - walkStart;
+    u16 data = static_cast<u16>(step.data);
     const u16 toFrame[] = {ChunkSegment, data, FrameSegment, 0, a.width, a.height};
-    switch (type) {
-      case kColour64:
-      case kColour256:
-        if (PaletteCount < kPalettesPerFrame) Palettes[PaletteCount++] = {data, type == kColour64};
+    switch (step.action) {
+      case ChunkWalk::Action::kPalette64:
+      case ChunkWalk::Action::kPalette256:
+        if (PaletteCount < kPalettesPerFrame) {
+          Palettes[PaletteCount++] = {data, step.action == ChunkWalk::Action::kPalette64};
+        }
         break;
-      case kByteRun: Call(DecodeByteRun_ENTRY, toFrame, 6); break;
-      case kByteDelta: Call(DecodeByteDelta_ENTRY, toFrame, 5); break;
-      case kWordDelta:
+      case ChunkWalk::Action::kByteRun: Call(DecodeByteRun_ENTRY, toFrame, 6); break;
+      case ChunkWalk::Action::kByteDelta: Call(DecodeByteDelta_ENTRY, toFrame, 5); break;
+      case ChunkWalk::Action::kWordDelta:
         Call(DecodeWordDelta_ENTRY, toFrame, 5);
-        if (repair == ForeignChunks::Outcome::kRepaired) {
-          FarBytes frame(FrameSegment, 0);
+        if (step.lastPixels) {
+          FarFrame frame;
           LastPixels.Store(frame);
         }
         break;
-      case kBlack: ClearFrame(frameBytes); break;
-      case kCopy:
-        if (size - kChunkHeaderBytes < frameBytes) {
-          *error = "copy chunk shorter than the frame";
-          return false;
-        }
-        CopyFar(FrameSegment, 0, ChunkSegment, data, frameBytes);
-        break;
-      default: break;  // stamps and the like: nothing to show
+      case ChunkWalk::Action::kBlack: ClearFrame(frameBytes); break;
+      case ChunkWalk::Action::kCopy: CopyFar(FrameSegment, 0, ChunkSegment, data, frameBytes); break;
+      case ChunkWalk::Action::kNothing: break;
     }
-    pos = static_cast<u16>(pos + size);
+    walkStart = PitClock();
   }
-  return true;
+  CheckCounts += PitClock() - walkStart;
+  if (walk.Refused() == ChunkWalk::Refusal::kNone) return true;
+  *error = ShortString("chunk ") + Dec(walk.ChunkNumber()) + ": " +
+           ChunkWalk::RefusalText(walk.Refused());
+  return false;
 }
 
 void SendPalettes() {
@@ -314,7 +323,7 @@ struct Options {
 
 struct Figures {
   u32 frames = 0, late = 0;
-  u32 read = 0, decode = 0, copy = 0;  // timer counts, summed
+  u32 read = 0, check = 0, decode = 0, copy = 0;  // timer counts, summed
   u32 busyShareSum = 0;                 // per frame: thousandths of the interval busy
 };
 
@@ -413,7 +422,8 @@ void Play(Animation& a, const Options& o, Figures& f) {
     ++f.frames;
     ++shownThisPass;
     f.read += readDone - start;
-    f.decode += decoded - readDone;
+    f.check += CheckCounts;
+    f.decode += decoded - readDone - CheckCounts;
     f.copy += copied - copyStart;
     if (a.interval) f.busyShareSum += Thousandths(copied - copyStart + decoded - start, a.interval);
     if (o.endAfter && f.frames >= o.endAfter) return;
@@ -442,7 +452,8 @@ void PrintFigures(const Animation& a, const Figures& f) {
   WriteLn(a.name + ": " + Dec(a.width) + " x " + Dec(a.height) + ", " + Dec(f.frames) +
           " frames shown, interval " + Milliseconds(a.interval));
   if (f.frames == 0) return;
-  WriteLn("per frame: read " + Milliseconds(f.read / f.frames) + ", decode " +
+  WriteLn("per frame: read " + Milliseconds(f.read / f.frames) + ", check " +
+          Milliseconds(f.check / f.frames) + ", decode " +
           Milliseconds(f.decode / f.frames) + ", copy to the screen " +
           Milliseconds(f.copy / f.frames));
   if (a.interval) {
@@ -524,7 +535,8 @@ int ProgramMain() {
   SetIntVec(0x23, handler);  // DOS puts this one back from the program prefix
   SetVideoMode(0x13);
   Graphics = true;
-  SetTimerMode(0x34);
+  FoundTimerMode = TimerModeFound();
+  SetTimerMode(kTimerMode2);
   FastTimer = true;
   Figures f;
   Play(a, o, f);
