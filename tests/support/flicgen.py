@@ -26,6 +26,8 @@ module's own plain writer; its fields give the forms of other writers:
     copy_first  frame 1 as COPY instead of BYTE_RUN
     every_run   every frame a BYTE_RUN chunk (no deltas)
 
+OTHER_WRITERS names ready forms ("counts_zero", "last_pixel_words", ...).
+
 The makers of pictures (all take a seed): heavy() every pixel changes every frame in
 long runs; noise() every pixel random; mix() a typical animation (a background, moving
 boxes, a palette cycle); scattered() a few pixels change (odd sizes, last pixels too).
@@ -34,12 +36,13 @@ save(path, data) writes a file, save_png(path, width, height, picture) a picture
 indexed PNG (the input of flicenc, for the same frames by the project's writer).
 
 Chunks by hand: chunk(kind, data), record(chunks), flic(magic, width, height, speed,
-records, ring=...) and the chunk data makers byte_run_line(), word_delta_line(), ...
+records, frames=None) and the chunk data makers byte_run_line(), word_delta_line(),
+byte_delta_line(), palette_data().
 
 Damages: DAMAGES is the table [Damage(name, what, make)]; make(base) returns the bytes
 of a damaged file from the dictionary of good files base_files() gives; MUST_REFUSE
-names the rows no player may show whole. parse(data)
-finds a file's frame records and chunks for them.
+names the rows no player may show whole. parse(data) finds a file's frame records and
+their chunks.
 """
 
 import random
