@@ -20,7 +20,7 @@ u16 Fill(RecordBytes& bytes, u32 pos, u32 left, u8* window) {
 
 // Reads one chunk's data forward through a window of near bytes, filled a block at a
 // time, so that a check costs a compare and a few loads per packet wherever the data
-// lies (the DOS player's chunks are in far memory). Its state is three scalars that
+// lies (the DOS player's chunks are in far memory). Its state is a few scalars that
 // the compiler keeps in registers; only the window lives in memory.
 class Reader {
  public:
@@ -127,23 +127,31 @@ Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
   return Refusal::kNone;
 }
 
-Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines) {
+// `*foreign` is set where a line's count byte disagrees with its packets read by the
+// width (a packet after the width is covered, or too few to cover it): another
+// writer's form, which RepairByteRun rewrites.
+Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, bool* foreign) {
   u32 line = 0;
   for (; lines != 0; --lines, line = frame.Add(line, stride)) {
     if (!in.Has(1)) return Refusal::kChunkEnds;
-    u32 pos = line;
+    u32 pos = line, covered = 0;
     for (u8 packets = in.Byte(); packets != 0; --packets) {
       if (!in.Has(1)) return Refusal::kChunkEnds;
       u8 size = in.Byte();
       u32 count = Magnitude(size);
+      if (covered >= stride) *foreign = true;
+      covered += count;
       Refusal r = Packet(in, frame, &pos, count, Negative(size) ? count : 1);
       if (r != Refusal::kNone) return r;
     }
+    if (covered < stride) *foreign = true;
   }
   return Refusal::kNone;
 }
 
-Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride) {
+// `*foreign` is set at a word whose top bits are 10 (another writer's last pixel of a
+// line, which RepairWordDelta takes out; the routine would read a line skip).
+Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* foreign) {
   if (!in.Has(2)) return Refusal::kChunkEnds;
   u16 lines = in.Word();
   u32 line = 0;
@@ -151,6 +159,7 @@ Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride) {
     if (!in.Has(2)) return Refusal::kChunkEnds;
     u16 word = in.Word();
     if (word & 0x8000) {  // a skip of 65536 - word lines, not a line of its own
+      if (!(word & 0x4000)) *foreign = true;
       line = frame.Add(line, frame.Product(0x10000u - word, stride));
       continue;
     }
@@ -231,54 +240,72 @@ const char* RefusalText(Refusal refusal) {
   return "unknown refusal";
 }
 
+namespace {
+
+// The check of one chunk's data as it stands; `*foreign` tells whether it holds other
+// writers' forms.
+Refusal CheckData(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame,
+                  bool* foreign) {
+  u8 window[kWindowBytes];
+  Reader in(bytes, data, size, window);
+  FrameSpan span(frame.Bytes());
+  switch (kind) {
+    case kByteRun: return CheckByteRun(in, span, frame.width, frame.height, foreign);
+    case kByteDelta: return CheckByteDelta(in, span, frame.width);
+    case kWordDelta: return CheckWordDelta(in, span, frame.width, foreign);
+    case kColour64:
+    case kColour256: return CheckPalette(in);
+    case kCopy: return size < frame.Bytes() ? Refusal::kCopyShort : Refusal::kNone;
+    default: return Refusal::kNone;  // BLACK, and kinds with nothing to show
+  }
+}
+
+Action ActionOf(u16 kind) {
+  switch (kind) {
+    case kByteRun: return Action::kByteRun;
+    case kByteDelta: return Action::kByteDelta;
+    case kWordDelta: return Action::kWordDelta;
+    case kColour64: return Action::kPalette64;
+    case kColour256: return Action::kPalette256;
+    case kBlack: return Action::kBlack;
+    case kCopy: return Action::kCopy;
+    default: return Action::kNothing;
+  }
+}
+
+}  // namespace
+
+// The check comes first: most chunks hold no other writer's form and are read once.
+// One that does is repaired and checked again; where the repair changes nothing (the
+// chunk ends before the repair could finish), the first verdict stands.
 Refusal CheckChunk(RecordBytes& bytes, u16 kind, u32 data, u32* size, FrameShape frame,
                    ForeignChunks::LastPixels* pixels, Step* step) {
   *step = Step{};
+  bool foreign = false;
+  Refusal r = CheckData(bytes, kind, data, *size, frame, &foreign);
+  bool lastPixels = false;
+  if (foreign) {
+    ChunkData chunk(bytes, data);
+    ForeignChunks::Outcome repair =
+        kind == kByteRun
+            ? ForeignChunks::RepairByteRun(chunk, size, frame.width, frame.height)
+            : ForeignChunks::RepairWordDelta(chunk, size, frame.width, frame.width,
+                                             frame.Bytes(), pixels);
+    Refusal refused = FromOutcome(repair);
+    if (refused != Refusal::kNone) return refused;
+    if (repair == ForeignChunks::Outcome::kRepaired) {
+      bool again = false;
+      r = CheckData(bytes, kind, data, *size, frame, &again);
+      lastPixels = kind == kWordDelta && pixels->Count() != 0;
+    }
+  }
+  if (r != Refusal::kNone) return r;
+  step->action = ActionOf(kind);
   step->kind = kind;
   step->data = data;
-  ForeignChunks::Outcome repair = ForeignChunks::Outcome::kAsWritten;
-  if (kind == kByteRun || kind == kWordDelta) {
-    ChunkData chunk(bytes, data);
-    repair = kind == kByteRun
-                 ? ForeignChunks::RepairByteRun(chunk, size, frame.width, frame.height)
-                 : ForeignChunks::RepairWordDelta(chunk, size, frame.width, frame.width,
-                                                  frame.Bytes(), pixels);
-    Refusal r = FromOutcome(repair);
-    if (r != Refusal::kNone) return r;
-  }
   step->size = *size;
-  u8 window[kWindowBytes];
-  Reader in(bytes, data, *size, window);
-  FrameSpan span(frame.Bytes());
-  Refusal r = Refusal::kNone;
-  switch (kind) {
-    case kByteRun:
-      step->action = Action::kByteRun;
-      r = CheckByteRun(in, span, frame.width, frame.height);
-      break;
-    case kByteDelta:
-      step->action = Action::kByteDelta;
-      r = CheckByteDelta(in, span, frame.width);
-      break;
-    case kWordDelta:
-      step->action = Action::kWordDelta;
-      step->lastPixels = repair == ForeignChunks::Outcome::kRepaired && pixels->Count() != 0;
-      r = CheckWordDelta(in, span, frame.width);
-      break;
-    case kColour64:
-    case kColour256:
-      step->action = kind == kColour64 ? Action::kPalette64 : Action::kPalette256;
-      r = CheckPalette(in);
-      break;
-    case kBlack: step->action = Action::kBlack; break;
-    case kCopy:
-      step->action = Action::kCopy;
-      if (*size < frame.Bytes()) r = Refusal::kCopyShort;
-      break;
-    default: break;
-  }
-  if (r != Refusal::kNone) *step = Step{};
-  return r;
+  step->lastPixels = lastPixels;
+  return Refusal::kNone;
 }
 
 bool Walk::Next(Step* step) {
