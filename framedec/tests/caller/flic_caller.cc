@@ -173,7 +173,10 @@ bool Play(File& in, Output& out, ShortString* error) {
       *error = "read error";
       return false;
     }
-    if (got < kFrameHeaderBytes) return true;  // the end of the file
+    if (got < kFrameHeaderBytes) {  // the end of the file: a file of no frame is refused
+      if (frames == 0) *error = "no frames";
+      return frames != 0;
+    }
     u32 size = Dword(frameHeader);
     if (size < kFrameHeaderBytes || size - kFrameHeaderBytes > CallerDevice::kChunkBufferBytes) {
       *error = ShortString("frame record of ") + Dec(size) + " bytes";
