@@ -50,42 +50,22 @@ bool ClipBox(int& x1, int& y1, int& x2, int& y2) {
   return true;
 }
 
-// Hands the pixels of lines to the driver as straight runs, horizontal or vertical,
-// in batches kept in the work buffer (free while no fill runs): a run costs the
-// hardware little more than a pixel.
-class RunSink : public LineSink {
+// Hands lines to the driver, which walks one wholly on the screen in one call. A line
+// partly off it (rare: text or a box near an edge) goes pixel by pixel, those on the
+// screen only.
+class ScreenLines : public LineSink {
  public:
-  __attribute__((noinline)) void Line(int x1, int y1, int x2, int y2) override {
-    // Most lines lie on the screen, and their runs need no clipping.
-    bool inside = unsigned(x1) < kScreenWidth && unsigned(x2) < kScreenWidth &&
-                  unsigned(y1) < kScreenHeight && unsigned(y2) < kScreenHeight;
-    auto emit = [this, inside](int x, int y, int n) __attribute__((always_inline)) {
-      if (!inside) {
-        int xe = n > 0 ? x + n - 1 : x, ye = n > 0 ? y : y - n - 1;
-        if (!ClipBox(x, y, xe, ye)) return;
-        n = n > 0 ? xe - x + 1 : y - ye - 1;
-      }
-      Add(x, y, n);
-    };
-    RasterRuns(x1, y1, x2, y2, emit);
+  void Line(int x1, int y1, int x2, int y2) override {
+    if (unsigned(x1) < kScreenWidth && unsigned(x2) < kScreenWidth &&
+        unsigned(y1) < kScreenHeight && unsigned(y2) < kScreenHeight) {
+      DriverLine(x1, y1, x2, y2, g.colour);
+      return;
+    }
+    RasterLine(x1, y1, x2, y2, [](int x, int y) {
+      if (unsigned(x) < kScreenWidth && unsigned(y) < kScreenHeight)
+        DriverSpan(y, x, x, g.colour, 0xFF);
+    });
   }
-  void Flush() {
-    if (count_) DriverRuns(runs_, count_, g.colour);
-    count_ = 0;
-  }
-
- private:
-  __attribute__((always_inline)) void Add(int x, int y, int length) {
-    if (count_ == kMaxRuns) Flush();
-    Run& r = runs_[count_++];
-    r.x = i16(x);
-    r.y = i16(y);
-    r.length = i16(length);
-  }
-
-  static const int kMaxRuns = GraphBufSize / sizeof(Run);
-  Run* runs_ = reinterpret_cast<Run*>(g.buffer);
-  int count_ = 0;
 };
 
 }  // namespace
@@ -164,12 +144,11 @@ void SetFillStyle(int pattern, int colour) {
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   RequireGraphics();
-  RunSink sink;
-  sink.Line(x1, y1, x2, y1);
-  sink.Line(x2, y1, x2, y2);
-  sink.Line(x2, y2, x1, y2);
-  sink.Line(x1, y2, x1, y1);
-  sink.Flush();
+  ScreenLines lines;
+  lines.Line(x1, y1, x2, y1);
+  lines.Line(x2, y1, x2, y2);
+  lines.Line(x2, y2, x1, y2);
+  lines.Line(x1, y2, x1, y1);
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
@@ -332,8 +311,7 @@ void OutTextXY(int x, int y, const ShortString& text) {
   RequireGraphics();
   const StrokeFont* font = RegisteredFont(g.font);
   if (!font) return;  // font 0, the bitmap font, is not drawn
-  RunSink sink;
+  ScreenLines lines;
   DrawStrokeText(*font, g.size, g.hjust, g.vjust, x, y,
-                 reinterpret_cast<const unsigned char*>(text.Data()), text.Length(), sink);
-  sink.Flush();
+                 reinterpret_cast<const unsigned char*>(text.Data()), text.Length(), lines);
 }
