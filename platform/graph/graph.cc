@@ -211,7 +211,7 @@ class Fill {
   }
 
  private:
-  enum { kJoinGap = 4 };  // columns from a record's end to the next run's start
+  enum { kJoinGap = 8 };  // columns from a record's end to the next run's start
   // Room kept in front of the records, so that a run that goes near their start moves
   // the few records before it instead of all those after it. A fill that turns back
   // upwards at its start records its rows there.
@@ -240,16 +240,26 @@ class Fill {
     return lo;
   }
 
-  // Records run l..r of row y at index i and paints it. Only narrow gaps are looked
-  // at for joining: the strokes of text are a pixel or two wide.
+  // Records run l..r of row y at index i and paints it, joined to the records on
+  // either side of it that only border pixels separate from it (both: they become one
+  // record, or a dense row keeps a record per gap it was entered by). Only narrow gaps
+  // are looked at for joining: the strokes of text are a pixel or two wide, a few
+  // where two strokes meet.
   bool Take(int i, int y, int l, int r) {
     u32* at = done_ + i;
     u32* end = done_ + doneCount_;
-    if (i > 0 && Row(at[-1]) == y && l - X2(at[-1]) <= kJoinGap &&
-        AllBorder(y, X2(at[-1]) + 1, l - 1)) {
+    bool before = i > 0 && Row(at[-1]) == y && l - X2(at[-1]) <= kJoinGap &&
+                  AllBorder(y, X2(at[-1]) + 1, l - 1);
+    bool after = at < end && Row(*at) == y && X1(*at) - r <= kJoinGap &&
+                 AllBorder(y, r + 1, X1(*at) - 1);
+    if (before && after) {
+      // The run closes the gap between two records: they become one.
+      at[-1] = (at[-1] & ~1023u) | u32(X2(*at));
+      for (u32* p = at; p < end - 1; ++p) p[0] = p[1];
+      --doneCount_;
+    } else if (before) {
       at[-1] = (at[-1] & ~1023u) | u32(r);
-    } else if (at < end && Row(*at) == y && X1(*at) - r <= kJoinGap &&
-               AllBorder(y, r + 1, X1(*at) - 1)) {
+    } else if (after) {
       *at = Key(y, l, X2(*at));
     } else if (i < doneCount_ / 2 && done_ > reinterpret_cast<u32*>(g.buffer)) {
       // Nearer the front: the records before it move down into the room there.
