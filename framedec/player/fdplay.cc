@@ -4,10 +4,12 @@
 //   FDPLAY ANIMATION [/D:FRAMEDEC.EXE] [/H:n] [/N:n] [/T]
 //
 // The file is read one frame record at a time into a chunk buffer of one segment, so
-// files of any length play. Chunks of other writers (BYTE_RUN packet counts of 0 or
-// wrapped, DELTA_FLC last-pixel words) are repaired in the buffer before the routine
-// sees them, as flicdec does (framedec/foreign_chunks.h). Each frame's pixel chunks are decoded into a frame buffer
-// of its own; at the frame's time (the header's speed) the player waits for the
+// files of any length play. Each chunk goes through the chunk walk that flicdec and
+// FDCALL share (framedec/chunk_walk.h): checked against the frame before a routine
+// sees it, other writers' forms (BYTE_RUN packet counts of 0 or wrapped, DELTA_FLC
+// last-pixel words) repaired in the buffer, a chunk that does not fit refused with its
+// reason (exit code 3). Each frame's pixel chunks are decoded into a frame buffer of
+// its own; at the frame's time (the header's speed) the player waits for the
 // vertical retrace, sends the frame's palette chunks to the DAC and copies the frame to
 // the screen, cropped to 320 x 200. After the ring frame it goes on with the second
 // frame, without end. Escape ends, Space pauses and goes on.
@@ -27,6 +29,7 @@
 #include "dos/FRAMEDEC.H"
 #include "framedec/dosload/farcall.h"
 #include "framedec/dosload/image_loader.h"
+#include "framedec/chunk_walk.h"
 #include "framedec/flic_format.h"
 #include "framedec/foreign_chunks.h"
 #include "framedec/player/screen.h"
@@ -53,6 +56,10 @@ enum ExitCode : u8 {
 
 constexpr u16 kChunkBufferBytes = 0xFFF0;  // the largest frame record body, in one segment
 constexpr u16 kFrameBytesMax = 0xFFF0;     // the largest frame, in one segment
+// Both buffers take a whole segment, whatever the file needs: every position a routine
+// can reach (its offsets wrap at 65536) then lies in FDPLAY's own memory, a wall behind
+// the chunk walk's checks.
+constexpr u16 kBufferParagraphs = 0x1000;
 constexpr u16 kScreenWidth = 320, kScreenHeight = 200;
 constexpr u16 kPalettesPerFrame = 16;      // palette chunks of one frame, sent at its show
 
@@ -71,22 +78,22 @@ void Call(u16 entry, const u16* words, u16 count) {
   FarCall(&b);
 }
 
-u16 ChunkWord(u16 pos) { return ReadFar16(ChunkSegment, pos); }
-u32 ChunkDword(u16 pos) {
-  return ChunkWord(pos) | static_cast<u32>(ChunkWord(static_cast<u16>(pos + 2))) << 16;
-}
-
-// A block of far memory for the repairs of other writers' chunks, from `base` on.
-class FarBytes final : public ForeignChunks::ByteAccess {
+// The chunk buffer as the chunk walk reads and repairs it.
+class FarRecord final : public ChunkWalk::RecordBytes {
  public:
-  FarBytes(u16 segment, u16 base) : segment_(segment), base_(base) {}
-  u8 Get(u32 pos) override { return ReadFar8(segment_, static_cast<u16>(base_ + pos)); }
-  void Put(u32 pos, u8 value) override {
-    WriteFar8(segment_, static_cast<u16>(base_ + pos), value);
+  u8 Get(u32 pos) override { return ReadFar8(ChunkSegment, static_cast<u16>(pos)); }
+  void Put(u32 pos, u8 value) override { WriteFar8(ChunkSegment, static_cast<u16>(pos), value); }
+  void Read(u32 pos, u8* out, u16 count) override {
+    CopyFar(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), ChunkSegment,
+            static_cast<u16>(pos), count);
   }
+};
 
- private:
-  u16 segment_, base_;
+// The frame buffer, for the last pixels of other writers' DELTA_FLC chunks.
+class FarFrame final : public ForeignChunks::ByteAccess {
+ public:
+  u8 Get(u32 pos) override { return ReadFar8(FrameSegment, static_cast<u16>(pos)); }
+  void Put(u32 pos, u8 value) override { WriteFar8(FrameSegment, static_cast<u16>(pos), value); }
 };
 
 ForeignChunks::LastPixels LastPixels;
@@ -198,13 +205,11 @@ void OpenAnimation(Animation& a) {
 
 void AllocateBuffers(const Animation& a) {
   u16 frameBytes = static_cast<u16>(a.width * a.height);
-  u16 chunkParagraphs = kChunkBufferBytes / 16;
-  u16 frameParagraphs = static_cast<u16>((frameBytes + 15u) / 16);
   u16 free = DosMemory::Largest();
-  ChunkSegment = DosMemory::Allocate(chunkParagraphs);
-  FrameSegment = ChunkSegment ? DosMemory::Allocate(frameParagraphs) : 0;
+  ChunkSegment = DosMemory::Allocate(kBufferParagraphs);
+  FrameSegment = ChunkSegment ? DosMemory::Allocate(kBufferParagraphs) : 0;
   if (!FrameSegment) {
-    u32 need = (static_cast<u32>(chunkParagraphs) + frameParagraphs) * 16;
+    u32 need = 2 * static_cast<u32>(kBufferParagraphs) * 16;
     Fail(kNoMemory, ShortString("not enough memory: the buffers take ") + Dec((need + 1023) / 1024) +
                         " KB, the largest free block has " + Dec(free / 64) + " KB");
   }
@@ -222,67 +227,43 @@ PaletteChunk Palettes[kPalettesPerFrame];
 u16 PaletteCount;
 
 // Calls the routine that fits each pixel chunk of the frame record's `bodySize` bytes
-// in the chunk buffer and notes its palette chunks; false with a message when a chunk
-// does not fit the frame.
+// in the chunk buffer and notes its palette chunks, each chunk first checked and
+// repaired by the chunk walk; false with a message when a chunk does not fit the frame.
 bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* error) {
   u16 frameBytes = static_cast<u16>(a.width * a.height);
-  u16 pos = 0;
   PaletteCount = 0;
-  for (u16 i = 0; i < chunks; ++i) {
-    if (bodySize - pos < kChunkHeaderBytes) {
-      *error = "chunk header beyond the frame record";
-      return false;
-    }
-    u32 size = ChunkDword(pos);
-    u16 type = ChunkWord(static_cast<u16>(pos + kChunkTypeAt));
-    if (size < kChunkHeaderBytes || size > static_cast<u32>(bodySize - pos)) {
-      *error = ShortString("chunk of ") + Dec(size) + " bytes beyond the frame record";
-      return false;
-    }
-    u16 data = static_cast<u16>(pos + kChunkHeaderBytes);
-    // Other writers' BYTE_RUN and DELTA_FLC chunks are first brought into the form the
-    // routines decode, in place; the last pixels of a DELTA_FLC chunk come after it.
-    ForeignChunks::Outcome repair = ForeignChunks::Outcome::kAsWritten;
-    if (type == kByteRun || type == kWordDelta) {
-      FarBytes bytes(ChunkSegment, data);
-      u32 dataSize = size - kChunkHeaderBytes;
-      repair = type == kByteRun
-                   ? ForeignChunks::RepairByteRun(bytes, &dataSize, a.width, a.height)
-                   : ForeignChunks::RepairWordDelta(bytes, &dataSize, a.width, a.width,
-                                                    frameBytes, &LastPixels);
-      if (!ForeignChunks::Decodable(repair)) {
-        *error = ForeignChunks::OutcomeText(repair);
-        return false;
-      }
-    }
+  FarRecord record;
+  ChunkWalk::Walk walk(record, bodySize, chunks, ChunkWalk::FrameShape{a.width, a.height},
+                       &LastPixels);
+  ChunkWalk::Step step;
+  while (walk.Next(&step)) {
+    u16 data = static_cast<u16>(step.data);
     const u16 toFrame[] = {ChunkSegment, data, FrameSegment, 0, a.width, a.height};
-    switch (type) {
-      case kColour64:
-      case kColour256:
-        if (PaletteCount < kPalettesPerFrame) Palettes[PaletteCount++] = {data, type == kColour64};
+    switch (step.action) {
+      case ChunkWalk::Action::kPalette64:
+      case ChunkWalk::Action::kPalette256:
+        if (PaletteCount < kPalettesPerFrame) {
+          Palettes[PaletteCount++] = {data, step.action == ChunkWalk::Action::kPalette64};
+        }
         break;
-      case kByteRun: Call(DecodeByteRun_ENTRY, toFrame, 6); break;
-      case kByteDelta: Call(DecodeByteDelta_ENTRY, toFrame, 5); break;
-      case kWordDelta:
+      case ChunkWalk::Action::kByteRun: Call(DecodeByteRun_ENTRY, toFrame, 6); break;
+      case ChunkWalk::Action::kByteDelta: Call(DecodeByteDelta_ENTRY, toFrame, 5); break;
+      case ChunkWalk::Action::kWordDelta:
         Call(DecodeWordDelta_ENTRY, toFrame, 5);
-        if (repair == ForeignChunks::Outcome::kRepaired) {
-          FarBytes frame(FrameSegment, 0);
+        if (step.lastPixels) {
+          FarFrame frame;
           LastPixels.Store(frame);
         }
         break;
-      case kBlack: ClearFrame(frameBytes); break;
-      case kCopy:
-        if (size - kChunkHeaderBytes < frameBytes) {
-          *error = "copy chunk shorter than the frame";
-          return false;
-        }
-        CopyFar(FrameSegment, 0, ChunkSegment, data, frameBytes);
-        break;
-      default: break;  // stamps and the like: nothing to show
+      case ChunkWalk::Action::kBlack: ClearFrame(frameBytes); break;
+      case ChunkWalk::Action::kCopy: CopyFar(FrameSegment, 0, ChunkSegment, data, frameBytes); break;
+      case ChunkWalk::Action::kNothing: break;
     }
-    pos = static_cast<u16>(pos + size);
   }
-  return true;
+  if (walk.Refused() == ChunkWalk::Refusal::kNone) return true;
+  *error = ShortString("chunk ") + Dec(walk.ChunkNumber()) + ": " +
+           ChunkWalk::RefusalText(walk.Refused());
+  return false;
 }
 
 void SendPalettes() {
