@@ -6,12 +6,15 @@ namespace {
 
 using namespace FlicFormat;
 
-// The chunk's data read forward through a small buffer, never past `size`.
+// The chunk's data read forward through a small buffer, never past `size`; positions
+// count from the data's first byte.
 class Cursor {
  public:
-  Cursor(ChunkBytes& bytes, u32 size) : bytes_(bytes), size_(size) {}
+  Cursor(ChunkWalk::RecordBytes& bytes, u32 data, u32 size)
+      : bytes_(bytes), data_(data), size_(size) {}
 
   u32 Pos() const { return base_ + at_; }
+  u32 Data() const { return data_; }
 
   bool Byte(u8* out) {
     if (at_ == filled_ && !Fill()) return false;
@@ -43,12 +46,12 @@ class Cursor {
     if (base_ >= size_) return false;
     u32 left = size_ - base_;
     filled_ = left < sizeof(buffer_) ? static_cast<u16>(left) : sizeof(buffer_);
-    bytes_.Read(base_, buffer_, filled_);
+    bytes_.Read(data_ + base_, buffer_, filled_);
     return true;
   }
 
-  ChunkBytes& bytes_;
-  u32 size_;
+  ChunkWalk::RecordBytes& bytes_;
+  u32 data_, size_;
   u32 base_ = 0;  // chunk position of buffer_[0]
   u16 at_ = 0, filled_ = 0;
   u8 buffer_[128];
@@ -247,17 +250,24 @@ const char* LayoutStatusText(LayoutStatus status) {
   return "unknown layout status";
 }
 
-SplitStatus Split(ChunkBytes& chunk, u32 size, u16 kind, const Layout& layout, Plan* plan) {
+SplitStatus Split(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 kind,
+                  const Layout& layout, Plan* plan) {
   plan->bands = layout.bands;
   for (u16 b = 0; b < kBandsMax; ++b) plan->band[b] = Band{};
-  Cursor in(chunk, size);
+  Cursor in(record, data, size);
+  SplitStatus status;
   switch (kind) {
-    case kByteRun: return SplitByteRun(in, layout, plan);
-    case kByteDelta: return SplitByteDelta(in, layout, plan);
-    case kWordDelta: return SplitWordDelta(in, layout, plan);
-    case kCopy: return SplitCopy(size, layout, plan);
+    case kByteRun: status = SplitByteRun(in, layout, plan); break;
+    case kByteDelta: status = SplitByteDelta(in, layout, plan); break;
+    case kWordDelta: status = SplitWordDelta(in, layout, plan); break;
+    case kCopy: status = SplitCopy(size, layout, plan); break;
     default: return SplitStatus::kNotPixels;
   }
+  for (u16 b = 0; b < layout.bands; ++b) {  // from data positions to record positions
+    plan->band[b].start += data;
+    plan->band[b].end += data;
+  }
+  return status;
 }
 
 const char* SplitStatusText(SplitStatus status) {

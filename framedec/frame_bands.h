@@ -17,6 +17,7 @@
 // without allocation, for DOS and host.
 #pragma once
 
+#include "framedec/chunk_walk.h"
 #include "framedec/flic_format.h"
 #include "platform/types.h"
 
@@ -55,35 +56,15 @@ struct Layout {
 LayoutStatus MakeLayout(u16 width, u16 height, Layout* layout);
 const char* LayoutStatusText(LayoutStatus status);
 
-// The bytes of a chunk's data (behind its chunk header), read in blocks: a host
-// buffer, or a far chunk buffer on DOS.
-class ChunkBytes {
- public:
-  virtual void Read(u32 pos, u8* out, u16 count) = 0;
-
- protected:
-  ~ChunkBytes() = default;
-};
-
-class MemoryChunk final : public ChunkBytes {
- public:
-  explicit MemoryChunk(const u8* data) : data_(data) {}
-  void Read(u32 pos, u8* out, u16 count) override {
-    for (u16 i = 0; i < count; ++i) out[i] = data_[pos + i];
-  }
-
- private:
-  const u8* data_;
-};
-
-// One band's chunk: the routine reads it from `start` in the frame's chunk data, with
-// the `headerBytes` bytes there replaced by `header` during the call.
+// One band's chunk: the routine reads it from `start` in the record (a position inside
+// the frame chunk's data), with the `headerBytes` bytes there replaced by `header`
+// during the call.
 struct Band {
   bool empty = true;  // nothing of the chunk lies in this band: no call
   u32 start = 0;
   u8 header[4] = {};
   u8 headerBytes = 0;
-  u32 end = 0;        // behind the band's last field in the frame's chunk data
+  u32 end = 0;        // behind the band's last field
   u16 lines = 0;      // the line count of DecodeByteRun; COPY: the band's lines
 };
 
@@ -102,7 +83,8 @@ enum class SplitStatus : u8 {
 const char* SplitStatusText(SplitStatus status);
 
 // Splits the data of a chunk of `kind` (BYTE_RUN, DELTA_FLI, DELTA_FLC, COPY), `size`
-// bytes, into the bands of `layout`.
-SplitStatus Split(ChunkBytes& chunk, u32 size, u16 kind, const Layout& layout, Plan* plan);
+// bytes at `data` in the record, into the bands of `layout`.
+SplitStatus Split(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 kind,
+                  const Layout& layout, Plan* plan);
 
 }  // namespace FrameBands

@@ -252,10 +252,14 @@ TEST_F(BandedDecodeTest, BandsDecodeAsTheWholeFrame) {
         Result r = Twin(routine, data, {whole.data(), whole.size()}, l.width, l.height);
         ASSERT_EQ(r.status, Status::kOk) << StatusText(r.status);
 
-        FrameBands::MemoryChunk chunk(data.data());
+        // The chunk's data behind some other bytes of its record.
+        ByteVec record(5, 0xEE);
+        record.insert(record.end(), data.begin(), data.end());
+        ChunkWalk::MemoryRecord bytes(record.data());
         Plan plan;
-        ASSERT_EQ(FrameBands::Split(chunk, static_cast<u32>(data.size()), Kind(routine), l, &plan),
+        ASSERT_EQ(FrameBands::Split(bytes, 5, static_cast<u32>(data.size()), Kind(routine), l, &plan),
                   SplitStatus::kOk);
+        data = record;
         ByteVec banded = before;
         for (u16 b = 0; b < plan.bands; ++b) {
           if (plan.band[b].empty) continue;
@@ -281,9 +285,9 @@ TEST(FrameBandsTest, CopyBandsAreTheirLines) {
   Layout l;
   ASSERT_EQ(FrameBands::MakeLayout(641, 103, &l), LayoutStatus::kOk);
   ByteVec data = FrameChunks(7, 641, 103).Copy();
-  FrameBands::MemoryChunk chunk(data.data());
+  ChunkWalk::MemoryRecord bytes(data.data());
   Plan plan;
-  ASSERT_EQ(FrameBands::Split(chunk, static_cast<u32>(data.size()), FlicFormat::kCopy, l, &plan),
+  ASSERT_EQ(FrameBands::Split(bytes, 0, static_cast<u32>(data.size()), FlicFormat::kCopy, l, &plan),
             SplitStatus::kOk);
   ByteVec frame;
   for (u16 b = 0; b < plan.bands; ++b) {
@@ -293,8 +297,7 @@ TEST(FrameBandsTest, CopyBandsAreTheirLines) {
   }
   EXPECT_EQ(frame, data);
   data.pop_back();
-  FrameBands::MemoryChunk shorter(data.data());
-  EXPECT_EQ(FrameBands::Split(shorter, static_cast<u32>(data.size()), FlicFormat::kCopy, l, &plan),
+  EXPECT_EQ(FrameBands::Split(bytes, 0, static_cast<u32>(data.size()), FlicFormat::kCopy, l, &plan),
             SplitStatus::kChunkEnds);
 }
 
@@ -356,9 +359,9 @@ TEST(FrameBandsTest, RefusesWhatLeavesABand) {
         data.insert(data.end(), {static_cast<u8>(y == 479 ? 6 : 5), 9});
       }
     }
-    FrameBands::MemoryChunk chunk(data.data());
+    ChunkWalk::MemoryRecord bytes(data.data());
     Plan plan;
-    EXPECT_EQ(FrameBands::Split(chunk, static_cast<u32>(data.size()), row.kind, l, &plan),
+    EXPECT_EQ(FrameBands::Split(bytes, 0, static_cast<u32>(data.size()), row.kind, l, &plan),
               row.status);
   }
 }
