@@ -9,7 +9,8 @@ namespace Video {
 class VgaDevice final : public Device {
  public:
   // The frame that Copy reads starts at offset 0 of `frameSegment`.
-  explicit VgaDevice(u16 frameSegment) : frameSegment_(frameSegment) {}
+  explicit VgaDevice(u16 frameSegment = 0) : frameSegment_(frameSegment) {}
+  void SetFrame(u16 frameSegment) { frameSegment_ = frameSegment; }
 
   void SetBiosMode(u8 mode) override;
   void Write(const RegisterWrite& w) override;
