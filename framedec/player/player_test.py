@@ -22,37 +22,10 @@ import zlib
 
 import flics
 import machines
+from screens import PAN_STEP, centred, choose_mode, panned, shows
 from machines import checks, pngrgb
 
 SCREEN_W, SCREEN_H = 320, 200
-# FDPLAY's screens, in the order it tries them for a frame: the first that holds the
-# frame whole, else the one that shows the most of it.
-MODES = [(320, 200), (320, 240), (320, 400), (360, 480)]
-PAN_STEP = 8  # frame pixels a cursor key moves the view
-
-
-def choose_mode(w, h):
-    for mode in MODES:
-        if w <= mode[0] and h <= mode[1]:
-            return mode
-    return max(MODES, key=lambda m: (min(w, m[0]) * min(h, m[1]), -MODES.index(m)))
-
-
-def centred(mode, w, h):
-    """The view (frame x, frame y, screen x, screen y, width, height): a smaller frame
-    in the middle of the screen, the middle of a larger one."""
-    def axis(screen, frame):
-        return (0, (screen - frame) // 2, frame) if frame <= screen else \
-            ((frame - screen) // 2, 0, screen)
-    fx, sx, vw = axis(mode[0], w)
-    fy, sy, vh = axis(mode[1], h)
-    return fx, fy, sx, sy, vw, vh
-
-
-def panned(view, w, h, dx, dy):
-    fx, fy, sx, sy, vw, vh = view
-    return (min(max(fx + dx, 0), w - vw), min(max(fy + dy, 0), h - vh), sx, sy, vw, vh)
-
 
 def machine_scale(machine):
     """How many screen pixels a mode 13h pixel takes each way in the machine's
@@ -154,12 +127,8 @@ def mode_scale(m, a, mode, what):
     if mode == (SCREEN_W, SCREEN_H):
         k = machine_scale(a.machine)
         return k, k
-    def fits():
-        w, h = m.screen()[:2]
-        if (w, h) != (720, 400) and w % mode[0] == 0 and h % mode[1] == 0:
-            return w // mode[0], h // mode[1]
-        return None
-    return m.wait_for(fits, f"{what}: the {mode[0]} x {mode[1]} screen", timeout=60)
+    return m.wait_for(lambda: shows(m.screen()[:2], mode),
+                      f"{what}: the {mode[0]} x {mode[1]} screen", timeout=60)
 
 
 def expect_screen(m, a, picture, view, what, dest):
