@@ -221,6 +221,20 @@ def large_fli(path, frames=12, seed=18):
     return write_flic(path, FLI, w, h, 2, records)
 
 
+def huge_flc(path):
+    """2000 x 300: frames that do not fit conventional memory."""
+    return write_flic(path, FLC, 2000, 300, 50, [frame([])])
+
+
+def big_run_flc(path, seed=25):
+    """640 x 480 whose first frame is one BYTE_RUN chunk of literal pixels, larger than
+    a segment; returns the chunk's size."""
+    rng = random.Random(seed)
+    data = chunk(BYTE_RUN, byte_run(rng, 640, 480, literal=1.0))
+    write_flic(path, FLC, 640, 480, 50, [frame([data])])
+    return len(data)
+
+
 def long_flc(path):
     """65521 x 2: lines longer than one segment holds."""
     return write_flic(path, FLC, 65521, 2, 50, [frame([])])

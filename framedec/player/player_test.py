@@ -315,6 +315,10 @@ ERRORS = [
     ("C:\\SHORT.FLI", 3, "C:\\SHORT.FLI: too short for a FLIC file"),
     ("C:\\TEXT.FLI", 3, "C:\\TEXT.FLI: not a FLIC file"),
     ("C:\\LONG.FLC", 3, "C:\\LONG.FLC: frames of 65521 x 2 pixels: a line longer than one segment"),
+    ("C:\\HUGE.FLC", 4, "not enough memory: the buffers take 691 KB for frames of 2000 x 300, "
+                         "the largest free block has "),
+    ("C:\\BIGRUN.FLC", 3, "C:\\BIGRUN.FLC: frame 1: chunk 1: {big_run} bytes, more than the "
+                           "chunk buffer holds"),
     ("C:\\CUT.FLI", 3, "C:\\CUT.FLI: frame 2 cut short"),
     ("C:\\WIDE.FLI /D:A:\\NONE.EXE", 5, "A:\\NONE.EXE: cannot open"),
     ("C:\\WIDE.FLI /D:C:\\TEXT.FLI", 5, "C:\\TEXT.FLI: not a frame decoder image"),
@@ -329,9 +333,12 @@ def errors_scenario(a, work):
     first = int.from_bytes(data[128:132], "little")
     with open(cut, "wb") as f:  # the second frame record ends before its size says
         f.write(data[:128 + first + 40])
-    long_lines = os.path.join(work, "LONG.FLC")
+    long_lines, huge, big_run = (os.path.join(work, n) for n in ("LONG.FLC", "HUGE.FLC", "BIGRUN.FLC"))
     flics.long_flc(long_lines)
-    files = {"WIDE.FLI": wide, "CUT.FLI": cut, "LONG.FLC": long_lines,
+    flics.huge_flc(huge)
+    sizes = {"big_run": flics.big_run_flc(big_run)}
+    files = {"WIDE.FLI": wide, "CUT.FLI": cut, "LONG.FLC": long_lines, "HUGE.FLC": huge,
+             "BIGRUN.FLC": big_run,
              "SHORT.FLI": data[:100], "TEXT.FLI": b"these are not the frames\r\n" * 40}
     lines = []
     for k, (args, _, _) in enumerate(ERRORS):
@@ -346,6 +353,7 @@ def errors_scenario(a, work):
         memory = m.wait_rc("memory", timeout=60) if a.machine == "dosbox" else None
         checks.check(m.wait_stopped(), "the machine switched off after the last error")
         for k, (args, code, text) in enumerate(ERRORS):
+            text = text.format(**sizes)
             said = (m.read_file("c", f"MSG{k}.TXT") or b"").decode("latin-1")
             checks.check(codes[k] == code and said.startswith(text) and
                          (code == 1 or said.count("\r\n") == 1),
