@@ -377,8 +377,9 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
       }
     }
     u32 dataSize = size - kChunkHeaderBytes;
-    u16 kind = Word(header + kChunkTypeAt);
+    u16 kind = refusal == ChunkWalk::Refusal::kNone ? Word(header + kChunkTypeAt) : 0;
     if (refusal != ChunkWalk::Refusal::kNone) {
+      // reported below
     } else if (kind == kCopy) {
       u32 frameBytes = a.bands.FrameBytes();
       if (dataSize < frameBytes) {
