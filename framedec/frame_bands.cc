@@ -270,6 +270,26 @@ SplitStatus Split(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 kind,
   return status;
 }
 
+u16 ByteRunLines(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 width, u16 lines,
+                 u32* bytes) {
+  Cursor in(record, data, size);
+  u16 whole = 0;
+  *bytes = 0;
+  for (; whole < lines; ++whole) {
+    u8 ignored, packet;
+    if (!in.Byte(&ignored)) break;  // the packet count
+    u32 covered = 0;
+    bool ends = false;
+    while (covered < width && !ends) {
+      ends = !in.Byte(&packet) || !in.Skip(Negative(packet) ? Magnitude(packet) : 1);
+      covered += Magnitude(packet);
+    }
+    if (ends) break;
+    *bytes = in.Pos();
+  }
+  return whole;
+}
+
 const char* SplitStatusText(SplitStatus status) {
   switch (status) {
     case SplitStatus::kOk: return "ok";

@@ -87,4 +87,12 @@ const char* SplitStatusText(SplitStatus status);
 SplitStatus Split(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 kind,
                   const Layout& layout, Plan* plan);
 
+// The whole lines at the start of `size` bytes of BYTE_RUN data at `data` in the
+// record, at most `lines` of them, each line ending where its packets have covered
+// `width` pixels (as the chunk walk reads other writers' BYTE_RUN chunks, whatever
+// their packet-count bytes say): how many, and their bytes in `*bytes`. A player
+// that holds only part of a large chunk decodes these lines and reads on.
+u16 ByteRunLines(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 width, u16 lines,
+                 u32* bytes);
+
 }  // namespace FrameBands

@@ -34,6 +34,7 @@
 #include "dos/FRAMEDEC.H"
 #include "framedec/dosload/farcall.h"
 #include "framedec/dosload/image_loader.h"
+#include "framedec/chunk_pieces.h"
 #include "framedec/chunk_walk.h"
 #include "framedec/flic_format.h"
 #include "framedec/foreign_chunks.h"
@@ -349,10 +350,37 @@ bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* err
 
 enum class RecordRead : u8 { kDecoded, kRefused, kCut, kReadError };
 
+// A BYTE_RUN chunk larger than the chunk buffer, read from the file a buffer at a time
+// and decoded a piece of whole lines at a time (framedec/chunk_pieces.h).
+class FilePieces final : public ChunkPieces::Player {
+ public:
+  explicit FilePieces(Animation& a) : a_(a) {}
+  u32 Fill(u32 at, u32 count) override {
+    u16 got = DosMemory::ReadFar(a_.file, ChunkSegment, static_cast<u16>(at), static_cast<u16>(count));
+    if (IOResult() != 0) failed = true;
+    return got;
+  }
+  void Move(u32 to, u32 from, u32 count) override {
+    CopyFar(ChunkSegment, static_cast<u16>(to), ChunkSegment, static_cast<u16>(from),
+            static_cast<u16>(count));
+  }
+  void Decode(u32 at, u16 firstLine, u16 lines) override {
+    u32 start = static_cast<u32>(firstLine) * a_.width;
+    const u16 w[] = {ChunkSegment, static_cast<u16>(at), static_cast<u16>(FrameSegment + (start >> 4)),
+                     static_cast<u16>(start & 15), a_.width, lines};
+    Call(DecodeByteRun_ENTRY, w, 6);
+  }
+  bool failed = false;
+
+ private:
+  Animation& a_;
+};
+
 // A frame record whose `bodySize` bytes at file offset `at` are more than the chunk
 // buffer holds, read and decoded chunk by chunk: each chunk into the buffer behind the
 // frame's palette chunks, which stay there until the frame is shown; a COPY chunk
-// straight into the frame. A message with kRefused.
+// straight into the frame, a larger BYTE_RUN chunk a buffer at a time. A message with
+// kRefused.
 RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
                                 ShortString* error) {
   PaletteCount = 0;
@@ -393,6 +421,16 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
           if (IOResult() != 0) return RecordRead::kReadError;
           if (got != count) return RecordRead::kCut;
         }
+      }
+    } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept) && kind == kByteRun) {
+      FilePieces pieces(a);
+      ChunkPieces::Status status = ChunkPieces::DecodeByteRun(
+          record, kept, kChunkBufferBytes - kept, dataSize, shape, a.bands.linesPerBand, pieces,
+          &LastPixels, &refusal);
+      if (pieces.failed) return RecordRead::kReadError;
+      if (status == ChunkPieces::Status::kLineTooLong) {
+        *error = ShortString("chunk ") + Dec(i) + ": a line of more than the chunk buffer holds";
+        return RecordRead::kRefused;
       }
     } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept)) {
       *error = ShortString("chunk ") + Dec(i) + ": " + Dec(size) +

@@ -226,13 +226,27 @@ def huge_flc(path):
     return write_flic(path, FLC, 2000, 300, 50, [frame([])])
 
 
-def big_run_flc(path, seed=25):
-    """640 x 480 whose first frame is one BYTE_RUN chunk of literal pixels, larger than
-    a segment; returns the chunk's size."""
+def noise_flc(path, seed=25):
+    """640 x 480, FLC at 70 ms, whose first frame is a BYTE_RUN chunk of literal pixels
+    (of another writer: packet counts 0) larger than a segment, then DELTA_FLC frames."""
     rng = random.Random(seed)
-    data = chunk(BYTE_RUN, byte_run(rng, 640, 480, literal=1.0))
-    write_flic(path, FLC, 640, 480, 50, [frame([data])])
-    return len(data)
+    records = [frame([chunk(COLOUR_256, palette(rng, [(0, 256)], 256)),
+                      chunk(BYTE_RUN, byte_run(rng, 640, 480, count_byte=lambda n: 0, literal=1.0))])]
+    records += [frame([chunk(WORD_DELTA, word_delta(rng, 640, 480))]) for _ in range(2)]
+    return write_flic(path, FLC, 640, 480, 70, records)
+
+
+def big_delta_flc(path, seed=26):
+    """640 x 480 whose second frame is one DELTA_FLC chunk larger than a segment;
+    returns that chunk's size."""
+    rng = random.Random(seed)
+    first = frame([chunk(BYTE_RUN, byte_run(rng, 640, 480, literal=0.0))])
+    lines = b"".join(struct.pack("<H", 3) + b"".join(
+        bytes([0, 100]) + bytes(rng.randrange(256) for _ in range(200)) for _ in range(3))
+        for _ in range(480))
+    big = chunk(WORD_DELTA, struct.pack("<H", 480) + lines)
+    write_flic(path, FLC, 640, 480, 50, [first, frame([big])])
+    return len(big)
 
 
 def long_flc(path):

@@ -4,12 +4,15 @@
 // decoding the whole frame at once.
 #include "framedec/frame_bands.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "framedec/chunk_pieces.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/framedec.h"
 #include "framedec/tests/cases.h"
@@ -79,7 +82,9 @@ class FrameChunks {
 
   unsigned Below(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
 
-  ByteVec ByteRun() {
+  // `zeroCounts`: the packet-count bytes left 0, as some writers do; `onePixel`: runs
+  // of one pixel each, more than 255 a line, the count byte wrapped past 255.
+  ByteVec ByteRun(bool zeroCounts = false, bool onePixel = false) {
     ByteVec c;
     for (unsigned y = 0; y < height_; ++y) {
       size_t countAt = c.size();
@@ -88,9 +93,10 @@ class FrameChunks {
       for (unsigned x = 0; x < width_; ++packets) {
         unsigned n = 1 + Below(Below(3) ? 127 : 20);
         if (n > width_ - x) n = width_ - x;
-        if (packets == 254) n = width_ - x;  // the rest as one packet or a few
+        if (packets == 254 && !onePixel) n = width_ - x;  // the rest as one packet or a few
         if (n > 127) n = 127;
-        if (Below(2)) {  // a run: count, one value
+        if (onePixel) n = 1;
+        if (onePixel || Below(2)) {  // a run: count, one value
           c.push_back(static_cast<u8>(n));
           c.push_back(Any());
         } else {        // literal: minus count, the bytes
@@ -99,7 +105,7 @@ class FrameChunks {
         }
         x += n;
       }
-      c[countAt] = static_cast<u8>(packets);
+      c[countAt] = static_cast<u8>(zeroCounts ? 0 : packets);
     }
     return c;
   }
@@ -363,6 +369,127 @@ TEST(FrameBandsTest, RefusesWhatLeavesABand) {
     Plan plan;
     EXPECT_EQ(FrameBands::Split(bytes, 0, static_cast<u32>(data.size()), row.kind, l, &plan),
               row.status);
+  }
+}
+
+struct LinesRow {
+  u32 size;
+  u16 lines;
+  u16 whole;
+  u32 bytes;
+};
+
+TEST(FrameBandsTest, ByteRunLinesEndByTheWidth) {
+  // Width 4: a line of a run and a literal, one whose count byte is 0, one of a run.
+  ByteVec data = {2, 3, 0x11, 0xFF, 0x22, 0, 0xFC, 1, 2, 3, 4, 1, 4, 0x33};
+  const LinesRow rows[] = {
+      {14, 3, 3, 14}, {14, 2, 2, 11}, {13, 3, 2, 11}, {11, 9, 2, 11},
+      {5, 3, 1, 5}, {4, 3, 0, 0}, {0, 3, 0, 0}, {14, 0, 0, 0},
+  };
+  ChunkWalk::MemoryRecord bytes(data.data());
+  for (const LinesRow& row : rows) {
+    u32 got = 99;
+    EXPECT_EQ(FrameBands::ByteRunLines(bytes, 0, row.size, 4, row.lines, &got), row.whole)
+        << row.size << " bytes, " << row.lines << " lines";
+    EXPECT_EQ(got, row.bytes) << row.size << " bytes, " << row.lines << " lines";
+  }
+  // A run past the width ends its line too.
+  ByteVec over = {1, 5, 9, 1, 4, 9};
+  ChunkWalk::MemoryRecord overBytes(over.data());
+  u32 got;
+  EXPECT_EQ(FrameBands::ByteRunLines(overBytes, 0, 6, 4, 5, &got), 2);
+  EXPECT_EQ(got, 6u);
+}
+
+// The player's side of a chunk decoded a buffer at a time, over host memory.
+class PiecePlayer final : public ChunkPieces::Player {
+ public:
+  PiecePlayer(const ByteVec& chunk, ByteVec* buffer, ByteVec* frame, u16 width)
+      : chunk_(chunk), buffer_(buffer), frame_(frame), width_(width) {}
+  u32 Fill(u32 at, u32 count) override {
+    u32 n = std::min<u32>(count, static_cast<u32>(chunk_.size() - read_));
+    std::memcpy(buffer_->data() + at, chunk_.data() + read_, n);
+    read_ += n;
+    return n;
+  }
+  void Move(u32 to, u32 from, u32 count) override {
+    std::memmove(buffer_->data() + to, buffer_->data() + from, count);
+  }
+  void Decode(u32 at, u16 firstLine, u16 lines) override {
+    EXPECT_EQ(firstLine, next_) << "pieces out of order";
+    next_ = static_cast<u16>(firstLine + lines);
+    size_t start = size_t{firstLine} * width_;
+    Result r = DecodeByteRun({buffer_->data() + at, buffer_->size() - at},
+                             {frame_->data() + start, size_t{lines} * width_}, width_, lines);
+    EXPECT_EQ(r.status, Status::kOk);
+    ++pieces;
+  }
+  int pieces = 0;
+
+ private:
+  const ByteVec& chunk_;
+  ByteVec* buffer_;
+  ByteVec* frame_;
+  u16 width_;
+  size_t read_ = 0;
+  u16 next_ = 0;
+};
+
+struct PiecesRow {
+  u16 width, height;
+  u32 room;         // the buffer's bytes
+  bool zeroCounts;  // another writer's packet counts
+  bool onePixel;    // lines of more than 255 packets, merged by the repair
+  u32 cut;          // bytes taken off the chunk's end
+  ChunkPieces::Status status;
+};
+
+TEST(FrameBandsTest, LargeByteRunDecodesPieceByPiece) {
+  const PiecesRow rows[] = {
+      {640, 480, 65520, false, false, 0, ChunkPieces::Status::kDecoded},
+      {640, 480, 65520, true, false, 0, ChunkPieces::Status::kDecoded},
+      {257, 300, 1000, true, false, 0, ChunkPieces::Status::kDecoded},
+      {333, 7, 400, false, false, 0, ChunkPieces::Status::kDecoded},  // one line a piece
+      {300, 400, 65520, false, true, 0, ChunkPieces::Status::kDecoded},
+      {640, 480, 65520, false, false, 1, ChunkPieces::Status::kRefused},
+      {640, 2, 300, false, false, 0, ChunkPieces::Status::kLineTooLong},
+  };
+  u32 seed = 40;
+  for (const PiecesRow& row : rows) {
+    SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height) + " in " +
+                 std::to_string(row.room) + (row.zeroCounts ? ", counts 0" : ""));
+    ByteVec chunk = FrameChunks(seed++, row.width, row.height).ByteRun(row.zeroCounts, row.onePixel);
+    Layout l;
+    ASSERT_EQ(FrameBands::MakeLayout(row.width, row.height, &l), LayoutStatus::kOk);
+    // The whole chunk, repaired and decoded at once.
+    ByteVec whole = Background(l.FrameBytes());
+    ByteVec repaired = chunk;
+    ChunkWalk::MemoryRecord wholeBytes(repaired.data());
+    u32 size = static_cast<u32>(repaired.size());
+    ChunkWalk::Step step;
+    ForeignChunks::LastPixels pixels;
+    ASSERT_EQ(ChunkWalk::CheckChunk(wholeBytes, FlicFormat::kByteRun, 0, &size,
+                                    {row.width, row.height}, &pixels, &step),
+              ChunkWalk::Refusal::kNone);
+    ASSERT_EQ(DecodeByteRun({repaired.data(), size}, {whole.data(), whole.size()}, row.width,
+                            row.height).status, Status::kOk);
+
+    chunk.resize(chunk.size() - row.cut);
+    ByteVec buffer(3 + row.room), frame = Background(l.FrameBytes());
+    ChunkWalk::MemoryRecord bufferBytes(buffer.data());
+    PiecePlayer player(chunk, &buffer, &frame, row.width);
+    ChunkWalk::Refusal refusal;
+    ChunkPieces::Status status = ChunkPieces::DecodeByteRun(
+        bufferBytes, 3, row.room, static_cast<u32>(chunk.size()), {row.width, row.height},
+        l.linesPerBand, player, &pixels, &refusal);
+    ASSERT_EQ(status, row.status);
+    if (status == ChunkPieces::Status::kRefused) {
+      EXPECT_EQ(refusal, ChunkWalk::Refusal::kChunkEnds);
+      continue;
+    }
+    if (status != ChunkPieces::Status::kDecoded) continue;
+    EXPECT_GT(player.pieces, 1);
+    EXPECT_EQ(frame, whole);
   }
 }
 
