@@ -6,45 +6,65 @@ namespace {
 using namespace FlicFormat;
 
 // Size bytes are two's complement; -128 stands for 128 units.
-u32 Magnitude(u8 size) { return size < 0x80 ? size : 0x100u - size; }
-bool Negative(u8 size) { return size >= 0x80; }
+inline u32 Magnitude(u8 size) { return size < 0x80 ? size : 0x100u - size; }
+inline bool Negative(u8 size) { return size >= 0x80; }
+
+constexpr u16 kWindowBytes = 1024;
+
+// Fills `window` with up to kWindowBytes of the `left` bytes from `pos`; how many.
+u16 Fill(RecordBytes& bytes, u32 pos, u32 left, u8* window) {
+  u16 count = left < kWindowBytes ? static_cast<u16>(left) : kWindowBytes;
+  bytes.Read(pos, window, count);
+  return count;
+}
 
 // Reads one chunk's data forward through a window of near bytes, filled a block at a
-// time, so that a check costs a compare and a load per field wherever the data lies.
+// time, so that a check costs a compare and a few loads per packet wherever the data
+// lies (the DOS player's chunks are in far memory). Its state is a few scalars that
+// the compiler keeps in registers; only the window lives in memory.
 class Reader {
  public:
-  Reader(RecordBytes& bytes, u32 start, u32 size) : bytes_(bytes), start_(start), size_(size) {}
+  Reader(RecordBytes& bytes, u32 start, u32 size, u8* window)
+      : bytes_(bytes), end_(start + size), window_(window), left_(size) {}
 
-  bool Has(u32 count) const { return size_ - pos_ >= count; }
-  // Has(1) first.
-  u8 Byte() {
-    u32 k = pos_ - base_;
-    if (k >= filled_) {
-      Fill();
-      k = 0;
+  [[gnu::always_inline]] bool Has(u32 count) const { return left_ >= count; }
+  // The next `count` bytes (a few) in place, Has(count) first.
+  [[gnu::always_inline]] const u8* Peek(u16 count) {
+    if (avail_ < count) {
+      avail_ = Fill(bytes_, end_ - left_, left_, window_);
+      at_ = window_;
     }
-    ++pos_;
-    return window_[k];
+    return at_;
   }
-  u16 Word() {
-    u8 low = Byte();
-    return static_cast<u16>(low | Byte() << 8);
+  // Has(count) first.
+  [[gnu::always_inline]] void Skip(u32 count) {
+    left_ -= count;
+    if (count <= avail_) {
+      at_ += count;
+      avail_ = static_cast<u16>(avail_ - count);
+    } else {
+      avail_ = 0;
+    }
   }
-  void Skip(u32 count) { pos_ += count; }
+  [[gnu::always_inline]] u8 Byte() {
+    u8 b = *Peek(1);
+    Skip(1);
+    return b;
+  }
+  [[gnu::always_inline]] u16 Word() {
+    const u8* p = Peek(2);
+    u16 w = static_cast<u16>(p[0] | p[1] << 8);
+    Skip(2);
+    return w;
+  }
 
  private:
-  void Fill() {
-    u32 left = size_ - pos_;
-    filled_ = left < sizeof window_ ? static_cast<u16>(left) : static_cast<u16>(sizeof window_);
-    base_ = pos_;
-    bytes_.Read(start_ + pos_, window_, filled_);
-  }
-
   RecordBytes& bytes_;
-  u32 start_, size_;
-  u32 pos_ = 0, base_ = 0;
-  u16 filled_ = 0;
-  u8 window_[256];
+  u32 end_;
+  u8* window_;
+  const u8* at_ = nullptr;
+  u32 left_;
+  u16 avail_ = 0;
 };
 
 // Positions in the frame as the routines compute them, and the test of each block
@@ -56,11 +76,11 @@ class FrameSpan {
  public:
   explicit FrameSpan(u32 bytes) : bytes_(bytes), segment_(bytes <= 0x10000) {}
 
-  u32 Add(u32 pos, u32 by) const { return Wrap(pos + by); }
+  [[gnu::always_inline]] u32 Add(u32 pos, u32 by) const { return Wrap(pos + by); }
   u32 Product(u32 count, u16 stride) const { return Wrap(count * stride); }
 
   // True, with `*pos` moved behind them, when `count` bytes from `*pos` lie in the frame.
-  bool Take(u32* pos, u32 count) const {
+  [[gnu::always_inline]] bool Take(u32* pos, u32 count) const {
     if (*pos > bytes_ || count > bytes_ - *pos) {
       if (!segment_ || bytes_ != 0x10000 || count > 0x10000) return false;
     }
@@ -69,7 +89,7 @@ class FrameSpan {
   }
 
  private:
-  u32 Wrap(u32 pos) const {
+  [[gnu::always_inline]] u32 Wrap(u32 pos) const {
     if (segment_) return pos & 0xFFFF;
     return pos > bytes_ ? bytes_ + 1 : pos;
   }
@@ -80,7 +100,7 @@ class FrameSpan {
 
 // One packet behind its header: `data` bytes in the chunk (the run's value or the
 // literal bytes), `bytes` written into the frame from `*pos`.
-Refusal Packet(Reader& in, const FrameSpan& frame, u32* pos, u32 bytes, u32 data) {
+[[gnu::always_inline]] inline Refusal Packet(Reader& in, const FrameSpan& frame, u32* pos, u32 bytes, u32 data) {
   if (!in.Has(data)) return Refusal::kChunkEnds;
   in.Skip(data);
   return frame.Take(pos, bytes) ? Refusal::kNone : Refusal::kOutsideFrame;
@@ -96,33 +116,42 @@ Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
     u32 pos = line;
     for (u8 packets = in.Byte(); packets != 0; --packets) {
       if (!in.Has(2)) return Refusal::kChunkEnds;
-      pos = frame.Add(pos, in.Byte());
-      u8 size = in.Byte();
-      u32 count = Magnitude(size);
-      Refusal r = Packet(in, frame, &pos, count, Negative(size) ? 1 : count);
+      const u8* p = in.Peek(2);
+      in.Skip(2);
+      pos = frame.Add(pos, p[0]);
+      u32 count = Magnitude(p[1]);
+      Refusal r = Packet(in, frame, &pos, count, Negative(p[1]) ? 1 : count);
       if (r != Refusal::kNone) return r;
     }
   }
   return Refusal::kNone;
 }
 
-Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines) {
+// `*foreign` is set where a line's count byte disagrees with its packets read by the
+// width (a packet after the width is covered, or too few to cover it): another
+// writer's form, which RepairByteRun rewrites.
+Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, bool* foreign) {
   u32 line = 0;
   for (; lines != 0; --lines, line = frame.Add(line, stride)) {
     if (!in.Has(1)) return Refusal::kChunkEnds;
-    u32 pos = line;
+    u32 pos = line, covered = 0;
     for (u8 packets = in.Byte(); packets != 0; --packets) {
       if (!in.Has(1)) return Refusal::kChunkEnds;
       u8 size = in.Byte();
       u32 count = Magnitude(size);
+      if (covered >= stride) *foreign = true;
+      covered += count;
       Refusal r = Packet(in, frame, &pos, count, Negative(size) ? count : 1);
       if (r != Refusal::kNone) return r;
     }
+    if (covered < stride) *foreign = true;
   }
   return Refusal::kNone;
 }
 
-Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride) {
+// `*foreign` is set at a word whose top bits are 10 (another writer's last pixel of a
+// line, which RepairWordDelta takes out; the routine would read a line skip).
+Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* foreign) {
   if (!in.Has(2)) return Refusal::kChunkEnds;
   u16 lines = in.Word();
   u32 line = 0;
@@ -130,16 +159,18 @@ Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride) {
     if (!in.Has(2)) return Refusal::kChunkEnds;
     u16 word = in.Word();
     if (word & 0x8000) {  // a skip of 65536 - word lines, not a line of its own
+      if (!(word & 0x4000)) *foreign = true;
       line = frame.Add(line, frame.Product(0x10000u - word, stride));
       continue;
     }
     u32 pos = line;
     for (u16 packets = word; packets != 0; --packets) {
       if (!in.Has(2)) return Refusal::kChunkEnds;
-      pos = frame.Add(pos, in.Byte());
-      u8 size = in.Byte();
-      u32 count = Magnitude(size);
-      Refusal r = Packet(in, frame, &pos, 2 * count, Negative(size) ? 2 : 2 * count);
+      const u8* p = in.Peek(2);
+      in.Skip(2);
+      pos = frame.Add(pos, p[0]);
+      u32 count = Magnitude(p[1]);
+      Refusal r = Packet(in, frame, &pos, 2 * count, Negative(p[1]) ? 2 : 2 * count);
       if (r != Refusal::kNone) return r;
     }
     line = frame.Add(line, stride);
@@ -172,6 +203,10 @@ class ChunkData final : public ForeignChunks::ByteAccess {
   ChunkData(RecordBytes& bytes, u32 base) : bytes_(bytes), base_(base) {}
   u8 Get(u32 pos) override { return bytes_.Get(base_ + pos); }
   void Put(u32 pos, u8 value) override { bytes_.Put(base_ + pos, value); }
+  void Read(u32 pos, u8* out, u16 count) override { bytes_.Read(base_ + pos, out, count); }
+  void MoveDown(u32 to, u32 from, u32 count) override {
+    bytes_.MoveDown(base_ + to, base_ + from, count);
+  }
 
  private:
   RecordBytes& bytes_;
@@ -205,53 +240,72 @@ const char* RefusalText(Refusal refusal) {
   return "unknown refusal";
 }
 
+namespace {
+
+// The check of one chunk's data as it stands; `*foreign` tells whether it holds other
+// writers' forms.
+Refusal CheckData(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame,
+                  bool* foreign) {
+  u8 window[kWindowBytes];
+  Reader in(bytes, data, size, window);
+  FrameSpan span(frame.Bytes());
+  switch (kind) {
+    case kByteRun: return CheckByteRun(in, span, frame.width, frame.height, foreign);
+    case kByteDelta: return CheckByteDelta(in, span, frame.width);
+    case kWordDelta: return CheckWordDelta(in, span, frame.width, foreign);
+    case kColour64:
+    case kColour256: return CheckPalette(in);
+    case kCopy: return size < frame.Bytes() ? Refusal::kCopyShort : Refusal::kNone;
+    default: return Refusal::kNone;  // BLACK, and kinds with nothing to show
+  }
+}
+
+Action ActionOf(u16 kind) {
+  switch (kind) {
+    case kByteRun: return Action::kByteRun;
+    case kByteDelta: return Action::kByteDelta;
+    case kWordDelta: return Action::kWordDelta;
+    case kColour64: return Action::kPalette64;
+    case kColour256: return Action::kPalette256;
+    case kBlack: return Action::kBlack;
+    case kCopy: return Action::kCopy;
+    default: return Action::kNothing;
+  }
+}
+
+}  // namespace
+
+// The check comes first: most chunks hold no other writer's form and are read once.
+// One that does is repaired and checked again; where the repair changes nothing (the
+// chunk ends before the repair could finish), the first verdict stands.
 Refusal CheckChunk(RecordBytes& bytes, u16 kind, u32 data, u32* size, FrameShape frame,
                    ForeignChunks::LastPixels* pixels, Step* step) {
   *step = Step{};
+  bool foreign = false;
+  Refusal r = CheckData(bytes, kind, data, *size, frame, &foreign);
+  bool lastPixels = false;
+  if (foreign) {
+    ChunkData chunk(bytes, data);
+    ForeignChunks::Outcome repair =
+        kind == kByteRun
+            ? ForeignChunks::RepairByteRun(chunk, size, frame.width, frame.height)
+            : ForeignChunks::RepairWordDelta(chunk, size, frame.width, frame.width,
+                                             frame.Bytes(), pixels);
+    Refusal refused = FromOutcome(repair);
+    if (refused != Refusal::kNone) return refused;
+    if (repair == ForeignChunks::Outcome::kRepaired) {
+      bool again = false;
+      r = CheckData(bytes, kind, data, *size, frame, &again);
+      lastPixels = kind == kWordDelta && pixels->Count() != 0;
+    }
+  }
+  if (r != Refusal::kNone) return r;
+  step->action = ActionOf(kind);
   step->kind = kind;
   step->data = data;
-  ForeignChunks::Outcome repair = ForeignChunks::Outcome::kAsWritten;
-  if (kind == kByteRun || kind == kWordDelta) {
-    ChunkData chunk(bytes, data);
-    repair = kind == kByteRun
-                 ? ForeignChunks::RepairByteRun(chunk, size, frame.width, frame.height)
-                 : ForeignChunks::RepairWordDelta(chunk, size, frame.width, frame.width,
-                                                  frame.Bytes(), pixels);
-    Refusal r = FromOutcome(repair);
-    if (r != Refusal::kNone) return r;
-  }
   step->size = *size;
-  Reader in(bytes, data, *size);
-  FrameSpan span(frame.Bytes());
-  Refusal r = Refusal::kNone;
-  switch (kind) {
-    case kByteRun:
-      step->action = Action::kByteRun;
-      r = CheckByteRun(in, span, frame.width, frame.height);
-      break;
-    case kByteDelta:
-      step->action = Action::kByteDelta;
-      r = CheckByteDelta(in, span, frame.width);
-      break;
-    case kWordDelta:
-      step->action = Action::kWordDelta;
-      step->lastPixels = repair == ForeignChunks::Outcome::kRepaired && pixels->Count() != 0;
-      r = CheckWordDelta(in, span, frame.width);
-      break;
-    case kColour64:
-    case kColour256:
-      step->action = kind == kColour64 ? Action::kPalette64 : Action::kPalette256;
-      r = CheckPalette(in);
-      break;
-    case kBlack: step->action = Action::kBlack; break;
-    case kCopy:
-      step->action = Action::kCopy;
-      if (*size < frame.Bytes()) r = Refusal::kCopyShort;
-      break;
-    default: break;
-  }
-  if (r != Refusal::kNone) *step = Step{};
-  return r;
+  step->lastPixels = lastPixels;
+  return Refusal::kNone;
 }
 
 bool Walk::Next(Step* step) {

@@ -23,7 +23,7 @@ namespace ChunkWalk {
 // rewrite a chunk in place.
 class RecordBytes : public ForeignChunks::ByteAccess {
  public:
-  virtual void Read(u32 pos, u8* out, u16 count) = 0;
+  void Read(u32 pos, u8* out, u16 count) override = 0;
 
  protected:
   ~RecordBytes() = default;
@@ -36,6 +36,9 @@ class MemoryRecord final : public RecordBytes {
   u8 Get(u32 pos) override { return data_[pos]; }
   void Put(u32 pos, u8 value) override { data_[pos] = value; }
   void Read(u32 pos, u8* out, u16 count) override { __builtin_memcpy(out, data_ + pos, count); }
+  void MoveDown(u32 to, u32 from, u32 count) override {
+    __builtin_memmove(data_ + to, data_ + from, count);
+  }
 
  private:
   u8* data_;

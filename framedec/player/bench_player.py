@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Figures of FDPLAY.EXE on a 386SX-class PC (DOSBox at cycles=fixed 3000), measured by
 the player itself from the timer chip (/T): for each animation, twice through its
-frames, the time per frame to read the frame record, to decode it (the routines and
-the repairs of other writers' chunks) and to copy it to the screen, the share of the
+frames, the time per frame to read the frame record, to check it (the chunk walk:
+the checks and the repairs of other writers' chunks), to decode it (the routines) and
+to copy it to the screen, the share of the
 file's frame interval left idle, and the frames that came later than their time. Then
 the player's size. A benchmark: it prints figures and fails only when FDPLAY does.
 
@@ -68,7 +69,7 @@ def main():
         paragraphs = dosmemory.block_paragraphs(a.dos, "max")
         print(f"FDPLAY.EXE: {exe} bytes on disk, {paragraphs * 16} bytes of memory for its block "
               f"(prefix, code, data, stack); FRAMEDEC.EXE {os.path.getsize(a.image)} bytes; buffers from DOS: "
-              "65520 bytes of chunks and one frame (64000 bytes at 320 x 200)")
+              "a segment of 65536 bytes each for the chunks and the frame")
     return 1 if failed else 0
 
 

@@ -21,8 +21,8 @@
 //   /D: the frame decoder image (default: FRAMEDEC.EXE beside FDPLAY.EXE)
 //   /H: hold at frame n (paused) until Space or Escape
 //   /N: end after n frames have been shown
-//   /T: after the end, print the time each frame took to read, decode and copy, and
-//       the share of the frame interval left idle
+//   /T: after the end, print the time each frame took to read, check (the chunk walk),
+//       decode and copy, and the share of the frame interval left idle
 // Exit codes: 0 ended by Escape or /N, 1 usage, 2 the animation cannot be opened,
 // 3 not a FLIC file it can play, 4 not enough memory, 5 no frame decoder image,
 // 6 a read error.
@@ -95,6 +95,11 @@ class FarRecord final : public ChunkWalk::RecordBytes {
     CopyFar(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), ChunkSegment,
             static_cast<u16>(pos), count);
   }
+  // Chunks lie in one segment: every count fits 16 bits.
+  void MoveDown(u32 to, u32 from, u32 count) override {
+    CopyFar(ChunkSegment, static_cast<u16>(to), ChunkSegment, static_cast<u16>(from),
+            static_cast<u16>(count));
+  }
 };
 
 // The frame buffer, for the last pixels of other writers' DELTA_FLC chunks.
@@ -143,16 +148,32 @@ void SetVideoMode(u8 mode) {
 
 // Channel 0 in mode 2 (rate generator) with the BIOS's period of 65536 counts: the
 // clock still ticks 18.2 times a second, and the counter steps down by one, so that
-// PitClock can read it. Mode 3, the BIOS's own, goes back at the end.
+// PitClock can read it. The mode found before goes back at the end.
 void SetTimerMode(u8 control) {
   OutPort8(0x43, control);
   OutPort8(0x40, 0);
   OutPort8(0x40, 0);
 }
 
+constexpr u8 kTimerMode2 = 0x34, kTimerMode3 = 0x36;  // channel 0, low then high byte
+u8 FoundTimerMode = kTimerMode3;
+
+// The control word of channel 0's mode as the chip's read-back command reports it
+// (8254 and later): mode 2 or 3 with the counter loaded low byte then high byte.
+// Where the report does not read as that (an 8253 knows no read-back; a BIOS may have
+// left another mode), mode 3, the BIOS's own.
+u8 TimerModeFound() {
+  OutPort8(0x43, 0xE2);  // read back: the status of channel 0, not its count
+  u8 status = InPort8(0x40);
+  u8 mode = (status >> 1) & 0x03;  // modes 6 and 7 are 2 and 3 again
+  bool loHi = (status & 0x30) == 0x30, binary = (status & 0x01) == 0;
+  if (!loHi || !binary || (mode != 2 && mode != 3)) return kTimerMode3;
+  return mode == 2 ? kTimerMode2 : kTimerMode3;
+}
+
 void RestoreScreenAndTimer() {
   if (Graphics) SetVideoMode(0x03);
-  if (FastTimer) SetTimerMode(0x36);
+  if (FastTimer) SetTimerMode(FoundTimerMode);
   if (BreakVector) SetIntVec(0x1B, BreakVector);
   Graphics = FastTimer = false;
   BreakVector = 0;
@@ -258,6 +279,8 @@ struct PaletteChunk {
 PaletteChunk Palettes[kPalettesPerFrame];
 u16 PaletteCount;
 
+u32 CheckCounts;  // timer counts of the frame's chunk walk (checks and repairs)
+
 FrameBands::Plan BandPlan;
 
 // Calls the pixel routine at `entry` for the checked chunk of `step`: once for a frame
@@ -274,7 +297,9 @@ bool DecodePixels(const Animation& a, const ChunkWalk::Step& step, u16 entry,
     return true;
   }
   FarRecord record;
+  u32 splitStart = PitClock();  // the split counts as the player's own share, with the walk
   FrameBands::SplitStatus split = FrameBands::Split(record, step.data, step.size, step.kind, l, &BandPlan);
+  CheckCounts += PitClock() - splitStart;
   if (split != FrameBands::SplitStatus::kOk) {
     *error = FrameBands::SplitStatusText(split);
     return false;
@@ -331,17 +356,22 @@ bool Perform(const Animation& a, const ChunkWalk::Step& step, ShortString* error
 // walk; false with a message when a chunk does not fit the frame.
 bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* error) {
   PaletteCount = 0;
+  CheckCounts = 0;
   FarRecord record;
   ChunkWalk::Walk walk(record, bodySize, chunks, ChunkWalk::FrameShape{a.width, a.height},
                        &LastPixels);
   ChunkWalk::Step step;
   ShortString failed;
+  u32 walkStart = PitClock();
   while (walk.Next(&step)) {
+    CheckCounts += PitClock() - walkStart;
     if (!Perform(a, step, &failed)) {
       *error = ShortString("chunk ") + Dec(walk.ChunkNumber()) + ": " + failed;
       return false;
     }
+    walkStart = PitClock();
   }
+  CheckCounts += PitClock() - walkStart;
   if (walk.Refused() == ChunkWalk::Refusal::kNone) return true;
   *error = ShortString("chunk ") + Dec(walk.ChunkNumber()) + ": " +
            ChunkWalk::RefusalText(walk.Refused());
@@ -384,6 +414,7 @@ class FilePieces final : public ChunkPieces::Player {
 RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
                                 ShortString* error) {
   PaletteCount = 0;
+  CheckCounts = 0;
   FarRecord record;
   ChunkWalk::FrameShape shape{a.width, a.height};
   u32 pos = 0;
@@ -442,7 +473,9 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
       if (IOResult() != 0) return RecordRead::kReadError;
       if (got != count) return RecordRead::kCut;
       ChunkWalk::Step step;
+      u32 checkStart = PitClock();
       refusal = ChunkWalk::CheckChunk(record, kind, kept, &dataSize, shape, &LastPixels, &step);
+      CheckCounts += PitClock() - checkStart;
       ShortString failed;
       if (refusal == ChunkWalk::Refusal::kNone && !Perform(a, step, &failed)) {
         *error = ShortString("chunk ") + Dec(i) + ": " + failed;
@@ -504,7 +537,7 @@ struct Options {
 
 struct Figures {
   u32 frames = 0, late = 0;
-  u32 read = 0, decode = 0, copy = 0;  // timer counts, summed
+  u32 read = 0, check = 0, decode = 0, copy = 0;  // timer counts, summed
   u32 busyShareSum = 0;                 // per frame: thousandths of the interval busy
 };
 
@@ -620,7 +653,8 @@ void Play(Animation& a, const Options& o, Figures& f) {
     ++f.frames;
     ++shownThisPass;
     f.read += readDone - start;
-    f.decode += decoded - readDone;
+    f.check += CheckCounts;
+    f.decode += decoded - readDone - CheckCounts;
     f.copy += copied - copyStart;
     if (a.interval) f.busyShareSum += Thousandths(copied - copyStart + decoded - start, a.interval);
     if (o.endAfter && f.frames >= o.endAfter) return;
@@ -649,7 +683,8 @@ void PrintFigures(const Animation& a, const Figures& f) {
   WriteLn(a.name + ": " + Dec(a.width) + " x " + Dec(a.height) + ", " + Dec(f.frames) +
           " frames shown, interval " + Milliseconds(a.interval));
   if (f.frames == 0) return;
-  WriteLn("per frame: read " + Milliseconds(f.read / f.frames) + ", decode " +
+  WriteLn("per frame: read " + Milliseconds(f.read / f.frames) + ", check " +
+          Milliseconds(f.check / f.frames) + ", decode " +
           Milliseconds(f.decode / f.frames) + ", copy to the screen " +
           Milliseconds(f.copy / f.frames));
   if (a.interval) {
@@ -735,7 +770,8 @@ int ProgramMain() {
   Screen = Video::ShapeOf(mode);
   View = Video::Centre(Screen, a.width, a.height);
   Graphics = true;
-  SetTimerMode(0x34);
+  FoundTimerMode = TimerModeFound();
+  SetTimerMode(kTimerMode2);
   FastTimer = true;
   Figures f;
   Play(a, o, f);
