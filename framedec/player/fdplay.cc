@@ -324,10 +324,47 @@ bool DecodePixels(const Animation& a, const ChunkWalk::Step& step, u16 entry,
   return true;
 }
 
+// The frame's lines that its chunks may have changed since the last show, [first,
+// end): only these go to the screen, as long as the screen shows the last frame
+// through the same view. A copy of a whole unchained screen takes longer than a frame
+// interval on a 386SX.
+u16 ChangedFirst, ChangedEnd;
+
+void Changed(u16 first, u16 end) {
+  if (first < ChangedFirst) ChangedFirst = first;
+  if (end > ChangedEnd) ChangedEnd = end;
+}
+
+// The lines a pixel chunk may change: a DELTA_FLI chunk's from its header, a DELTA_FLC
+// chunk's from its leading line skips on, every line for the others.
+void NoteChanges(const Animation& a, const ChunkWalk::Step& step) {
+  u16 data = static_cast<u16>(step.data);
+  if (step.action == ChunkWalk::Action::kByteDelta) {
+    u32 first = ReadFar16(ChunkSegment, data);
+    u32 end = first + ReadFar16(ChunkSegment, static_cast<u16>(data + 2));
+    Changed(static_cast<u16>(first < a.height ? first : a.height),
+            static_cast<u16>(end < a.height ? end : a.height));
+    return;
+  }
+  u32 first = 0;
+  if (step.action == ChunkWalk::Action::kWordDelta) {
+    for (u32 at = 2; at + 1 < step.size; at += 2) {
+      u16 word = ReadFar16(ChunkSegment, static_cast<u16>(data + at));
+      if ((word & 0xC000) != 0xC000 || first >= a.height) break;
+      first += 0x10000u - word;
+    }
+  }
+  Changed(static_cast<u16>(first < a.height ? first : a.height), a.height);
+}
+
 // Does what a checked chunk asks: decodes its pixels into the frame or notes its
 // palette for the frame's show; false with a message when it cannot.
 bool Perform(const Animation& a, const ChunkWalk::Step& step, ShortString* error) {
   u16 data = static_cast<u16>(step.data);
+  if (step.action != ChunkWalk::Action::kPalette64 && step.action != ChunkWalk::Action::kPalette256 &&
+      step.action != ChunkWalk::Action::kNothing) {
+    NoteChanges(a, step);
+  }
   switch (step.action) {
     case ChunkWalk::Action::kPalette64:
     case ChunkWalk::Action::kPalette256:
@@ -440,6 +477,7 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
     if (refusal != ChunkWalk::Refusal::kNone) {
       // reported below
     } else if (kind == kCopy) {
+      Changed(0, a.height);
       u32 frameBytes = a.bands.FrameBytes();
       if (dataSize < frameBytes) {
         refusal = ChunkWalk::Refusal::kCopyShort;
@@ -454,6 +492,7 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
         }
       }
     } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept) && kind == kByteRun) {
+      Changed(0, a.height);
       FilePieces pieces(a);
       ChunkPieces::Status status = ChunkPieces::DecodeByteRun(
           record, kept, kChunkBufferBytes - kept, dataSize, shape, a.bands.linesPerBand, pieces,
@@ -508,8 +547,30 @@ Video::VgaDevice Vga;
 Video::Shape Screen;
 Video::View View;
 constexpr i16 kPanStep = 8;
+u16 ViewMoves, ShownView = 0xFFFF;  // pans so far, and the count at the last show
 
-void ShowFrame(const Animation& a) { Video::ShowFrame(Screen, View, a.width, Vga); }
+// Copies the view's window of the frame to the screen, whole.
+void ShowFrame(const Animation& a) {
+  Video::ShowFrame(Screen, View, a.width, Vga);
+  ChangedFirst = a.height;
+  ChangedEnd = 0;
+}
+
+// Copies the lines of the view's window that changed since the last show.
+void ShowChanges(const Animation& a) {
+  u16 first = ChangedFirst > View.frameY ? ChangedFirst : View.frameY;
+  u16 end = static_cast<u16>(View.frameY + View.height);
+  if (ChangedEnd < end) end = ChangedEnd;
+  if (first < end) {
+    Video::View part = View;
+    part.frameY = first;
+    part.screenY = static_cast<u16>(View.screenY + (first - View.frameY));
+    part.height = static_cast<u16>(end - first);
+    Video::ShowFrame(Screen, part, a.width, Vga);
+  }
+  ChangedFirst = a.height;
+  ChangedEnd = 0;
+}
 
 // Moves the view for a cursor key, or back to the middle for Home; false for any
 // other key.
@@ -520,10 +581,14 @@ bool PanKey(const Animation& a, u16 key) {
     case kRight: dx = kPanStep; break;
     case kUp: dy = -kPanStep; break;
     case kDown: dy = kPanStep; break;
-    case kHome: View = Video::Centre(Screen, a.width, a.height); return true;
+    case kHome:
+      View = Video::Centre(Screen, a.width, a.height);
+      ++ViewMoves;
+      return true;
     default: return false;
   }
   View = Video::Pan(View, a.width, a.height, dx, dy);
+  ++ViewMoves;
   return true;
 }
 
@@ -604,6 +669,7 @@ void Play(Animation& a, const Options& o, Figures& f) {
       record = 0;
       shownThisPass = 0;
       ClearFrame(a.bands.FrameBytes());
+      Changed(0, a.height);
       continue;
     }
     u32 size = Dword(header);
@@ -647,7 +713,12 @@ void Play(Animation& a, const Options& o, Figures& f) {
     WaitRetrace();
     u32 copyStart = PitClock();
     SendPalettes();
-    ShowFrame(a);
+    if (ShownView == ViewMoves) {
+      ShowChanges(a);
+    } else {
+      ShowFrame(a);
+      ShownView = ViewMoves;
+    }
     u32 copied = PitClock();
 
     ++f.frames;

@@ -58,23 +58,31 @@ ScreenBlit:
         dec     dx
         jnz     .chained_line
         jmp     .done
-.plane:                                 ; every fourth byte, two at a time
+.plane:                                 ; every fourth byte, four at a time
         push    si
         push    di
         mov     cx, [ss:bx + BLIT_COUNT]
-        shr     cx, 1
-        jz      .odd
-.pair:
+        shr     cx, 2
+        jz      .rest
+.quad:
+        mov     al, [si + 8]            ; the upper two into the high word
+        mov     ah, [si + 12]
+        shl     eax, 16
         mov     al, [si]
         mov     ah, [si + 4]
-        add     si, 8
-        stosw
+        stosd
+        add     si, 16
         dec     cx
-        jnz     .pair
-.odd:
-        test    byte [ss:bx + BLIT_COUNT], 1
+        jnz     .quad
+.rest:
+        mov     cx, [ss:bx + BLIT_COUNT]
+        and     cx, 3
         jz      .next
+.single:
         movsb
+        add     si, 3
+        dec     cx
+        jnz     .single
 .next:
         pop     di
         pop     si
