@@ -291,7 +291,7 @@ def unavailable():
 # The interface's key names as xdotool names them.
 _XKEYS = {"ret": "Return", "esc": "Escape", "spc": "space", "up": "Up", "down": "Down",
           "left": "Left", "right": "Right", "pause": "Pause", "backspace": "BackSpace",
-          "tab": "Tab", "ctrl": "ctrl", "shift": "shift", "alt": "alt"}
+          "tab": "Tab", "ctrl": "ctrl", "shift": "shift", "alt": "alt", "home": "Home"}
 
 
 def xdotool_key(name):

@@ -92,9 +92,13 @@ def main():
             for n in sorted(os.listdir(d)) if os.path.isdir(d) else []:
                 if n.upper().endswith((".FLI", ".FLC")):
                     files[n.upper()] = os.path.join(d, n)
-        # Two of the test files too: another writer's FLC, whose chunks are repaired
-        # before the routines see them, and a frame wider than the screen.
-        for name, make in (("FOREIGN.FLC", flics.foreign_flc), ("WIDE.FLI", flics.wide_fli)):
+        # Test files too: another writer's FLC, whose chunks are repaired before the
+        # routines see them, a frame wider than the screen, and the larger sizes: in
+        # the unchained modes, decoded in bands, records read chunk by chunk.
+        for name, make in (("FOREIGN.FLC", flics.foreign_flc), ("WIDE.FLI", flics.wide_fli),
+                           ("S320X240.FLC", lambda p: flics.sized_flc(p, 320, 240, seed=22)),
+                           ("S640X480.FLC", lambda p: flics.sized_flc(p, 640, 480, seed=24)),
+                           ("NOISE.FLC", flics.noise_flc)):
             files[name] = os.path.join(work, name)
             make(files[name])
         files.update(generated_files(a.flicenc, work))
@@ -118,7 +122,8 @@ def main():
         paragraphs = dosmemory.block_paragraphs(a.dos, "max")
         print(f"FDPLAY.EXE: {exe} bytes on disk, {paragraphs * 16} bytes of memory for its block "
               f"(prefix, code, data, stack); FRAMEDEC.EXE {os.path.getsize(a.image)} bytes; buffers from DOS: "
-              "a segment of 65536 bytes each for the chunks and the frame")
+              "a segment of 65536 bytes for the chunks, the frame's block of at least one segment "
+              "(64 KB past the start of its last band)")
     return 1 if failed else 0
 
 
