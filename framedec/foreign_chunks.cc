@@ -17,35 +17,50 @@ class Walk {
   Walk Dry() const {
     Walk copy(*this);
     copy.write_ = false;
+    copy.pending_ = 0;  // this walk's own moves stay with it
     return copy;
   }
 
-  bool Has(u32 count) const { return size_ - read_ >= count; }
-  u8 At(u32 k) { return bytes_->Get(read_ + k); }
-  u16 WordAt(u32 k) { return static_cast<u16>(At(k) | At(k + 1) << 8); }
+  [[gnu::always_inline]] bool Has(u32 count) const { return size_ - read_ >= count; }
+  // Has(k + 1) first. Read through a window of near bytes, filled from the position
+  // asked for: the walk reads forward, a little ahead of its cursor.
+  [[gnu::always_inline]] u8 At(u32 k) {
+    u32 pos = read_ + k;
+    u32 i = pos - base_;
+    if (i >= filled_) {
+      Refill(pos);
+      i = 0;
+    }
+    return window_[i];
+  }
+  [[gnu::always_inline]] u16 WordAt(u32 k) { return static_cast<u16>(At(k) | At(k + 1) << 8); }
   u32 Read() const { return read_; }
   u32 Out() const { return out_; }
 
   // The next `count` bytes go to the output as they are; they are moved only once
-  // something before them has been dropped.
-  void Keep(u32 count) {
-    if (write_ && out_ != read_) {
-      for (u32 i = 0; i < count; ++i) bytes_->Put(out_ + i, bytes_->Get(read_ + i));
-    }
+  // something before them has been dropped, and bytes kept one after another are
+  // moved in one block, when the distance between the cursors next changes. Every
+  // write lands on bytes already read (an emitted byte may replace the one about to
+  // be dropped), so the window never holds a byte that changes before it is read.
+  [[gnu::always_inline]] void Keep(u32 count) {
+    if (write_ && out_ != read_) pending_ += count;
     read_ += count;
     out_ += count;
   }
   void Drop(u32 count) {
+    Flush();
     read_ += count;
     changed_ = true;
   }
   void Emit(u8 value) {
+    Flush();
     if (write_) bytes_->Put(out_, value);
     ++out_;
     changed_ = true;
   }
   // An output byte whose value is known only later.
   u32 Reserve() {
+    Flush();
     changed_ = true;
     return out_++;
   }
@@ -53,8 +68,24 @@ class Walk {
     if (write_) bytes_->Put(at, value);
   }
   // The rest of the chunk (padding and the like) stays behind what was walked.
-  void Finish() { Keep(size_ - read_); }
+  void Finish() {
+    Keep(size_ - read_);
+    Flush();
+  }
   bool Changed() const { return changed_; }
+
+ private:
+  void Refill(u32 pos) {
+    u32 left = size_ - pos;
+    filled_ = left < sizeof window_ ? static_cast<u16>(left) : static_cast<u16>(sizeof window_);
+    base_ = pos;
+    bytes_->Read(pos, window_, filled_);
+  }
+  void Flush() {
+    if (pending_ == 0) return;
+    bytes_->MoveDown(out_ - pending_, read_ - pending_, pending_);
+    pending_ = 0;
+  }
 
  private:
   ByteAccess* bytes_;
@@ -62,6 +93,10 @@ class Walk {
   bool write_;
   u32 read_ = 0, out_ = 0;
   bool changed_ = false;
+  u32 pending_ = 0;  // bytes kept that are still to move down, just below the cursors
+  u32 base_ = 0;
+  u16 filled_ = 0;
+  u8 window_[512];
 };
 
 // --- BYTE_RUN ------------------------------------------------------------------------
@@ -147,10 +182,11 @@ u32 MergePackets(Walk& w, u32 bytes) {
 Outcome WalkByteRun(Walk& w, u16 width, u16 lines) {
   for (; lines != 0; --lines) {
     if (!w.Has(1)) return Outcome::kChunkEnds;
+    u8 countByte = w.At(0);  // read first: the walk's window only moves forward
     u32 bytes, packets;
     if (!LineByWidth(w, width, &bytes, &packets)) return Outcome::kChunkEnds;
     if (packets <= 255) {
-      if (w.At(0) == packets) {
+      if (countByte == packets) {
         w.Keep(1);
       } else {
         w.Emit(static_cast<u8>(packets));

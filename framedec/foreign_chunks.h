@@ -26,11 +26,21 @@
 
 namespace ForeignChunks {
 
-// Bytes read and written by position: a chunk's data or a frame.
+// Bytes read and written by position: a chunk's data or a frame. The repairs read
+// blocks into a window of their own and move what they keep in blocks; memory that a
+// player reaches only through calls (far memory) does both faster than byte by byte.
 class ByteAccess {
  public:
   virtual u8 Get(u32 pos) = 0;
   virtual void Put(u32 pos, u8 value) = 0;
+  // `count` bytes from `pos` into `out`.
+  virtual void Read(u32 pos, u8* out, u16 count) {
+    for (u16 i = 0; i < count; ++i) out[i] = Get(pos + i);
+  }
+  // `count` bytes from `from` to the lower position `to`, first byte first.
+  virtual void MoveDown(u32 to, u32 from, u32 count) {
+    for (u32 i = 0; i < count; ++i) Put(to + i, Get(from + i));
+  }
 
  protected:
   ~ByteAccess() = default;
@@ -42,6 +52,10 @@ class MemoryBytes final : public ByteAccess {
   explicit MemoryBytes(u8* data) : data_(data) {}
   u8 Get(u32 pos) override { return data_[pos]; }
   void Put(u32 pos, u8 value) override { data_[pos] = value; }
+  void Read(u32 pos, u8* out, u16 count) override { __builtin_memcpy(out, data_ + pos, count); }
+  void MoveDown(u32 to, u32 from, u32 count) override {
+    __builtin_memmove(data_ + to, data_ + from, count);
+  }
 
  private:
   u8* data_;

@@ -6,7 +6,8 @@ stand for (the browser PC's keyboard takes them), and the keys that type a chara
 # The interface's key names as X (xdotool) names them, where they differ.
 _X_NAMES = {"ret": "Return", "esc": "Escape", "spc": "space", "up": "Up", "down": "Down",
             "left": "Left", "right": "Right", "pause": "Pause", "backspace": "BackSpace",
-            "tab": "Tab", "ctrl": "ctrl", "shift": "shift", "alt": "alt", "dot": "period"}
+            "tab": "Tab", "ctrl": "ctrl", "shift": "shift", "alt": "alt", "dot": "period",
+            "home": "Home", "end": "End"}
 
 # The key names of the characters other than letters and digits that can be typed.
 _CHARACTERS = {" ": "spc", "\n": "ret", "\\": "backslash", "/": "slash", ".": "dot",

@@ -16,6 +16,7 @@ import sys
 import time
 
 import machines
+from framedec.player.screens import choose_mode, shows
 from machines import dosbox, pngrgb
 
 
@@ -39,20 +40,20 @@ def dos_name(path):
     return keep + ext.upper()[:4]
 
 
-def steady_screen(m, timeout=60):
-    """The screen once it is mode 13h and stays the same for half a second."""
+def steady_screen(m, mode, timeout=60):
+    """The screen once it shows `mode` and stays the same for half a second."""
     deadline = time.time() + timeout
     last = None
     while time.time() < deadline:
         shot = m.screen()
-        if shot[:2] == (320, 200) and shot == last:
+        if shows(shot[:2], mode) and shot == last:
             return shot
         last = shot
         time.sleep(0.5)
     raise machines.Failed("FDPLAY's frame did not come up")
 
 
-def headless(build, path, name, frames):
+def headless(build, path, name, frames, mode):
     out_dir = os.path.join(build, "run")
     os.makedirs(out_dir, exist_ok=True)
     holds = sorted({1, max(1, frames // 3), max(1, 2 * frames // 3), frames})
@@ -74,7 +75,7 @@ def headless(build, path, name, frames):
         shots = []
         for k, shown in enumerate(holds):
             m.wait_program("FDPLAY")
-            shot = steady_screen(m)
+            shot = steady_screen(m, mode)
             shots.append(pngrgb.write_png(os.path.join(out_dir, f"play-{stem}-{shown}.png"), shot))
             m.key("esc")
             m.wait_rc(f"hold{k}", timeout=30)
@@ -95,7 +96,9 @@ def main():
               "give one with FILE=path")
         return 1
     name = dos_name(path)
-    frames = int.from_bytes(open(path, "rb").read(8)[6:8], "little") or 1
+    header = open(path, "rb").read(12)
+    frames = int.from_bytes(header[6:8], "little") or 1
+    mode = choose_mode(int.from_bytes(header[8:10], "little"), int.from_bytes(header[10:12], "little"))
     print(f"playing {path} as C:\\{name}")
     if os.environ.get("DISPLAY"):
         session = dosbox.Session()
@@ -110,7 +113,7 @@ def main():
             session.cleanup()
         return 0
     try:
-        return headless(build, path, name, frames)
+        return headless(build, path, name, frames, mode)
     except machines.Failed as e:
         print(f"make play: {e}")
         return 1

@@ -1,21 +1,28 @@
-// FDPLAY: plays a FLI or FLC animation in VGA mode 13h through the frame decoder image,
+// FDPLAY: plays a FLI or FLC animation on the VGA through the frame decoder image,
 // loaded from FRAMEDEC.EXE at run time: the way a player uses the image.
 //
 //   FDPLAY ANIMATION [/D:FRAMEDEC.EXE] [/H:n] [/N:n] [/T]
 //
 // The file is read one frame record at a time into a chunk buffer of one segment, so
-// files of any length play. Chunks of other writers (BYTE_RUN packet counts of 0 or
-// wrapped, DELTA_FLC last-pixel words) are repaired in the buffer before the routine
-// sees them, as flicdec does (framedec/foreign_chunks.h). Each frame's pixel chunks are decoded into a frame buffer
-// of its own; at the frame's time (the header's speed) the player waits for the
+// files of any length play. Each chunk goes through the chunk walk that flicdec and
+// FDCALL share (framedec/chunk_walk.h): checked against the frame before a routine
+// sees it, other writers' forms (BYTE_RUN packet counts of 0 or wrapped, DELTA_FLC
+// last-pixel words) repaired in the buffer, a chunk that does not fit refused with its
+// reason (exit code 3). Each frame's pixel chunks are decoded into a frame buffer of
+// its own; at the frame's time (the header's speed) the player waits for the
 // vertical retrace, sends the frame's palette chunks to the DAC and copies the frame to
-// the screen, cropped to 320 x 200. After the ring frame it goes on with the second
+// the screen (platform/video): mode 13h for frames up to 320 x 200, else the unchained
+// 320 x 240, 320 x 400 or 360 x 480 mode that shows it whole, or the most of it. A
+// smaller frame sits in the middle; a larger one shows its middle, and the cursor keys
+// pan over it (Home: back to the middle). A frame larger than a segment is decoded in
+// bands of whole lines (framedec/frame_bands.h); a frame record larger than the chunk
+// buffer is read chunk by chunk. After the ring frame it goes on with the second
 // frame, without end. Escape ends, Space pauses and goes on.
 //   /D: the frame decoder image (default: FRAMEDEC.EXE beside FDPLAY.EXE)
 //   /H: hold at frame n (paused) until Space or Escape
 //   /N: end after n frames have been shown
-//   /T: after the end, print the time each frame took to read, decode and copy, and
-//       the share of the frame interval left idle
+//   /T: after the end, print the time each frame took to read, check (the chunk walk),
+//       decode and copy, and the share of the frame interval left idle
 // Exit codes: 0 ended by Escape or /N, 1 usage, 2 the animation cannot be opened,
 // 3 not a FLIC file it can play, 4 not enough memory, 5 no frame decoder image,
 // 6 a read error.
@@ -27,8 +34,11 @@
 #include "dos/FRAMEDEC.H"
 #include "framedec/dosload/farcall.h"
 #include "framedec/dosload/image_loader.h"
+#include "framedec/chunk_pieces.h"
+#include "framedec/chunk_walk.h"
 #include "framedec/flic_format.h"
 #include "framedec/foreign_chunks.h"
+#include "framedec/frame_bands.h"
 #include "framedec/player/screen.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
@@ -36,6 +46,8 @@
 #include "platform/files.h"
 #include "platform/numtext.h"
 #include "platform/program.h"
+#include "platform/video/dos/vga_device.h"
+#include "platform/video/video.h"
 
 namespace {
 
@@ -51,9 +63,12 @@ enum ExitCode : u8 {
   kReadError = 6,
 };
 
-constexpr u16 kChunkBufferBytes = 0xFFF0;  // the largest frame record body, in one segment
-constexpr u16 kFrameBytesMax = 0xFFF0;     // the largest frame, in one segment
-constexpr u16 kScreenWidth = 320, kScreenHeight = 200;
+constexpr u16 kChunkBufferBytes = 0xFFF0;  // the largest record body read whole, in one segment
+// Both buffers take a whole segment, whatever the file needs: every position a routine
+// can reach (its offsets wrap at 65536) then lies in FDPLAY's own memory, a wall behind
+// the chunk walk's checks. A frame larger than a segment is decoded in bands
+// (framedec/frame_bands.h), and its block reaches 64 KB past its last band's start.
+constexpr u16 kBufferParagraphs = 0x1000;
 constexpr u16 kPalettesPerFrame = 16;      // palette chunks of one frame, sent at its show
 
 // --- The frame decoder image and the buffers ------------------------------------------
@@ -71,29 +86,52 @@ void Call(u16 entry, const u16* words, u16 count) {
   FarCall(&b);
 }
 
-u16 ChunkWord(u16 pos) { return ReadFar16(ChunkSegment, pos); }
-u32 ChunkDword(u16 pos) {
-  return ChunkWord(pos) | static_cast<u32>(ChunkWord(static_cast<u16>(pos + 2))) << 16;
-}
-
-// A block of far memory for the repairs of other writers' chunks, from `base` on.
-class FarBytes final : public ForeignChunks::ByteAccess {
+// The chunk buffer as the chunk walk reads and repairs it.
+class FarRecord final : public ChunkWalk::RecordBytes {
  public:
-  FarBytes(u16 segment, u16 base) : segment_(segment), base_(base) {}
-  u8 Get(u32 pos) override { return ReadFar8(segment_, static_cast<u16>(base_ + pos)); }
-  void Put(u32 pos, u8 value) override {
-    WriteFar8(segment_, static_cast<u16>(base_ + pos), value);
+  u8 Get(u32 pos) override { return ReadFar8(ChunkSegment, static_cast<u16>(pos)); }
+  void Put(u32 pos, u8 value) override { WriteFar8(ChunkSegment, static_cast<u16>(pos), value); }
+  void Read(u32 pos, u8* out, u16 count) override {
+    CopyFar(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), ChunkSegment,
+            static_cast<u16>(pos), count);
   }
+  // Chunks lie in one segment: every count fits 16 bits.
+  void MoveDown(u32 to, u32 from, u32 count) override {
+    CopyFar(ChunkSegment, static_cast<u16>(to), ChunkSegment, static_cast<u16>(from),
+            static_cast<u16>(count));
+  }
+};
+
+// The frame buffer, for the last pixels of other writers' DELTA_FLC chunks.
+class FarFrame final : public ForeignChunks::ByteAccess {
+ public:
+  u8 Get(u32 pos) override { return ReadFar8(Segment(pos), static_cast<u16>(pos & 15)); }
+  void Put(u32 pos, u8 value) override { WriteFar8(Segment(pos), static_cast<u16>(pos & 15), value); }
 
  private:
-  u16 segment_, base_;
+  static u16 Segment(u32 pos) { return static_cast<u16>(FrameSegment + (pos >> 4)); }
 };
 
 ForeignChunks::LastPixels LastPixels;
 
-void ClearFrame(u16 size) {
-  FarFillBlock fill{0, FrameSegment, size, 0};
-  FarFill(&fill);
+// Clears the first `bytes` of the frame block, in pieces that each lie in one segment.
+void ClearFrame(u32 bytes) {
+  for (u32 at = 0; at < bytes; at += 0x8000) {
+    u32 left = bytes - at;
+    FarFillBlock fill{0, static_cast<u16>(FrameSegment + (at >> 4)),
+                      static_cast<u16>(left < 0x8000 ? left : 0x8000), 0};
+    FarFill(&fill);
+  }
+}
+
+// Copies `count` chunk buffer bytes from `from` to the frame at `to`, in pieces that
+// each lie in one segment.
+void CopyToFrame(u32 to, u16 from, u32 count) {
+  for (u32 done = 0; done < count; done += 0x8000) {
+    u32 left = count - done, at = to + done;
+    CopyFar(static_cast<u16>(FrameSegment + (at >> 4)), static_cast<u16>(at & 15), ChunkSegment,
+            static_cast<u16>(from + done), static_cast<u16>(left < 0x8000 ? left : 0x8000));
+  }
 }
 
 // --- The screen and the timer ----------------------------------------------------------
@@ -110,16 +148,32 @@ void SetVideoMode(u8 mode) {
 
 // Channel 0 in mode 2 (rate generator) with the BIOS's period of 65536 counts: the
 // clock still ticks 18.2 times a second, and the counter steps down by one, so that
-// PitClock can read it. Mode 3, the BIOS's own, goes back at the end.
+// PitClock can read it. The mode found before goes back at the end.
 void SetTimerMode(u8 control) {
   OutPort8(0x43, control);
   OutPort8(0x40, 0);
   OutPort8(0x40, 0);
 }
 
+constexpr u8 kTimerMode2 = 0x34, kTimerMode3 = 0x36;  // channel 0, low then high byte
+u8 FoundTimerMode = kTimerMode3;
+
+// The control word of channel 0's mode as the chip's read-back command reports it
+// (8254 and later): mode 2 or 3 with the counter loaded low byte then high byte.
+// Where the report does not read as that (an 8253 knows no read-back; a BIOS may have
+// left another mode), mode 3, the BIOS's own.
+u8 TimerModeFound() {
+  OutPort8(0x43, 0xE2);  // read back: the status of channel 0, not its count
+  u8 status = InPort8(0x40);
+  u8 mode = (status >> 1) & 0x03;  // modes 6 and 7 are 2 and 3 again
+  bool loHi = (status & 0x30) == 0x30, binary = (status & 0x01) == 0;
+  if (!loHi || !binary || (mode != 2 && mode != 3)) return kTimerMode3;
+  return mode == 2 ? kTimerMode2 : kTimerMode3;
+}
+
 void RestoreScreenAndTimer() {
   if (Graphics) SetVideoMode(0x03);
-  if (FastTimer) SetTimerMode(0x36);
+  if (FastTimer) SetTimerMode(FoundTimerMode);
   if (BreakVector) SetIntVec(0x1B, BreakVector);
   Graphics = FastTimer = false;
   BreakVector = 0;
@@ -133,21 +187,24 @@ void RestoreScreenAndTimer() {
 
 // --- Keys ------------------------------------------------------------------------------
 
-constexpr u8 kEscape = 27, kSpace = 32;
+constexpr u16 kEscape = 27, kSpace = 32, kNoKey = 0xFFFF;
+// Keys without a character: 100h and the scan code.
+constexpr u16 kHome = 0x147, kUp = 0x148, kLeft = 0x14B, kRight = 0x14D, kDown = 0x150;
 
-// The character of a waiting key, 0xFF when none waits. Ctrl-Break and Ctrl-C read
-// as Escape.
-u8 PollKey() {
+// The character of a waiting key (or 100h and the scan code of a key without one),
+// kNoKey when none waits. Ctrl-Break and Ctrl-C read as Escape.
+u16 PollKey() {
   if (BreakSeen) return kEscape;
   Regs r;
   InitRegs(r);
   r.ah = 0x01;
   IntCall(0x16, &r, &r);
-  if (r.Zero()) return 0xFF;
+  if (r.Zero()) return kNoKey;
   InitRegs(r);
   r.ah = 0x00;
   IntCall(0x16, &r, &r);
-  return r.ax == 0 || r.al == 3 ? kEscape : r.al;
+  if (r.ax == 0 || r.al == 3) return kEscape;
+  return r.al == 0 || r.al == 0xE0 ? static_cast<u16>(0x100 | r.ah) : r.al;
 }
 
 // --- The animation ---------------------------------------------------------------------
@@ -159,6 +216,7 @@ struct Animation {
   u32 interval = 0;     // timer counts from one frame to the next
   u32 firstFrame = 0;   // file offsets of the first and the second frame record
   u32 secondFrame = 0;
+  FrameBands::Layout bands;
 };
 
 // The header's speed: 1/70 s units in a FLI file, milliseconds in a FLC file.
@@ -186,10 +244,10 @@ void OpenAnimation(Animation& a) {
   if (depth != 8 && depth != 0) {
     Fail(kNotPlayable, a.name + ": " + Dec(depth) + " bits a pixel, not 8");
   }
-  if (a.width == 0 || a.height == 0 ||
-      static_cast<u32>(a.width) * a.height > kFrameBytesMax) {
+  FrameBands::LayoutStatus fit = FrameBands::MakeLayout(a.width, a.height, &a.bands);
+  if (fit != FrameBands::LayoutStatus::kOk) {
     Fail(kNotPlayable, a.name + ": frames of " + Dec(a.width) + " x " + Dec(a.height) +
-                           " pixels do not fit one segment (65520 bytes)");
+                           " pixels: " + FrameBands::LayoutStatusText(fit));
   }
   a.interval = IntervalCounts(flc, flc ? Dword(header + 16) : Word(header + 16));
   a.firstFrame = flc ? Dword(header + kFirstFrameAt) : kFileHeaderBytes;
@@ -197,18 +255,18 @@ void OpenAnimation(Animation& a) {
 }
 
 void AllocateBuffers(const Animation& a) {
-  u16 frameBytes = static_cast<u16>(a.width * a.height);
-  u16 chunkParagraphs = kChunkBufferBytes / 16;
-  u16 frameParagraphs = static_cast<u16>((frameBytes + 15u) / 16);
+  u32 frameParagraphs = a.bands.BlockBytes() / 16;
   u16 free = DosMemory::Largest();
-  ChunkSegment = DosMemory::Allocate(chunkParagraphs);
-  FrameSegment = ChunkSegment ? DosMemory::Allocate(frameParagraphs) : 0;
+  ChunkSegment = DosMemory::Allocate(kBufferParagraphs);
+  FrameSegment = ChunkSegment && frameParagraphs <= 0xFFFF
+                     ? DosMemory::Allocate(static_cast<u16>(frameParagraphs)) : 0;
   if (!FrameSegment) {
-    u32 need = (static_cast<u32>(chunkParagraphs) + frameParagraphs) * 16;
+    u32 need = (kBufferParagraphs + frameParagraphs) * 16;
     Fail(kNoMemory, ShortString("not enough memory: the buffers take ") + Dec((need + 1023) / 1024) +
-                        " KB, the largest free block has " + Dec(free / 64) + " KB");
+                        " KB for frames of " + Dec(a.width) + " x " + Dec(a.height) +
+                        ", the largest free block has " + Dec(free / 64) + " KB");
   }
-  ClearFrame(frameBytes);
+  ClearFrame(a.bands.FrameBytes());
 }
 
 // --- One frame -------------------------------------------------------------------------
@@ -221,68 +279,259 @@ struct PaletteChunk {
 PaletteChunk Palettes[kPalettesPerFrame];
 u16 PaletteCount;
 
-// Calls the routine that fits each pixel chunk of the frame record's `bodySize` bytes
-// in the chunk buffer and notes its palette chunks; false with a message when a chunk
-// does not fit the frame.
-bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* error) {
-  u16 frameBytes = static_cast<u16>(a.width * a.height);
-  u16 pos = 0;
-  PaletteCount = 0;
-  for (u16 i = 0; i < chunks; ++i) {
-    if (bodySize - pos < kChunkHeaderBytes) {
-      *error = "chunk header beyond the frame record";
-      return false;
+u32 CheckCounts;  // timer counts of the frame's chunk walk (checks and repairs)
+
+FrameBands::Plan BandPlan;
+
+// Calls the pixel routine at `entry` for the checked chunk of `step`: once for a frame
+// of one segment, else once for each band the chunk reaches, with the band's header
+// laid over the chunk bytes before the band's data for the call; false with a message
+// when a band's part of the chunk does not keep inside its segment.
+bool DecodePixels(const Animation& a, const ChunkWalk::Step& step, u16 entry,
+                  ShortString* error) {
+  u16 words = entry == DecodeByteRun_ENTRY ? 6 : 5;
+  const FrameBands::Layout& l = a.bands;
+  if (!l.Banded()) {
+    const u16 w[] = {ChunkSegment, static_cast<u16>(step.data), FrameSegment, 0, a.width, a.height};
+    Call(entry, w, words);
+    return true;
+  }
+  FarRecord record;
+  u32 splitStart = PitClock();  // the split counts as the player's own share, with the walk
+  FrameBands::SplitStatus split = FrameBands::Split(record, step.data, step.size, step.kind, l, &BandPlan);
+  CheckCounts += PitClock() - splitStart;
+  if (split != FrameBands::SplitStatus::kOk) {
+    *error = FrameBands::SplitStatusText(split);
+    return false;
+  }
+  for (u16 b = 0; b < l.bands; ++b) {
+    const FrameBands::Band& band = BandPlan.band[b];
+    if (band.empty) continue;
+    u16 at = static_cast<u16>(band.start);
+    u8 kept[sizeof band.header];
+    for (u16 i = 0; i < band.headerBytes; ++i) {
+      kept[i] = ReadFar8(ChunkSegment, static_cast<u16>(at + i));
+      WriteFar8(ChunkSegment, static_cast<u16>(at + i), band.header[i]);
     }
-    u32 size = ChunkDword(pos);
-    u16 type = ChunkWord(static_cast<u16>(pos + kChunkTypeAt));
-    if (size < kChunkHeaderBytes || size > static_cast<u32>(bodySize - pos)) {
-      *error = ShortString("chunk of ") + Dec(size) + " bytes beyond the frame record";
-      return false;
+    u32 start = l.Start(b);
+    const u16 w[] = {ChunkSegment, at, static_cast<u16>(FrameSegment + (start >> 4)),
+                     static_cast<u16>(start & 15), a.width, band.lines};
+    Call(entry, w, words);
+    for (u16 i = 0; i < band.headerBytes; ++i) {
+      WriteFar8(ChunkSegment, static_cast<u16>(at + i), kept[i]);
     }
-    u16 data = static_cast<u16>(pos + kChunkHeaderBytes);
-    // Other writers' BYTE_RUN and DELTA_FLC chunks are first brought into the form the
-    // routines decode, in place; the last pixels of a DELTA_FLC chunk come after it.
-    ForeignChunks::Outcome repair = ForeignChunks::Outcome::kAsWritten;
-    if (type == kByteRun || type == kWordDelta) {
-      FarBytes bytes(ChunkSegment, data);
-      u32 dataSize = size - kChunkHeaderBytes;
-      repair = type == kByteRun
-                   ? ForeignChunks::RepairByteRun(bytes, &dataSize, a.width, a.height)
-                   : ForeignChunks::RepairWordDelta(bytes, &dataSize, a.width, a.width,
-                                                    frameBytes, &LastPixels);
-      if (!ForeignChunks::Decodable(repair)) {
-        *error = ForeignChunks::OutcomeText(repair);
-        return false;
-      }
-    }
-    const u16 toFrame[] = {ChunkSegment, data, FrameSegment, 0, a.width, a.height};
-    switch (type) {
-      case kColour64:
-      case kColour256:
-        if (PaletteCount < kPalettesPerFrame) Palettes[PaletteCount++] = {data, type == kColour64};
-        break;
-      case kByteRun: Call(DecodeByteRun_ENTRY, toFrame, 6); break;
-      case kByteDelta: Call(DecodeByteDelta_ENTRY, toFrame, 5); break;
-      case kWordDelta:
-        Call(DecodeWordDelta_ENTRY, toFrame, 5);
-        if (repair == ForeignChunks::Outcome::kRepaired) {
-          FarBytes frame(FrameSegment, 0);
-          LastPixels.Store(frame);
-        }
-        break;
-      case kBlack: ClearFrame(frameBytes); break;
-      case kCopy:
-        if (size - kChunkHeaderBytes < frameBytes) {
-          *error = "copy chunk shorter than the frame";
-          return false;
-        }
-        CopyFar(FrameSegment, 0, ChunkSegment, data, frameBytes);
-        break;
-      default: break;  // stamps and the like: nothing to show
-    }
-    pos = static_cast<u16>(pos + size);
   }
   return true;
+}
+
+// The frame's lines that its chunks may have changed since the last show, [first,
+// end): only these go to the screen, as long as the screen shows the last frame
+// through the same view. A copy of a whole unchained screen takes longer than a frame
+// interval on a 386SX.
+u16 ChangedFirst, ChangedEnd;
+
+void Changed(u16 first, u16 end) {
+  if (first < ChangedFirst) ChangedFirst = first;
+  if (end > ChangedEnd) ChangedEnd = end;
+}
+
+// The lines a pixel chunk may change: a DELTA_FLI chunk's from its header, a DELTA_FLC
+// chunk's from its leading line skips on, every line for the others.
+void NoteChanges(const Animation& a, const ChunkWalk::Step& step) {
+  u16 data = static_cast<u16>(step.data);
+  if (step.action == ChunkWalk::Action::kByteDelta) {
+    u32 first = ReadFar16(ChunkSegment, data);
+    u32 end = first + ReadFar16(ChunkSegment, static_cast<u16>(data + 2));
+    Changed(static_cast<u16>(first < a.height ? first : a.height),
+            static_cast<u16>(end < a.height ? end : a.height));
+    return;
+  }
+  u32 first = 0;
+  if (step.action == ChunkWalk::Action::kWordDelta) {
+    for (u32 at = 2; at + 1 < step.size; at += 2) {
+      u16 word = ReadFar16(ChunkSegment, static_cast<u16>(data + at));
+      if ((word & 0xC000) != 0xC000 || first >= a.height) break;
+      first += 0x10000u - word;
+    }
+  }
+  Changed(static_cast<u16>(first < a.height ? first : a.height), a.height);
+}
+
+// Does what a checked chunk asks: decodes its pixels into the frame or notes its
+// palette for the frame's show; false with a message when it cannot.
+bool Perform(const Animation& a, const ChunkWalk::Step& step, ShortString* error) {
+  u16 data = static_cast<u16>(step.data);
+  if (step.action != ChunkWalk::Action::kPalette64 && step.action != ChunkWalk::Action::kPalette256 &&
+      step.action != ChunkWalk::Action::kNothing) {
+    NoteChanges(a, step);
+  }
+  switch (step.action) {
+    case ChunkWalk::Action::kPalette64:
+    case ChunkWalk::Action::kPalette256:
+      if (PaletteCount < kPalettesPerFrame) {
+        Palettes[PaletteCount++] = {data, step.action == ChunkWalk::Action::kPalette64};
+      }
+      return true;
+    case ChunkWalk::Action::kByteRun: return DecodePixels(a, step, DecodeByteRun_ENTRY, error);
+    case ChunkWalk::Action::kByteDelta: return DecodePixels(a, step, DecodeByteDelta_ENTRY, error);
+    case ChunkWalk::Action::kWordDelta:
+      if (!DecodePixels(a, step, DecodeWordDelta_ENTRY, error)) return false;
+      if (step.lastPixels) {
+        FarFrame frame;
+        LastPixels.Store(frame);
+      }
+      return true;
+    case ChunkWalk::Action::kBlack: ClearFrame(a.bands.FrameBytes()); return true;
+    case ChunkWalk::Action::kCopy: CopyToFrame(0, data, a.bands.FrameBytes()); return true;
+    case ChunkWalk::Action::kNothing: return true;
+  }
+  return true;
+}
+
+// Decodes the pixel chunks of the frame record's `bodySize` bytes in the chunk buffer
+// and notes its palette chunks, each chunk first checked and repaired by the chunk
+// walk; false with a message when a chunk does not fit the frame.
+bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* error) {
+  PaletteCount = 0;
+  CheckCounts = 0;
+  FarRecord record;
+  ChunkWalk::Walk walk(record, bodySize, chunks, ChunkWalk::FrameShape{a.width, a.height},
+                       &LastPixels);
+  ChunkWalk::Step step;
+  ShortString failed;
+  u32 walkStart = PitClock();
+  while (walk.Next(&step)) {
+    CheckCounts += PitClock() - walkStart;
+    if (!Perform(a, step, &failed)) {
+      *error = ShortString("chunk ") + Dec(walk.ChunkNumber()) + ": " + failed;
+      return false;
+    }
+    walkStart = PitClock();
+  }
+  CheckCounts += PitClock() - walkStart;
+  if (walk.Refused() == ChunkWalk::Refusal::kNone) return true;
+  *error = ShortString("chunk ") + Dec(walk.ChunkNumber()) + ": " +
+           ChunkWalk::RefusalText(walk.Refused());
+  return false;
+}
+
+enum class RecordRead : u8 { kDecoded, kRefused, kCut, kReadError };
+
+// A BYTE_RUN chunk larger than the chunk buffer, read from the file a buffer at a time
+// and decoded a piece of whole lines at a time (framedec/chunk_pieces.h).
+class FilePieces final : public ChunkPieces::Player {
+ public:
+  explicit FilePieces(Animation& a) : a_(a) {}
+  u32 Fill(u32 at, u32 count) override {
+    u16 got = DosMemory::ReadFar(a_.file, ChunkSegment, static_cast<u16>(at), static_cast<u16>(count));
+    if (IOResult() != 0) failed = true;
+    return got;
+  }
+  void Move(u32 to, u32 from, u32 count) override {
+    CopyFar(ChunkSegment, static_cast<u16>(to), ChunkSegment, static_cast<u16>(from),
+            static_cast<u16>(count));
+  }
+  void Decode(u32 at, u16 firstLine, u16 lines) override {
+    u32 start = static_cast<u32>(firstLine) * a_.width;
+    const u16 w[] = {ChunkSegment, static_cast<u16>(at), static_cast<u16>(FrameSegment + (start >> 4)),
+                     static_cast<u16>(start & 15), a_.width, lines};
+    Call(DecodeByteRun_ENTRY, w, 6);
+  }
+  bool failed = false;
+
+ private:
+  Animation& a_;
+};
+
+// A frame record whose `bodySize` bytes at file offset `at` are more than the chunk
+// buffer holds, read and decoded chunk by chunk: each chunk into the buffer behind the
+// frame's palette chunks, which stay there until the frame is shown; a COPY chunk
+// straight into the frame, a larger BYTE_RUN chunk a buffer at a time. A message with
+// kRefused.
+RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
+                                ShortString* error) {
+  PaletteCount = 0;
+  CheckCounts = 0;
+  FarRecord record;
+  ChunkWalk::FrameShape shape{a.width, a.height};
+  u32 pos = 0;
+  u16 kept = 0;  // chunk buffer bytes that palette chunks hold
+  for (u16 i = 1; i <= chunks; ++i) {
+    ChunkWalk::Refusal refusal = ChunkWalk::Refusal::kNone;
+    u8 header[kChunkHeaderBytes];
+    u32 size = 0;
+    if (bodySize - pos < kChunkHeaderBytes) {
+      refusal = ChunkWalk::Refusal::kHeaderBeyondRecord;
+    } else {
+      Seek(a.file, at + pos);
+      u16 got = BlockRead(a.file, header, kChunkHeaderBytes);
+      if (IOResult() != 0) return RecordRead::kReadError;
+      if (got != kChunkHeaderBytes) return RecordRead::kCut;
+      size = Dword(header);
+      if (size < kChunkHeaderBytes || size > bodySize - pos) {
+        refusal = ChunkWalk::Refusal::kSizeBeyondRecord;
+      }
+    }
+    u32 dataSize = size - kChunkHeaderBytes;
+    u16 kind = refusal == ChunkWalk::Refusal::kNone ? Word(header + kChunkTypeAt) : 0;
+    if (refusal != ChunkWalk::Refusal::kNone) {
+      // reported below
+    } else if (kind == kCopy) {
+      Changed(0, a.height);
+      u32 frameBytes = a.bands.FrameBytes();
+      if (dataSize < frameBytes) {
+        refusal = ChunkWalk::Refusal::kCopyShort;
+      } else {
+        for (u32 done = 0; done < frameBytes; done += 0x8000) {
+          u32 left = frameBytes - done;
+          u16 count = static_cast<u16>(left < 0x8000 ? left : 0x8000);
+          u16 got = DosMemory::ReadFar(a.file, static_cast<u16>(FrameSegment + (done >> 4)),
+                                       static_cast<u16>(done & 15), count);
+          if (IOResult() != 0) return RecordRead::kReadError;
+          if (got != count) return RecordRead::kCut;
+        }
+      }
+    } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept) && kind == kByteRun) {
+      Changed(0, a.height);
+      FilePieces pieces(a);
+      ChunkPieces::Status status = ChunkPieces::DecodeByteRun(
+          record, kept, kChunkBufferBytes - kept, dataSize, shape, a.bands.linesPerBand, pieces,
+          &LastPixels, &refusal);
+      if (pieces.failed) return RecordRead::kReadError;
+      if (status == ChunkPieces::Status::kLineTooLong) {
+        *error = ShortString("chunk ") + Dec(i) + ": a line of more than the chunk buffer holds";
+        return RecordRead::kRefused;
+      }
+    } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept)) {
+      *error = ShortString("chunk ") + Dec(i) + ": " + Dec(size) +
+               " bytes, more than the chunk buffer holds (65520 bytes)";
+      return RecordRead::kRefused;
+    } else {
+      u16 count = static_cast<u16>(dataSize);
+      u16 got = DosMemory::ReadFar(a.file, ChunkSegment, kept, count);
+      if (IOResult() != 0) return RecordRead::kReadError;
+      if (got != count) return RecordRead::kCut;
+      ChunkWalk::Step step;
+      u32 checkStart = PitClock();
+      refusal = ChunkWalk::CheckChunk(record, kind, kept, &dataSize, shape, &LastPixels, &step);
+      CheckCounts += PitClock() - checkStart;
+      ShortString failed;
+      if (refusal == ChunkWalk::Refusal::kNone && !Perform(a, step, &failed)) {
+        *error = ShortString("chunk ") + Dec(i) + ": " + failed;
+        return RecordRead::kRefused;
+      }
+      if (step.action == ChunkWalk::Action::kPalette64 ||
+          step.action == ChunkWalk::Action::kPalette256) {
+        kept = static_cast<u16>(kept + step.size);
+      }
+    }
+    if (refusal != ChunkWalk::Refusal::kNone) {
+      *error = ShortString("chunk ") + Dec(i) + ": " + ChunkWalk::RefusalText(refusal);
+      return RecordRead::kRefused;
+    }
+    pos += size;
+  }
+  return RecordRead::kDecoded;
 }
 
 void SendPalettes() {
@@ -292,16 +541,55 @@ void SendPalettes() {
   }
 }
 
+// The screen: the mode that shows the frame whole (or the most of it), and the part
+// of the frame it shows, centred at the start, moved by the cursor keys.
+Video::VgaDevice Vga;
+Video::Shape Screen;
+Video::View View;
+constexpr i16 kPanStep = 8;
+u16 ViewMoves, ShownView = 0xFFFF;  // pans so far, and the count at the last show
+
+// Copies the view's window of the frame to the screen, whole.
 void ShowFrame(const Animation& a) {
-  ScreenCopy copy{};
-  copy.sourceSegment = FrameSegment;
-  copy.stride = a.width;
-  copy.width = a.width < kScreenWidth ? a.width : kScreenWidth;
-  copy.lines = a.height < kScreenHeight ? a.height : kScreenHeight;
-  // A smaller frame sits in the middle of the screen; a larger one shows its top left.
-  copy.target = static_cast<u16>((kScreenHeight - copy.lines) / 2 * kScreenWidth +
-                                 (kScreenWidth - copy.width) / 2);
-  CopyToScreen(&copy);
+  Video::ShowFrame(Screen, View, a.width, Vga);
+  ChangedFirst = a.height;
+  ChangedEnd = 0;
+}
+
+// Copies the lines of the view's window that changed since the last show.
+void ShowChanges(const Animation& a) {
+  u16 first = ChangedFirst > View.frameY ? ChangedFirst : View.frameY;
+  u16 end = static_cast<u16>(View.frameY + View.height);
+  if (ChangedEnd < end) end = ChangedEnd;
+  if (first < end) {
+    Video::View part = View;
+    part.frameY = first;
+    part.screenY = static_cast<u16>(View.screenY + (first - View.frameY));
+    part.height = static_cast<u16>(end - first);
+    Video::ShowFrame(Screen, part, a.width, Vga);
+  }
+  ChangedFirst = a.height;
+  ChangedEnd = 0;
+}
+
+// Moves the view for a cursor key, or back to the middle for Home; false for any
+// other key.
+bool PanKey(const Animation& a, u16 key) {
+  i16 dx = 0, dy = 0;
+  switch (key) {
+    case kLeft: dx = -kPanStep; break;
+    case kRight: dx = kPanStep; break;
+    case kUp: dy = -kPanStep; break;
+    case kDown: dy = kPanStep; break;
+    case kHome:
+      View = Video::Centre(Screen, a.width, a.height);
+      ++ViewMoves;
+      return true;
+    default: return false;
+  }
+  View = Video::Pan(View, a.width, a.height, dx, dy);
+  ++ViewMoves;
+  return true;
 }
 
 // --- Play ------------------------------------------------------------------------------
@@ -314,7 +602,7 @@ struct Options {
 
 struct Figures {
   u32 frames = 0, late = 0;
-  u32 read = 0, decode = 0, copy = 0;  // timer counts, summed
+  u32 read = 0, check = 0, decode = 0, copy = 0;  // timer counts, summed
   u32 busyShareSum = 0;                 // per frame: thousandths of the interval busy
 };
 
@@ -329,17 +617,23 @@ u32 Thousandths(u32 part, u32 whole) {
 }
 
 // Waits until `until` (a PitClock time), reading keys; false when Escape ends the play.
-// Space pauses; `until` moves on by the pause.
-bool WaitUntil(u32* until) {
+// Space pauses; `until` moves on by the pause. The cursor keys move the view for the
+// next frame; while paused, that frame (already decoded) is shown at once.
+bool WaitUntil(const Animation& a, u32* until) {
   for (;;) {
-    u8 key = PollKey();
+    u16 key = PollKey();
     if (key == kEscape) return false;
+    PanKey(a, key);
     if (key == kSpace) {
       u32 paused = PitClock();
       for (;;) {
-        u8 k = PollKey();
+        u16 k = PollKey();
         if (k == kEscape) return false;
         if (k == kSpace) break;
+        if (PanKey(a, k)) {
+          SendPalettes();
+          ShowFrame(a);
+        }
       }
       *until += PitClock() - paused;
     }
@@ -347,12 +641,14 @@ bool WaitUntil(u32* until) {
   }
 }
 
-// Holds the frame on the screen until Space (true) or Escape (false).
-bool Hold() {
+// Holds the frame on the screen until Space (true) or Escape (false); the cursor keys
+// and Home move the view over it.
+bool Hold(const Animation& a) {
   for (;;) {
-    u8 k = PollKey();
+    u16 k = PollKey();
     if (k == kEscape) return false;
     if (k == kSpace) return true;
+    if (PanKey(a, k)) ShowFrame(a);
   }
 }
 
@@ -372,29 +668,39 @@ void Play(Animation& a, const Options& o, Figures& f) {
       pos = a.firstFrame;
       record = 0;
       shownThisPass = 0;
-      ClearFrame(static_cast<u16>(a.width * a.height));
+      ClearFrame(a.bands.FrameBytes());
+      Changed(0, a.height);
       continue;
     }
     u32 size = Dword(header);
     if (size < kFrameHeaderBytes) {
       Fail(kNotPlayable, a.name + ": frame record of " + Dec(size) + " bytes");
     }
-    if (size - kFrameHeaderBytes > kChunkBufferBytes) {
-      Fail(kNotPlayable, a.name + ": frame record of " + Dec(size) +
-                             " bytes, more than one segment (65520 bytes)");
-    }
     pos += size;
     if (Word(header + kMagicAt) != kFrameMagic) continue;  // prefix records and the like
     ++record;
     if (record == 1) a.secondFrame = pos;
-    u16 body = static_cast<u16>(size - kFrameHeaderBytes);
-    u16 read = DosMemory::ReadFar(a.file, ChunkSegment, 0, body);
-    if (IOResult() != 0) Fail(kReadError, a.name + ": read error");
-    if (read != body) Fail(kNotPlayable, a.name + ": frame " + Dec(record) + " cut short");
-    u32 readDone = PitClock();
+    u32 body = size - kFrameHeaderBytes;
+    u16 chunks = Word(header + kFrameChunksAt);
     ShortString error;
-    if (!DecodeChunks(a, body, Word(header + kFrameChunksAt), &error)) {
-      Fail(kNotPlayable, a.name + ": frame " + Dec(record) + ": " + error);
+    u32 readDone;
+    if (body <= kChunkBufferBytes) {  // the whole record at once
+      u16 read = DosMemory::ReadFar(a.file, ChunkSegment, 0, static_cast<u16>(body));
+      if (IOResult() != 0) Fail(kReadError, a.name + ": read error");
+      if (read != body) Fail(kNotPlayable, a.name + ": frame " + Dec(record) + " cut short");
+      readDone = PitClock();
+      if (!DecodeChunks(a, static_cast<u16>(body), chunks, &error)) {
+        Fail(kNotPlayable, a.name + ": frame " + Dec(record) + ": " + error);
+      }
+    } else {  // reads and decodes interleaved: counted as decoding
+      readDone = PitClock();
+      switch (DecodeRecordByChunks(a, pos - body, body, chunks, &error)) {
+        case RecordRead::kDecoded: break;
+        case RecordRead::kReadError: Fail(kReadError, a.name + ": read error");
+        case RecordRead::kCut: Fail(kNotPlayable, a.name + ": frame " + Dec(record) + " cut short");
+        case RecordRead::kRefused:
+          Fail(kNotPlayable, a.name + ": frame " + Dec(record) + ": " + error);
+      }
     }
     u32 decoded = PitClock();
 
@@ -403,22 +709,28 @@ void Play(Animation& a, const Options& o, Figures& f) {
       if (f.frames != 0 && a.interval) ++f.late;
       deadline = decoded;  // behind (or the first frame): from now on
     }
-    if (!WaitUntil(&deadline)) return;
+    if (!WaitUntil(a, &deadline)) return;
     WaitRetrace();
     u32 copyStart = PitClock();
     SendPalettes();
-    ShowFrame(a);
+    if (ShownView == ViewMoves) {
+      ShowChanges(a);
+    } else {
+      ShowFrame(a);
+      ShownView = ViewMoves;
+    }
     u32 copied = PitClock();
 
     ++f.frames;
     ++shownThisPass;
     f.read += readDone - start;
-    f.decode += decoded - readDone;
+    f.check += CheckCounts;
+    f.decode += decoded - readDone - CheckCounts;
     f.copy += copied - copyStart;
     if (a.interval) f.busyShareSum += Thousandths(copied - copyStart + decoded - start, a.interval);
     if (o.endAfter && f.frames >= o.endAfter) return;
     if (o.holdAt && f.frames == o.holdAt) {
-      if (!Hold()) return;
+      if (!Hold(a)) return;
       deadline = PitClock();
     }
     // After the ring frame (one record more than the header's frames), on with the
@@ -442,7 +754,8 @@ void PrintFigures(const Animation& a, const Figures& f) {
   WriteLn(a.name + ": " + Dec(a.width) + " x " + Dec(a.height) + ", " + Dec(f.frames) +
           " frames shown, interval " + Milliseconds(a.interval));
   if (f.frames == 0) return;
-  WriteLn("per frame: read " + Milliseconds(f.read / f.frames) + ", decode " +
+  WriteLn("per frame: read " + Milliseconds(f.read / f.frames) + ", check " +
+          Milliseconds(f.check / f.frames) + ", decode " +
           Milliseconds(f.decode / f.frames) + ", copy to the screen " +
           Milliseconds(f.copy / f.frames));
   if (a.interval) {
@@ -522,9 +835,14 @@ int ProgramMain() {
   u32 handler = OwnFarPointer(reinterpret_cast<const void*>(&BreakHandler));
   SetIntVec(0x1B, handler);
   SetIntVec(0x23, handler);  // DOS puts this one back from the program prefix
-  SetVideoMode(0x13);
+  Video::Mode mode = Video::ChooseMode(a.width, a.height);
+  Vga.SetFrame(FrameSegment);
+  Video::EnterMode(mode, Vga);
+  Screen = Video::ShapeOf(mode);
+  View = Video::Centre(Screen, a.width, a.height);
   Graphics = true;
-  SetTimerMode(0x34);
+  FoundTimerMode = TimerModeFound();
+  SetTimerMode(kTimerMode2);
   FastTimer = true;
   Figures f;
   Play(a, o, f);

@@ -6,7 +6,7 @@ import random
 import struct
 
 FLI, FLC = 0xAF11, 0xAF12
-COLOUR_256, WORD_DELTA, COLOUR_64, BYTE_DELTA, BYTE_RUN = 4, 7, 11, 12, 15
+COLOUR_256, WORD_DELTA, COLOUR_64, BYTE_DELTA, BYTE_RUN, COPY, STAMP = 4, 7, 11, 12, 15, 16, 18
 
 
 def chunk(kind, data):
@@ -115,6 +115,70 @@ def word_delta_last_pixels(rng, width, height):
     return struct.pack("<H", lines) + data
 
 
+def word_delta(rng, width, height, spread=40):
+    """DELTA_FLC data of lines spread over the whole frame: skip words of up to `spread`
+    lines between them, word packets inside each line."""
+    data, lines, y = b"", 0, rng.randrange(8)
+    if y:
+        data += struct.pack("<H", 0x10000 - y)
+    while True:
+        packets, x = [], 0
+        for _ in range(rng.randint(1, 6)):
+            column, n = rng.randint(0, 40), rng.randint(1, 40)
+            if x + column + 2 * n > width:
+                break
+            if rng.random() < 0.5:
+                packets.append(bytes([column, n]) + bytes(rng.randrange(1, 256) for _ in range(2 * n)))
+            else:
+                packets.append(bytes([column, 256 - n, rng.randrange(1, 256), rng.randrange(1, 256)]))
+            x += column + 2 * n
+        data += struct.pack("<H", len(packets)) + b"".join(packets)
+        lines += 1
+        skip = rng.randint(0, spread)
+        if y + 1 + skip >= height:
+            break
+        if skip:
+            data += struct.pack("<H", 0x10000 - skip)
+        y += 1 + skip
+    return struct.pack("<H", lines) + data
+
+
+def sized_flc(path, width, height, seed=20, frames=8):
+    """A FLC of width x height at 70 ms, for frames larger than the screen or than a
+    segment: a first frame of COLOR_256 and a BYTE_RUN of long runs, DELTA_FLC frames
+    over the whole height, a palette change, and one frame given whole as a COPY chunk
+    behind a palette chunk (a record larger than a segment where the frame is)."""
+    rng = random.Random(seed)
+    records = [frame([chunk(COLOUR_256, palette(rng, [(0, 256)], 256)),
+                      chunk(BYTE_RUN, byte_run(rng, width, height, literal=0.05))])]
+    for k in range(1, frames):
+        if k == frames - 3:
+            pixels = bytes(rng.randrange(1, 256) for _ in range(width * height))
+            records.append(frame([chunk(COLOUR_256, palette(rng, [(1, 255)], 256)),
+                                  chunk(COPY, pixels)]))
+            continue
+        chunks = [chunk(WORD_DELTA, word_delta(rng, width, height))]
+        if k == 2:
+            chunks.insert(0, chunk(COLOUR_256, palette(rng, [(rng.randint(1, 60), 30)], 256)))
+        records.append(frame(chunks))
+    return write_flic(path, FLC, width, height, 70, records)
+
+
+def copy_flc(path, seed=21):
+    """320 x 200, FLC at 70 ms, whose frame records are larger than a segment while each
+    chunk fits one: two 256-colour palettes, a COPY chunk of the whole frame and a
+    stamp (a chunk of a kind that shows nothing) in each."""
+    rng = random.Random(seed)
+    records = []
+    for _ in range(3):
+        pixels = bytes(rng.randrange(1, 256) for _ in range(320 * 200))
+        records.append(frame([chunk(COLOUR_256, palette(rng, [(0, 256)], 256)),
+                              chunk(COPY, pixels),
+                              chunk(STAMP, bytes(rng.randrange(256) for _ in range(1300))),
+                              chunk(COLOUR_256, palette(rng, [(100, 156)], 256))]))
+    return write_flic(path, FLC, 320, 200, 70, records)
+
+
 def foreign_flc(path, seed=16):
     """201 x 121, FLC at 40 ms: a first frame of COLOR_256 and a BYTE_RUN whose
     packet counts are 0, DELTA_FLC frames with last-pixel words, palette changes."""
@@ -157,8 +221,34 @@ def large_fli(path, frames=12, seed=18):
     return write_flic(path, FLI, w, h, 2, records)
 
 
-def tall_flc(path):
-    """320 x 240: one frame more than one segment holds."""
-    rng = random.Random(19)
-    return write_flic(path, FLC, 320, 240, 50,
-                      [frame([chunk(BYTE_RUN, byte_run(rng, 320, 240))]) for _ in range(2)])
+def huge_flc(path):
+    """2000 x 300: frames that do not fit conventional memory."""
+    return write_flic(path, FLC, 2000, 300, 50, [frame([])])
+
+
+def noise_flc(path, seed=25):
+    """640 x 480, FLC at 70 ms, whose first frame is a BYTE_RUN chunk of literal pixels
+    (of another writer: packet counts 0) larger than a segment, then DELTA_FLC frames."""
+    rng = random.Random(seed)
+    records = [frame([chunk(COLOUR_256, palette(rng, [(0, 256)], 256)),
+                      chunk(BYTE_RUN, byte_run(rng, 640, 480, count_byte=lambda n: 0, literal=1.0))])]
+    records += [frame([chunk(WORD_DELTA, word_delta(rng, 640, 480))]) for _ in range(2)]
+    return write_flic(path, FLC, 640, 480, 70, records)
+
+
+def big_delta_flc(path, seed=26):
+    """640 x 480 whose second frame is one DELTA_FLC chunk larger than a segment;
+    returns that chunk's size."""
+    rng = random.Random(seed)
+    first = frame([chunk(BYTE_RUN, byte_run(rng, 640, 480, literal=0.0))])
+    lines = b"".join(struct.pack("<H", 3) + b"".join(
+        bytes([0, 100]) + bytes(rng.randrange(256) for _ in range(200)) for _ in range(3))
+        for _ in range(480))
+    big = chunk(WORD_DELTA, struct.pack("<H", 480) + lines)
+    write_flic(path, FLC, 640, 480, 50, [first, frame([big])])
+    return len(big)
+
+
+def long_flc(path):
+    """65521 x 2: lines longer than one segment holds."""
+    return write_flic(path, FLC, 65521, 2, 50, [frame([])])

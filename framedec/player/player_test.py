@@ -3,11 +3,13 @@
 equal the twin's pictures of the same frames (flicdec), colours through the DAC
 included, for the sample APACHE.FLI (when there), another writer's FLC (BYTE_RUN
 counts of 0, DELTA_FLC last-pixel words, an odd width), a FLI wider than the screen
-(cropped) and a file larger than 640 KB; frames after the loop back to the start;
-Escape ends with exit code 0 and the text mode back; Space pauses; each error gets
-its line and exit code.
+(its middle shown) and a file larger than 640 KB; frames after the loop back to the
+start; frames of 320 x 240, 400 x 280 and 640 x 480 in the modes that show them, with
+the cursor keys panning over the larger ones and Home centring them again; frame
+records larger than a segment; Escape ends with exit code 0 and the text mode back;
+Space pauses; each error gets its line and exit code.
 
-usage: player_test.py --machine dosbox|qemu --scenario frames|keys|errors
+usage: player_test.py --machine dosbox|qemu --scenario frames|odd_files|sizes|keys|errors
                       --dos FDPLAY.EXE --image FRAMEDEC.EXE --twin flicdec
                       [--flic APACHE.FLI]    (a name in FLIC_DIR, optional)
 """
@@ -20,10 +22,10 @@ import zlib
 
 import flics
 import machines
+from screens import PAN_STEP, centred, choose_mode, panned, shows
 from machines import checks, pngrgb
 
 SCREEN_W, SCREEN_H = 320, 200
-
 
 def machine_scale(machine):
     """How many screen pixels a mode 13h pixel takes each way in the machine's
@@ -32,16 +34,17 @@ def machine_scale(machine):
     return 1 if machine in ("dosbox", "browser") else 2
 
 
-def scaled(picture, k):
-    """The picture with each pixel k x k pixels."""
+def scaled(picture, k, ky=None):
+    """The picture with each pixel k x ky pixels (ky = k when not given)."""
     w, h, rgb = picture
-    if k == 1:
+    ky = k if ky is None else ky
+    if k == 1 and ky == 1:
         return picture
     out = bytearray()
     for y in range(h):
         row = b"".join(rgb[3 * i:3 * i + 3] * k for i in range(y * w, (y + 1) * w))
-        out += row * k
-    return w * k, h * k, bytes(out)
+        out += row * ky
+    return w * k, h * ky, bytes(out)
 
 
 def read_png(path):
@@ -92,33 +95,51 @@ def twin_frames(a, path, work):
     return [os.path.join(out, n) for n in names]
 
 
-def on_screen(picture, scale=1):
-    """The mode 13h screen showing a frame as FDPLAY places it: a smaller frame in the
-    middle, a larger one by its top left, black around it."""
+def on_screen(picture, mode, view, k=1, ky=None):
+    """The screen of `mode` showing a frame as FDPLAY places it, through `view` (see
+    centred), black around it; each pixel k x ky machine pixels."""
     w, h, rgb = picture
-    shown_w, shown_h = min(w, SCREEN_W), min(h, SCREEN_H)
-    left, top = (SCREEN_W - shown_w) // 2, (SCREEN_H - shown_h) // 2
-    screen = bytearray(3 * SCREEN_W * SCREEN_H)
-    for y in range(shown_h):
-        row = rgb[3 * y * w: 3 * (y * w + shown_w)]
-        at = 3 * ((top + y) * SCREEN_W + left)
+    mw, mh = mode
+    fx, fy, sx, sy, vw, vh = view
+    screen = bytearray(3 * mw * mh)
+    for y in range(vh):
+        row = rgb[3 * ((fy + y) * w + fx): 3 * ((fy + y) * w + fx + vw)]
+        at = 3 * ((sy + y) * mw + sx)
         screen[at:at + len(row)] = row
-    return scaled((SCREEN_W, SCREEN_H, bytes(screen)), scale)
+    return scaled((mw, mh, bytes(screen)), k, ky)
 
 
-def border_only(diff, picture, machine):
+def border_only(diff, view, k, ky):
     """True when the pixels that differ lie around the frame and show one colour: the
     screen there shows DAC entry 0, which an animation may set to any colour, while the
     twin's picture of the frame alone cannot tell it."""
-    w, h, _ = picture
-    k = machine_scale(machine)
-    shown_w, shown_h = min(w, SCREEN_W), min(h, SCREEN_H)
-    left, top = (SCREEN_W - shown_w) // 2 * k, (SCREEN_H - shown_h) // 2 * k
-    inside = [d for d in diff if left <= d[0] < left + shown_w * k and top <= d[1] < top + shown_h * k]
+    _, _, sx, sy, vw, vh = view
+    left, top = sx * k, sy * ky
+    inside = [d for d in diff if left <= d[0] < left + vw * k and top <= d[1] < top + vh * ky]
     if inside or len({d[2] for d in diff}) != 1:
         return False
     print(f"     around the frame the screen shows DAC entry 0 as {diff[0][2]}")
     return True
+
+
+def mode_scale(m, a, mode, what):
+    """The machine pixels of a pixel of `mode`, each way, once the machine shows it:
+    mode 13h as the machine always shows it, the other modes by the screen's size."""
+    if mode == (SCREEN_W, SCREEN_H):
+        k = machine_scale(a.machine)
+        return k, k
+    return m.wait_for(lambda: shows(m.screen()[:2], mode),
+                      f"{what}: the {mode[0]} x {mode[1]} screen", timeout=60)
+
+
+def expect_screen(m, a, picture, view, what, dest):
+    """Waits until the screen shows the frame's picture through `view`."""
+    mode = choose_mode(picture[0], picture[1])
+    k, ky = mode_scale(m, a, mode, what)
+    want = on_screen(picture, mode, view, k, ky)
+    m.wait_screen(want, what, timeout=120, dest=dest,
+                  accept=lambda diff: border_only(diff, view, k, ky))
+    checks.check(True, what)
 
 
 def frame_after(shown, frames):
@@ -127,20 +148,47 @@ def frame_after(shown, frames):
     return (shown - 1) % frames + 1
 
 
-def held_frames(m, a, name, pictures, holds, tag):
+# Cursor keys pressed over a held frame larger than its screen, and the pan each
+# makes, in frame pixels; Home then brings the middle back.
+PANS = [("right", PAN_STEP, 0), ("right", PAN_STEP, 0), ("down", 0, PAN_STEP),
+        ("left", -PAN_STEP, 0), ("up", 0, -PAN_STEP), ("up", 0, -PAN_STEP)]
+
+
+def pan_over(m, a, name, picture, view, tag):
+    """The cursor keys move the view over a held frame larger than the screen, never
+    past its edges; Home centres it again."""
+    w, h = picture[:2]
+    moved = view
+    for key, dx, dy in PANS:
+        m.key(key)
+        moved = panned(moved, w, h, dx, dy)
+    expect_screen(m, a, picture, moved,
+                  f"{name}: the cursor keys pan the view to {moved[0]}, {moved[1]}",
+                  f"play-{tag}-panned.png")
+    for _ in range(30):  # past the left edge of any of the files
+        m.key("left")
+    moved = panned(moved, w, h, -30 * PAN_STEP, 0)
+    expect_screen(m, a, picture, moved, f"{name}: the view stops at the frame's left edge",
+                  f"play-{tag}-edge.png")
+    m.key("home")
+    expect_screen(m, a, picture, view, f"{name}: Home centres the view again",
+                  f"play-{tag}-home.png")
+
+
+def held_frames(m, a, name, pictures, holds, tag, pans=False):
     """Runs of FDPLAY holding each frame of `holds` (shown counts): the screen must be
-    the twin's picture; Escape then ends it with 0."""
+    the twin's picture (with `pans`, panned over at the first hold); Escape then ends
+    it with 0."""
     for k, shown in enumerate(holds):
         picture = read_png(pictures[frame_after(shown, len(pictures)) - 1])
-        want = on_screen(picture,
-                         machine_scale(a.machine))
+        w, h = picture[:2]
+        view = centred(choose_mode(w, h), w, h)
         what = f"{name}: frame {shown} shown as the twin decodes it"
-        dest = f"play-{tag}-{shown}.png"
         with machines.steps(what):
             m.wait_program("FDPLAY")
-            m.wait_screen(want, what, timeout=120, dest=dest,
-                          accept=lambda diff, p=picture: border_only(diff, p, a.machine))
-            checks.check(True, what)
+            expect_screen(m, a, picture, view, what, f"play-{tag}-{shown}.png")
+            if (k == 0 and pans and (view[4] < w or view[5] < h)):
+                pan_over(m, a, name, picture, view, f"{tag}-{shown}")
             m.key("esc")
             checks.check(m.wait_rc(f"{tag}{k}", timeout=60) == 0,
                          f"{name}: Escape ends FDPLAY with exit code 0")
@@ -175,9 +223,26 @@ def odd_files_scenario(a, work):
     show_held_frames(a, work, animations)
 
 
-def show_held_frames(a, work, animations):
+def sizes_scenario(a, work):
+    """Frames of the sizes the files of the era have, larger than mode 13h or than a
+    segment, each in the screen that shows it whole or the most of it, panned where
+    larger; frame records larger than a segment read chunk by chunk, a BYTE_RUN chunk
+    larger than the chunk buffer a buffer at a time."""
+    animations = []
+    for name, make, tag in (("S320X240.FLC", lambda p: flics.sized_flc(p, 320, 240, seed=22), "s240"),
+                            ("S400X280.FLC", lambda p: flics.sized_flc(p, 400, 280, seed=23), "s400"),
+                            ("S640X480.FLC", lambda p: flics.sized_flc(p, 640, 480, seed=24), "s640"),
+                            ("COPY.FLC", flics.copy_flc, "copy"),
+                            ("NOISE.FLC", flics.noise_flc, "noise")):
+        path = os.path.join(work, name)
+        make(path)
+        animations.append((name, path, tag))
+    show_held_frames(a, work, animations, pans=True)
+
+
+def show_held_frames(a, work, animations, pans=False):
     """Each animation held at its first and last frame and at the third after the loop,
-    against the twin's pictures."""
+    against the twin's pictures; with `pans`, the view panned at the first hold."""
     plays = []
     for name, path, tag in animations:
         pictures = twin_frames(a, path, work)
@@ -192,7 +257,7 @@ def show_held_frames(a, work, animations):
               "c": {name: path for name, path, _, _, _ in plays}}
     with machines.open(a.machine, drives=drives, lines=lines, screen=True, out=work) as m:
         for name, _, pictures, holds, tag in plays:
-            held_frames(m, a, name, pictures, holds, tag)
+            held_frames(m, a, name, pictures, holds, tag, pans)
 
 
 def keys_scenario(a, work):
@@ -252,7 +317,11 @@ ERRORS = [
     ("C:\\NONE.FLI", 2, "C:\\NONE.FLI: cannot open (DOS error 2)"),
     ("C:\\SHORT.FLI", 3, "C:\\SHORT.FLI: too short for a FLIC file"),
     ("C:\\TEXT.FLI", 3, "C:\\TEXT.FLI: not a FLIC file"),
-    ("C:\\TALL.FLC", 3, "C:\\TALL.FLC: frames of 320 x 240 pixels do not fit one segment"),
+    ("C:\\LONG.FLC", 3, "C:\\LONG.FLC: frames of 65521 x 2 pixels: a line longer than one segment"),
+    ("C:\\HUGE.FLC", 4, "not enough memory: the buffers take 691 KB for frames of 2000 x 300, "
+                         "the largest free block has "),
+    ("C:\\DELTA.FLC", 3, "C:\\DELTA.FLC: frame 2: chunk 1: {big_delta} bytes, more than the "
+                          "chunk buffer holds"),
     ("C:\\CUT.FLI", 3, "C:\\CUT.FLI: frame 2 cut short"),
     ("C:\\WIDE.FLI /D:A:\\NONE.EXE", 5, "A:\\NONE.EXE: cannot open"),
     ("C:\\WIDE.FLI /D:C:\\TEXT.FLI", 5, "C:\\TEXT.FLI: not a frame decoder image"),
@@ -267,9 +336,12 @@ def errors_scenario(a, work):
     first = int.from_bytes(data[128:132], "little")
     with open(cut, "wb") as f:  # the second frame record ends before its size says
         f.write(data[:128 + first + 40])
-    tall = os.path.join(work, "TALL.FLC")
-    flics.tall_flc(tall)
-    files = {"WIDE.FLI": wide, "CUT.FLI": cut, "TALL.FLC": tall,
+    long_lines, huge, big_delta = (os.path.join(work, n) for n in ("LONG.FLC", "HUGE.FLC", "DELTA.FLC"))
+    flics.long_flc(long_lines)
+    flics.huge_flc(huge)
+    sizes = {"big_delta": flics.big_delta_flc(big_delta)}
+    files = {"WIDE.FLI": wide, "CUT.FLI": cut, "LONG.FLC": long_lines, "HUGE.FLC": huge,
+             "DELTA.FLC": big_delta,
              "SHORT.FLI": data[:100], "TEXT.FLI": b"these are not the frames\r\n" * 40}
     lines = []
     for k, (args, _, _) in enumerate(ERRORS):
@@ -284,6 +356,7 @@ def errors_scenario(a, work):
         memory = m.wait_rc("memory", timeout=60) if a.machine == "dosbox" else None
         checks.check(m.wait_stopped(), "the machine switched off after the last error")
         for k, (args, code, text) in enumerate(ERRORS):
+            text = text.format(**sizes)
             said = (m.read_file("c", f"MSG{k}.TXT") or b"").decode("latin-1")
             checks.check(codes[k] == code and said.startswith(text) and
                          (code == 1 or said.count("\r\n") == 1),
@@ -297,7 +370,7 @@ def errors_scenario(a, work):
 
 def main():
     ap = machines.scenario_arguments()
-    ap.add_argument("--scenario", choices=("frames", "odd_files", "keys", "errors"),
+    ap.add_argument("--scenario", choices=("frames", "odd_files", "sizes", "keys", "errors"),
                     required=True)
     ap.add_argument("--own", nargs="*", default=[], help="the build's own animations")
     for name in ("dos", "image", "twin"):
@@ -308,7 +381,8 @@ def main():
     machines.require(a.machine)  # exits with 77 and the reason when it cannot run here
     with checks.scratch("fdplay-") as work:
         with machines.steps(f"the {a.scenario} scenario"):
-            {"frames": frames_scenario, "odd_files": odd_files_scenario, "keys": keys_scenario,
+            {"frames": frames_scenario, "odd_files": odd_files_scenario,
+             "sizes": sizes_scenario, "keys": keys_scenario,
              "errors": errors_scenario}[a.scenario](a, work)
     return checks.verdict()
 

@@ -1,12 +1,10 @@
-; FDPLAY's screen and timer: the copy of a decoded frame into VGA mode 13h memory, the
-; wait for the vertical retrace, a fill of far memory, and the fine clock read from the
-; timer chip. Each takes its argument in EAX (regparm) and keeps what compiled code
+; FDPLAY's screen and timer: the wait for the vertical retrace, a fill of far memory,
+; and the fine clock read from the timer chip. Each takes its argument in EAX (regparm) and keeps what compiled code
 ; relies on: EBX, ESI, EDI, EBP, DS, ES, the stack, DF clear.
 
 bits 16
 cpu 386
 
-SCREEN_SEGMENT  equ     0A000h
 INPUT_STATUS    equ     3DAh            ; bit 3: vertical retrace
 PIT_CONTROL     equ     43h
 PIT_COUNTER0    equ     40h
@@ -14,59 +12,12 @@ PIC_COMMAND     equ     20h
 BIOS_DATA       equ     40h
 BIOS_TICKS      equ     6Ch             ; low word of the tick count
 
-; ScreenCopy, as fdplay's screen.h lays it out
-COPY_SOURCE     equ     0               ; offset word, then segment word
-COPY_STRIDE     equ     4               ; bytes from one source line to the next
-COPY_WIDTH      equ     6               ; bytes of each line copied
-COPY_LINES      equ     8
-COPY_TARGET     equ     10              ; offset in the screen segment
-
 ; FarFill
 FILL_TARGET     equ     0               ; offset word, then segment word
 FILL_COUNT      equ     4               ; bytes
 FILL_VALUE      equ     6
 
 section .text
-
-;------------------------------------------------------------------------------
-; CopyToScreen: copies a frame's lines to the screen, 320 bytes a screen line.
-; IN:   AX = address of a ScreenCopy block
-;------------------------------------------------------------------------------
-global CopyToScreen
-CopyToScreen:
-        pushad
-        push    ds
-        push    es
-        mov     bx, ax
-        mov     ax, SCREEN_SEGMENT
-        mov     es, ax
-        mov     di, [bx + COPY_TARGET]
-        mov     dx, [bx + COPY_LINES]
-        mov     ax, [bx + COPY_WIDTH]
-        mov     bp, [bx + COPY_STRIDE]
-        sub     bp, ax                  ; from a line's end to the next line's start
-        lds     si, [bx + COPY_SOURCE]  ; last: it changes DS
-        mov     bx, 320
-        sub     bx, ax                  ; the same on the screen
-        cld
-        test    dx, dx
-        jz      .done
-.line:
-        mov     cx, ax
-        shr     cx, 2
-        rep     movsd
-        mov     cx, ax
-        and     cx, 3
-        rep     movsb
-        add     si, bp
-        add     di, bx
-        dec     dx
-        jnz     .line
-.done:
-        pop     es
-        pop     ds
-        popad
-        o32 ret
 
 ;------------------------------------------------------------------------------
 ; WaitRetrace: returns at the start of a vertical retrace (after the end of one

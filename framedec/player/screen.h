@@ -1,19 +1,9 @@
-// FDPLAY's ways to the screen and the timer (screen.asm).
+// FDPLAY's retrace wait, far fill, break handler and fine clock (screen.asm).
 #pragma once
 
 #include <stddef.h>
 
 #include "platform/types.h"
-
-struct ScreenCopy {
-  u16 sourceOffset, sourceSegment;
-  u16 stride;      // bytes from one frame line to the next
-  u16 width;       // bytes copied of each line
-  u16 lines;
-  u16 target;      // offset on the screen, 320 bytes a line
-};
-static_assert(offsetof(ScreenCopy, stride) == 4 && offsetof(ScreenCopy, target) == 10,
-              "screen.asm relies on this layout");
 
 struct FarFillBlock {
   u16 offset, segment, count;
@@ -22,7 +12,6 @@ struct FarFillBlock {
 static_assert(offsetof(FarFillBlock, count) == 4 && offsetof(FarFillBlock, value) == 6,
               "screen.asm relies on this layout");
 
-extern "C" void CopyToScreen(const ScreenCopy* copy);
 extern "C" void WaitRetrace();
 extern "C" void FarFill(const FarFillBlock* fill);
 // The handler of INT 1Bh and INT 23h: sets BreakSeen to 1 and returns.

@@ -27,13 +27,9 @@ void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern);
 // the pattern tile[y & 7].
 void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile);
 
-// A straight run of one-pixel line: `length` pixels from (x, y) to the right when it is
-// positive, -length pixels from (x, y) downwards when it is negative.
-struct Run {
-  i16 x, y, length;
-};
-// Paints the pixels of count runs in one colour.
-void DriverRuns(const Run* runs, int count, u8 colour);
+// Paints the one-pixel line from (x1, y1) to (x2, y2), both ends on the screen, in the
+// pixels of RasterLine (line.h).
+void DriverLine(int x1, int y1, int x2, int y2, u8 colour);
 
 // The border searches of a flood fill: DriverFindBegin sets the hardware up to look
 // for pixels of the border colour, DriverRun searches, DriverFindEnd puts the hardware

@@ -50,42 +50,22 @@ bool ClipBox(int& x1, int& y1, int& x2, int& y2) {
   return true;
 }
 
-// Hands the pixels of lines to the driver as straight runs, horizontal or vertical,
-// in batches kept in the work buffer (free while no fill runs): a run costs the
-// hardware little more than a pixel.
-class RunSink : public LineSink {
+// Hands lines to the driver, which walks one wholly on the screen in one call. A line
+// partly off it (rare: text or a box near an edge) goes pixel by pixel, those on the
+// screen only.
+class ScreenLines : public LineSink {
  public:
-  __attribute__((noinline)) void Line(int x1, int y1, int x2, int y2) override {
-    // Most lines lie on the screen, and their runs need no clipping.
-    bool inside = unsigned(x1) < kScreenWidth && unsigned(x2) < kScreenWidth &&
-                  unsigned(y1) < kScreenHeight && unsigned(y2) < kScreenHeight;
-    auto emit = [this, inside](int x, int y, int n) __attribute__((always_inline)) {
-      if (!inside) {
-        int xe = n > 0 ? x + n - 1 : x, ye = n > 0 ? y : y - n - 1;
-        if (!ClipBox(x, y, xe, ye)) return;
-        n = n > 0 ? xe - x + 1 : y - ye - 1;
-      }
-      Add(x, y, n);
-    };
-    RasterRuns(x1, y1, x2, y2, emit);
+  void Line(int x1, int y1, int x2, int y2) override {
+    if (unsigned(x1) < kScreenWidth && unsigned(x2) < kScreenWidth &&
+        unsigned(y1) < kScreenHeight && unsigned(y2) < kScreenHeight) {
+      DriverLine(x1, y1, x2, y2, g.colour);
+      return;
+    }
+    RasterLine(x1, y1, x2, y2, [](int x, int y) {
+      if (unsigned(x) < kScreenWidth && unsigned(y) < kScreenHeight)
+        DriverSpan(y, x, x, g.colour, 0xFF);
+    });
   }
-  void Flush() {
-    if (count_) DriverRuns(runs_, count_, g.colour);
-    count_ = 0;
-  }
-
- private:
-  __attribute__((always_inline)) void Add(int x, int y, int length) {
-    if (count_ == kMaxRuns) Flush();
-    Run& r = runs_[count_++];
-    r.x = i16(x);
-    r.y = i16(y);
-    r.length = i16(length);
-  }
-
-  static const int kMaxRuns = GraphBufSize / sizeof(Run);
-  Run* runs_ = reinterpret_cast<Run*>(g.buffer);
-  int count_ = 0;
 };
 
 }  // namespace
@@ -164,12 +144,11 @@ void SetFillStyle(int pattern, int colour) {
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   RequireGraphics();
-  RunSink sink;
-  sink.Line(x1, y1, x2, y1);
-  sink.Line(x2, y1, x2, y2);
-  sink.Line(x2, y2, x1, y2);
-  sink.Line(x1, y2, x1, y1);
-  sink.Flush();
+  ScreenLines lines;
+  lines.Line(x1, y1, x2, y1);
+  lines.Line(x2, y1, x2, y2);
+  lines.Line(x2, y2, x1, y2);
+  lines.Line(x1, y2, x1, y1);
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
@@ -232,7 +211,7 @@ class Fill {
   }
 
  private:
-  enum { kJoinGap = 4 };  // columns from a record's end to the next run's start
+  enum { kJoinGap = 8 };  // columns from a record's end to the next run's start
   // Room kept in front of the records, so that a run that goes near their start moves
   // the few records before it instead of all those after it. A fill that turns back
   // upwards at its start records its rows there.
@@ -261,16 +240,26 @@ class Fill {
     return lo;
   }
 
-  // Records run l..r of row y at index i and paints it. Only narrow gaps are looked
-  // at for joining: the strokes of text are a pixel or two wide.
+  // Records run l..r of row y at index i and paints it, joined to the records on
+  // either side of it that only border pixels separate from it (both: they become one
+  // record, or a dense row keeps a record per gap it was entered by). Only narrow gaps
+  // are looked at for joining: the strokes of text are a pixel or two wide, a few
+  // where two strokes meet.
   bool Take(int i, int y, int l, int r) {
     u32* at = done_ + i;
     u32* end = done_ + doneCount_;
-    if (i > 0 && Row(at[-1]) == y && l - X2(at[-1]) <= kJoinGap &&
-        AllBorder(y, X2(at[-1]) + 1, l - 1)) {
+    bool before = i > 0 && Row(at[-1]) == y && l - X2(at[-1]) <= kJoinGap &&
+                  AllBorder(y, X2(at[-1]) + 1, l - 1);
+    bool after = at < end && Row(*at) == y && X1(*at) - r <= kJoinGap &&
+                 AllBorder(y, r + 1, X1(*at) - 1);
+    if (before && after) {
+      // The run closes the gap between two records: they become one.
+      at[-1] = (at[-1] & ~1023u) | u32(X2(*at));
+      for (u32* p = at; p < end - 1; ++p) p[0] = p[1];
+      --doneCount_;
+    } else if (before) {
       at[-1] = (at[-1] & ~1023u) | u32(r);
-    } else if (at < end && Row(*at) == y && X1(*at) - r <= kJoinGap &&
-               AllBorder(y, r + 1, X1(*at) - 1)) {
+    } else if (after) {
       *at = Key(y, l, X2(*at));
     } else if (i < doneCount_ / 2 && done_ > reinterpret_cast<u32*>(g.buffer)) {
       // Nearer the front: the records before it move down into the room there.
@@ -332,8 +321,7 @@ void OutTextXY(int x, int y, const ShortString& text) {
   RequireGraphics();
   const StrokeFont* font = RegisteredFont(g.font);
   if (!font) return;  // font 0, the bitmap font, is not drawn
-  RunSink sink;
+  ScreenLines lines;
   DrawStrokeText(*font, g.size, g.hjust, g.vjust, x, y,
-                 reinterpret_cast<const unsigned char*>(text.Data()), text.Length(), sink);
-  sink.Flush();
+                 reinterpret_cast<const unsigned char*>(text.Data()), text.Length(), lines);
 }

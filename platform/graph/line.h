@@ -1,6 +1,8 @@
 // The one pixel set of a one-pixel line, shared by everything that draws or predicts
 // lines: the graphics drivers, stroked text and the tools that place fill seeds inside
 // glyph outlines. A seed is only safe if the tool sees exactly the pixels the screen gets.
+// The VGA driver walks lines in assembly (DriverLine in dos/planes.asm) by the same rule,
+// step for step; the DOS screen tests hold its pixels to these.
 #pragma once
 
 // A line walked along its major axis a (x, or y for lines nearer the vertical) from

@@ -2,18 +2,19 @@
 
 #include <cstring>
 
+#include "framedec/chunk_walk.h"
 #include "framedec/foreign_chunks.h"
 
 namespace flicdec {
 namespace {
 
-// A chunk's bytes as the repairs of other writers' chunks see them: read from the
-// file, copied to `scratch` at the first write, so that a chunk that needs nothing is
-// never copied and the file's bytes never change.
-class CopyOnWrite final : public ForeignChunks::ByteAccess {
+// A chunk's bytes as the chunk walk sees them: read from the file, copied to `scratch`
+// at the first write of a repair, so that a chunk that needs nothing is never copied
+// and the file's bytes never change.
+class CopyOnWrite final : public ChunkWalk::RecordBytes {
  public:
   CopyOnWrite(const Chunk& chunk, std::vector<u8>* scratch) : chunk_(chunk), scratch_(scratch) {}
-  u8 Get(u32 pos) override { return copied_ ? (*scratch_)[pos] : chunk_.data[pos]; }
+  u8 Get(u32 pos) override { return Bytes()[pos]; }
   void Put(u32 pos, u8 value) override {
     if (!copied_) {
       scratch_->assign(chunk_.data, chunk_.data + chunk_.size);
@@ -21,8 +22,12 @@ class CopyOnWrite final : public ForeignChunks::ByteAccess {
     }
     (*scratch_)[pos] = value;
   }
+  void Read(u32 pos, u8* out, u16 count) override { std::memcpy(out, Bytes() + pos, count); }
+  bool Copied() const { return copied_; }
 
  private:
+  const u8* Bytes() const { return copied_ ? scratch_->data() : chunk_.data; }
+
   const Chunk& chunk_;
   std::vector<u8>* scratch_;
   bool copied_ = false;
@@ -78,35 +83,47 @@ Player::Player(const Flic& flic, ChunkDecoder& decoder)
 
 Player::~Player() = default;
 
+// Each chunk goes through the chunk walk every player shares (framedec/chunk_walk.h):
+// checked against the frame, other writers' forms repaired first, the last pixels
+// taken out of a DELTA_FLC chunk stored into the frame after the call.
 bool Player::Decode(size_t index, std::string* error) {
   framedec::Frame frame{pixels_.data(), pixels_.size()};
+  const ChunkWalk::FrameShape shape{flic_.width, flic_.height};
   for (const Chunk& chunk : flic_.frames[index].chunks) {
-    bool ok = true;
-    switch (chunk.kind) {
-      case kByteRun:
-      case kWordDelta:
-        ok = DecodeForeign(chunk, frame, error);
-        break;
-      case kByteDelta:
-        ok = decoder_.Pixels(chunk, frame, flic_.width, flic_.height, error);
-        break;
-      case kColour64:
-      case kColour256:
-        ok = decoder_.Palette(chunk, dac_, error);
-        break;
-      case kBlack:
-        std::memset(pixels_.data(), 0, pixels_.size());
-        break;
-      case kCopy:
-        if (chunk.size < pixels_.size()) {
-          *error = "COPY chunk holds fewer bytes than the frame";
-          ok = false;
-        } else {
-          std::memcpy(pixels_.data(), chunk.data, pixels_.size());
+    CopyOnWrite bytes(chunk, &scratch_);
+    u32 size = static_cast<u32>(chunk.size);
+    ChunkWalk::Step step;
+    ChunkWalk::Refusal refusal =
+        ChunkWalk::CheckChunk(bytes, chunk.kind, 0, &size, shape, lastPixels_.get(), &step);
+    bool ok = refusal == ChunkWalk::Refusal::kNone;
+    if (!ok) *error = ChunkWalk::RefusalText(refusal);
+    Chunk checked = chunk;
+    if (bytes.Copied()) {
+      checked.data = scratch_.data();
+      checked.size = size;
+    }
+    switch (ok ? step.action : ChunkWalk::Action::kNothing) {
+      case ChunkWalk::Action::kByteRun:
+      case ChunkWalk::Action::kByteDelta:
+      case ChunkWalk::Action::kWordDelta:
+        ok = decoder_.Pixels(checked, frame, flic_.width, flic_.height, error);
+        if (ok && step.lastPixels) {
+          FramePixels pixels(&pixels_);
+          lastPixels_->Store(pixels);
         }
         break;
-      default:
-        ++skipped_;
+      case ChunkWalk::Action::kPalette64:
+      case ChunkWalk::Action::kPalette256:
+        ok = decoder_.Palette(checked, dac_, error);
+        break;
+      case ChunkWalk::Action::kBlack:
+        std::memset(pixels_.data(), 0, pixels_.size());
+        break;
+      case ChunkWalk::Action::kCopy:
+        std::memcpy(pixels_.data(), checked.data, pixels_.size());
+        break;
+      case ChunkWalk::Action::kNothing:
+        if (ok) ++skipped_;
         break;
     }
     if (!ok) {
@@ -114,34 +131,6 @@ bool Player::Decode(size_t index, std::string* error) {
                std::to_string(chunk.kind) + ": " + *error;
       return false;
     }
-  }
-  return true;
-}
-
-// Chunks of other writers are first brought into the form the routines decode (see
-// framedec/foreign_chunks.h); the last pixels taken out of a DELTA_FLC chunk go into
-// the frame after the call.
-bool Player::DecodeForeign(const Chunk& chunk, framedec::Frame frame, std::string* error) {
-  CopyOnWrite bytes(chunk, &scratch_);
-  u32 size = static_cast<u32>(chunk.size);
-  ForeignChunks::Outcome outcome =
-      chunk.kind == kByteRun
-          ? ForeignChunks::RepairByteRun(bytes, &size, flic_.width, flic_.height)
-          : ForeignChunks::RepairWordDelta(bytes, &size, flic_.width, flic_.width,
-                                           static_cast<u32>(frame.size), lastPixels_.get());
-  if (!ForeignChunks::Decodable(outcome)) {
-    *error = ForeignChunks::OutcomeText(outcome);
-    return false;
-  }
-  Chunk decoded = chunk;
-  if (outcome == ForeignChunks::Outcome::kRepaired) {
-    decoded.data = scratch_.data();
-    decoded.size = size;
-  }
-  if (!decoder_.Pixels(decoded, frame, flic_.width, flic_.height, error)) return false;
-  if (outcome == ForeignChunks::Outcome::kRepaired && chunk.kind == kWordDelta) {
-    FramePixels pixels(&pixels_);
-    lastPixels_->Store(pixels);
   }
   return true;
 }

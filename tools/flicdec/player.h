@@ -40,8 +40,9 @@ class Player {
   ~Player();
 
   // Applies frame `index` (0-based, the ring frame included) to the current picture.
-  // BYTE_RUN and DELTA_FLC chunks of other writers decode as those writers meant them
-  // (framedec/foreign_chunks.h).
+  // Each chunk is checked and repaired by the chunk walk first (framedec/chunk_walk.h):
+  // BYTE_RUN and DELTA_FLC chunks of other writers decode as those writers meant them,
+  // a chunk that does not fit the frame is refused.
   bool Decode(size_t index, std::string* error);
 
   const std::vector<u8>& Pixels() const { return pixels_; }
@@ -51,8 +52,6 @@ class Player {
   size_t SkippedChunks() const { return skipped_; }
 
  private:
-  bool DecodeForeign(const Chunk& chunk, framedec::Frame frame, std::string* error);
-
   const Flic& flic_;
   ChunkDecoder& decoder_;
   std::vector<u8> pixels_;

@@ -136,30 +136,23 @@ bool SameLine(const u8* a, const u8* b, u16 width) { return std::memcmp(a, b, wi
 
 // --- DELTA_FLC: changed pixels in word packets ----------------------------------------
 
-// The pixels of line `y` and, past its end, of the line below (for a last word that
-// reaches one pixel into it).
+// The pixels of one line.
 struct WordLine {
   const u8* before;
   const u8* after;  // the frame's pixels
   u16 width;
   size_t start;     // of the line
-  bool lastLine;
-  bool firstCovered;  // pixel 0 already written by the last word of the line above
 
   u8 After(u32 x) const { return after[start + x]; }
-  bool Changed(u32 x) const {
-    if (x == 0 && firstCovered) return false;
-    return before[start + x] != after[start + x];
-  }
+  bool Changed(u32 x) const { return before[start + x] != after[start + x]; }
 };
 
-// Packets for one line; `reachesBelow` says the last word covers pixel 0 of the next
-// line. False when a changed pixel cannot be reached (the last pixel of the last line
-// of an odd-width frame after a changed pixel before it, with no room for a word).
-bool WordDeltaLine(const WordLine& l, std::vector<u8>* out, bool* reachesBelow) {
+// Packets for one line, each within the line: a word never reaches into the line
+// below. False when the changed pixels cannot be covered so (a 1-pixel line, or an
+// odd width whose changes lie at both ends with no word between to shift parity).
+bool WordDeltaLine(const WordLine& l, std::vector<u8>* out) {
   const u32 width = l.width;
-  const u32 limit = l.lastLine ? width : width + 1;  // a word may reach one pixel below
-  LinePlan plan(width + 1);
+  LinePlan plan(width);
   u32 end = kNone;
   for (u32 p = 0; p <= width; ++p) {
     if (plan.At(p).cost == kNone) continue;
@@ -180,24 +173,19 @@ bool WordDeltaLine(const WordLine& l, std::vector<u8>* out, bool* reachesBelow) 
     }
     for (unsigned k = 0; k < choices; ++k) {
       u32 q = starts[k];
+      if (q + 2 > width) continue;
       u32 same = 1;
-      while (q + 2 * same + 2 <= limit && same < 128 && l.After(q + 2 * same) == l.After(q) &&
+      while (q + 2 * same + 2 <= width && same < 128 && l.After(q + 2 * same) == l.After(q) &&
              l.After(q + 2 * same + 1) == l.After(q + 1)) {
         ++same;
       }
-      if (q + 2 > limit) continue;
       for (u32 n = 1; n <= same; ++n) plan.Offer(p, q, q + 2 * n, n, true, 4);
-      for (u32 n = 1; n <= 127 && q + 2 * n <= limit; ++n) {
+      for (u32 n = 1; n <= 127 && q + 2 * n <= width; ++n) {
         plan.Offer(p, q, q + 2 * n, n, false, 2 + 2 * n);
       }
     }
   }
-  if (!l.lastLine && plan.At(width + 1).cost != kNone &&
-      (end == kNone || plan.At(width + 1).cost < plan.At(end).cost)) {
-    end = width + 1;
-  }
   if (end == kNone) return false;
-  *reachesBelow = end == width + 1;
   std::vector<Step> steps = plan.Path(end);
   if (steps.size() > 0x3FFF) return false;  // top bits 00: a packet count
   PutWord(out, static_cast<unsigned>(steps.size()));
@@ -329,20 +317,16 @@ bool EncodeWordDelta(const u8* before, const u8* after, u16 width, u16 height,
   size_t countAt = out->size();
   PutWord(out, 0);
   u32 lines = 0, skip = 0;
-  bool covered = false;
   for (u32 y = 0; y < height; ++y) {
-    WordLine l{before, after, width, size_t{y} * width, y + 1 == height, covered};
-    bool changed = false;
-    for (u32 x = 0; x < width && !changed; ++x) changed = l.Changed(x);
-    covered = false;
-    if (!changed) {
+    WordLine l{before, after, width, size_t{y} * width};
+    if (SameLine(l.before + l.start, l.after + l.start, width)) {
       ++skip;
       continue;
     }
     for (; skip > 0; skip -= skip > 16384 ? 16384 : skip) {  // skip words of 1 to 16384
       PutWord(out, 0x10000 - (skip > 16384 ? 16384 : skip));
     }
-    if (!WordDeltaLine(l, out, &covered)) return false;
+    if (!WordDeltaLine(l, out)) return false;
     ++lines;
   }
   if (lines == 0) return false;

@@ -9,7 +9,10 @@
 // Every chunk is decoded by the frame decoder's twin as it is written, and the file is
 // refused unless the decoded frame and palette are the ones given: the writer never
 // writes what the decoder would read differently. Its counts are right, it writes no
-// last-pixel words (see framedec/foreign_chunks.h), and every packet stays in its frame.
+// last-pixel words (see framedec/foreign_chunks.h), and every packet stays in its line:
+// a DELTA_FLC word never runs from the end of a line into the next, which a reader that
+// keeps lines apart would show wrong. Where an odd-width line cannot be covered so, the
+// frame takes another chunk kind.
 #pragma once
 
 #include <array>
@@ -56,7 +59,8 @@ bool WriteFlic(const Settings& settings, const std::vector<Picture>& pictures,
 
 // The pixel chunks on their own, for tests and measurements: each appends the chunk
 // data (no header) and returns false when the chunk cannot carry the picture (a line
-// that needs more packets than its count holds, a last pixel that no word reaches).
+// that needs more packets than its count holds, a changed pixel that no word within its
+// line reaches).
 bool EncodeByteRun(const u8* pixels, u16 width, u16 height, std::vector<u8>* out);
 bool EncodeByteDelta(const u8* before, const u8* after, u16 width, u16 height,
                      std::vector<u8>* out);

@@ -10,8 +10,8 @@
 //             with three ranges a frame, one of them wrapping; DELTA_FLC with skip
 //             words, fills and copies of words; a band recoloured over the whole width
 //             (fills of more than 128 words); the last line alone.
-//  ODD.FLC    99x57, an odd width: words that end on a line's last pixel, one that
-//             reaches into the line below, a frame of noise (COPY), black, unchanged.
+//  ODD.FLC    99x57, an odd width: words that end on a line's last pixel (starting
+//             on an odd column), a frame of noise (COPY), black, unchanged.
 //  TALL.FLC   2x20000: line skips of more than 16384 lines (two skip words).
 #include "tools/flicenc/scenes.h"
 
@@ -160,7 +160,7 @@ Scene SceneOdd() {
     Canvas c(99, 57, 40);
     c.Box(0, 0, 99, 3, 41);
     // A box that slides out of the right edge: its last column is the line's last
-    // pixel, and on the lines where it ends there a word reaches into the next line.
+    // pixel, which only a word that starts on an odd column reaches.
     int bx = 60 + 4 * int(at);
     CheckeredBox(&c, bx, 10 + int(at), 20, 14, 2, 5, 3, 7);
     c.Set(98, 56, static_cast<u8>(100 + at));  // the frame's last pixel

@@ -21,6 +21,11 @@ bool Open(const ShortString& imagePath, ShortString* error);
 // Reads `count` bytes of `file` into the chunk buffer from its start; bytes read.
 u16 ReadChunks(File& file, u16 count);
 u8 ChunkByte(u16 pos);
+// The chunk walk's reads and repairs, in the chunk buffer.
+void ReadChunkBytes(u16 pos, u8* out, u16 count);
+void WriteChunkByte(u16 pos, u8 value);
+// A last pixel of a repaired DELTA_FLC chunk into the frame.
+void WriteFrameByte(u16 pos, u8 value);
 
 // The frame's pixels and the palette buffer, `count` bytes from `pos` copied out.
 void ReadFrame(u16 pos, u8* out, u16 count);

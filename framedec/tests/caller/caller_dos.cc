@@ -82,6 +82,14 @@ u16 ReadChunks(File& file, u16 count) {
   return DosMemory::ReadFar(file, ChunkSegment, kChunkOffset, count);
 }
 u8 ChunkByte(u16 pos) { return ReadFar8(ChunkSegment, ChunkAt(pos)); }
+void ReadChunkBytes(u16 pos, u8* out, u16 count) {
+  Copy(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), ChunkSegment, ChunkAt(pos),
+       count);
+}
+void WriteChunkByte(u16 pos, u8 value) { WriteFar8(ChunkSegment, ChunkAt(pos), value); }
+void WriteFrameByte(u16 pos, u8 value) {
+  WriteFar8(FrameSegment, static_cast<u16>(kFrameOffset + pos), value);
+}
 
 void ReadFrame(u16 pos, u8* out, u16 count) {
   Copy(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), FrameSegment,

@@ -34,6 +34,9 @@ bool Open(const ShortString&, ShortString*) { return true; }
 
 u16 ReadChunks(File& file, u16 count) { return BlockRead(file, Chunks, count); }
 u8 ChunkByte(u16 pos) { return Chunks[pos]; }
+void ReadChunkBytes(u16 pos, u8* out, u16 count) { __builtin_memcpy(out, Chunks + pos, count); }
+void WriteChunkByte(u16 pos, u8 value) { Chunks[pos] = value; }
+void WriteFrameByte(u16 pos, u8 value) { Pixels[pos] = value; }
 
 void ReadFrame(u16 pos, u8* out, u16 count) { __builtin_memcpy(out, Pixels + pos, count); }
 void ReadPalette(u8* out) { __builtin_memcpy(out, Palette, kPaletteBytes); }

@@ -8,6 +8,7 @@
 //
 // usage: FDCALL ANIMATION IMAGE OUTPUT    (exit code 0, or 1 with a message)
 
+#include "framedec/chunk_walk.h"
 #include "framedec/flic_format.h"
 #include "framedec/tests/caller/caller_device.h"
 #include "platform/files.h"
@@ -18,13 +19,25 @@ namespace {
 
 using namespace FlicFormat;
 
-u16 ChunkWord(u16 pos) {
-  return static_cast<u16>(CallerDevice::ChunkByte(pos) |
-                          CallerDevice::ChunkByte(static_cast<u16>(pos + 1)) << 8);
-}
-u32 ChunkDword(u16 pos) {
-  return ChunkWord(pos) | static_cast<u32>(ChunkWord(static_cast<u16>(pos + 2))) << 16;
-}
+// The chunk buffer as the chunk walk reads and repairs it.
+class DeviceRecord final : public ChunkWalk::RecordBytes {
+ public:
+  u8 Get(u32 pos) override { return CallerDevice::ChunkByte(static_cast<u16>(pos)); }
+  void Put(u32 pos, u8 value) override {
+    CallerDevice::WriteChunkByte(static_cast<u16>(pos), value);
+  }
+  void Read(u32 pos, u8* out, u16 count) override {
+    CallerDevice::ReadChunkBytes(static_cast<u16>(pos), out, count);
+  }
+};
+
+class DeviceFrame final : public ForeignChunks::ByteAccess {
+ public:
+  u8 Get(u32) override { return 0; }  // the last pixels are only stored
+  void Put(u32 pos, u8 value) override { CallerDevice::WriteFrameByte(static_cast<u16>(pos), value); }
+};
+
+ForeignChunks::LastPixels LastPixels;
 
 // 32-bit FNV-1a over the bytes added.
 class Checksum {
@@ -93,49 +106,45 @@ class Output {
   bool ok_ = false;
 };
 
-// Calls the routine that fits each chunk of the frame held in the chunk buffer.
+// Calls the routine that fits each chunk of the frame held in the chunk buffer, each
+// checked and repaired first by the chunk walk every player shares.
 bool PlayChunks(u16 bodySize, u16 chunks, u16 width, u16 height, ShortString* error) {
   u16 frameSize = static_cast<u16>(width * height);
-  u16 pos = 0;
-  for (u16 i = 0; i < chunks; ++i) {
-    if (bodySize - pos < kChunkHeaderBytes) {
-      *error = "chunk header outside the frame";
-      return false;
-    }
-    u32 size = ChunkDword(pos);
-    u16 type = ChunkWord(static_cast<u16>(pos + kChunkTypeAt));
-    if (size < kChunkHeaderBytes || size > static_cast<u32>(bodySize - pos)) {
-      *error = ShortString("chunk size ") + Dec(size) + " outside the frame";
-      return false;
-    }
-    u16 data = static_cast<u16>(pos + kChunkHeaderBytes);
-    switch (type) {
-      case kColour64:
+  DeviceRecord record;
+  ChunkWalk::Walk walk(record, bodySize, chunks, ChunkWalk::FrameShape{width, height},
+                       &LastPixels);
+  ChunkWalk::Step step;
+  while (walk.Next(&step)) {
+    u16 data = static_cast<u16>(step.data);
+    switch (step.action) {
+      case ChunkWalk::Action::kPalette64:
         Palette64 = true;
         CallerDevice::LoadPalettePackets(data);
         CallerDevice::SetPalettePackets64(data);
         break;
-      case kColour256:
+      case ChunkWalk::Action::kPalette256:
         Palette64 = false;
         CallerDevice::LoadPalettePackets(data);
         CallerDevice::SetPalettePackets256(data);
         break;
-      case kByteRun: CallerDevice::DecodeByteRun(data, width, height); break;
-      case kByteDelta: CallerDevice::DecodeByteDelta(data, width); break;
-      case kWordDelta: CallerDevice::DecodeWordDelta(data, width); break;
-      case kBlack: CallerDevice::ClearFrame(frameSize); break;
-      case kCopy:
-        if (size - kChunkHeaderBytes < frameSize) {
-          *error = "copy chunk shorter than the frame";
-          return false;
+      case ChunkWalk::Action::kByteRun: CallerDevice::DecodeByteRun(data, width, height); break;
+      case ChunkWalk::Action::kByteDelta: CallerDevice::DecodeByteDelta(data, width); break;
+      case ChunkWalk::Action::kWordDelta:
+        CallerDevice::DecodeWordDelta(data, width);
+        if (step.lastPixels) {
+          DeviceFrame frame;
+          LastPixels.Store(frame);
         }
-        CallerDevice::CopyFrame(data, frameSize);
         break;
-      default: break;  // stamps and the like: nothing for the decoder
+      case ChunkWalk::Action::kBlack: CallerDevice::ClearFrame(frameSize); break;
+      case ChunkWalk::Action::kCopy: CallerDevice::CopyFrame(data, frameSize); break;
+      case ChunkWalk::Action::kNothing: break;  // stamps and the like: nothing for the decoder
     }
-    pos = static_cast<u16>(pos + size);
   }
-  return true;
+  if (walk.Refused() == ChunkWalk::Refusal::kNone) return true;
+  *error = ShortString("chunk ") + Dec(walk.ChunkNumber()) + ": " +
+           ChunkWalk::RefusalText(walk.Refused());
+  return false;
 }
 
 bool Play(File& in, Output& out, ShortString* error) {
@@ -164,7 +173,10 @@ bool Play(File& in, Output& out, ShortString* error) {
       *error = "read error";
       return false;
     }
-    if (got < kFrameHeaderBytes) return true;  // the end of the file
+    if (got < kFrameHeaderBytes) {  // the end of the file: a file of no frame is refused
+      if (frames == 0) *error = "no frames";
+      return frames != 0;
+    }
     u32 size = Dword(frameHeader);
     if (size < kFrameHeaderBytes || size - kFrameHeaderBytes > CallerDevice::kChunkBufferBytes) {
       *error = ShortString("frame record of ") + Dec(size) + " bytes";

@@ -1,5 +1,5 @@
-; The drawing half of the VGA driver (mode 12h, four bit planes at A000h): spans, runs
-; of lines and the border searches of a flood fill, for compiled 16-bit code (gcc -m16,
+; The drawing half of the VGA driver (mode 12h, four bit planes at A000h): spans, lines
+; and the border searches of a flood fill, for compiled 16-bit code (gcc -m16,
 ; regparm 3: the first three arguments in EAX, EDX, ECX, the others on the stack above
 ; the 32-bit return address, removed by the caller; the result in EAX).
 ;
@@ -7,8 +7,9 @@
 ; set on the planes where the colour has a 0 bit (they get 0 from Set/Reset, which stays
 ; 0), the other planes take the byte written, which is the pattern (FFh for lines). A
 ; pixel thus gets the colour where the pattern has a 1 and value 0 where it has a 0.
-; Whole bytes are stored under a full Bit Mask with one repeated store; only the partial
-; bytes at the ends of a run and the pixels of vertical runs load the latches first.
+; Whole bytes are stored under a full Bit Mask, four at a time; only the partial
+; bytes at the ends of a span and the bytes of slanted and upright lines load the
+; latches first.
 ; Border searches use read mode 1, which compares eight pixels with a colour in one read,
 ; and pass whole bytes with one repeated compare.
 ;
@@ -120,15 +121,29 @@ PaintSpan:
         je      .whole
         dec     si
 .whole:
-        mov     cx, si
-        jcxz    .end
+        test    si, si
+        jz      .end
         mov     ax, 0FF00h | GC_BIT_MASK
         out     dx, ax
-        mov     al, bl
-        rep stosb
+        call    StoreBytes
 .end:
         cmp     bh, 0FFh
         jne     Masked
+        ret
+
+; ---------------------------------------------------------------------------------
+; StoreBytes: SI bytes of BL from ES:DI on, four at a time as far as they go (the card
+; takes a double word as its four bytes in turn).
+; OUT: DI past them. Clobbers: EAX, CX.
+StoreBytes:
+        movzx   eax, bl
+        imul    eax, eax, 01010101h
+        mov     cx, si
+        shr     cx, 2
+        rep stosd
+        mov     cx, si
+        and     cx, 3
+        rep stosb
         ret
 
 ; ---------------------------------------------------------------------------------
@@ -190,9 +205,9 @@ DriverBar:
         mov     bx, bp
         and     bx, 7
         add     bx, [barTile]
-        mov     al, [bx]
-        mov     cx, ROW_BYTES
-        rep stosb
+        mov     bl, [bx]
+        mov     si, ROW_BYTES
+        call    StoreBytes
         inc     bp
         dec     word [barRows]
         jnz     .wholeRows
@@ -201,55 +216,153 @@ DriverBar:
         jmp     ReturnToCompiled
 
 ; ---------------------------------------------------------------------------------
-; void DriverRuns(const Run* runs, int count, u8 colour)
-; IN:  EAX -> count runs of 6 bytes: x, y, length (words; length > 0: that many pixels
-;      to the right, < 0: -length pixels down), EDX = count, CL = colour.
-global DriverRuns
-DriverRuns:
-        SAVE_COMPILED
-        mov     bp, ax                  ; BP -> next run
-        imul    dx, dx, 6
-        add     dx, ax
-        mov     [runsEnd], dx
-        mov     ah, cl
-        call    BeginColour
-        mov     bl, 0FFh                ; lines: every plane of the colour
-.next:
-        cmp     bp, [runsEnd]
-        jae     .done
-        mov     si, [bp]                ; x
-        imul    di, [bp + 2], ROW_BYTES ; offset of row y
-        mov     cx, [bp + 4]            ; length
-        add     bp, 6
-        test    cx, cx
-        js      .column
-        add     cx, si
-        dec     cx                      ; CX = last column
-        call    PaintSpan
-        jmp     .next
-.column:
-        mov     ax, si
-        shr     ax, 3
-        add     di, ax                  ; DI -> byte of column x
+; void DriverLine(int x1, int y1, int x2, int y2, u8 colour)
+; The pixels of the one-pixel line from (x1, y1) to (x2, y2), both on the screen, walked
+; as line.h walks it: along the major axis from the end with the smaller coordinate,
+; the minor one stepping when the error term, started at half the major length, drops
+; below zero. A line nearer the horizontal gathers its pixels of one byte and row into
+; one mask and stores them at once; one nearer the vertical stores a pixel a row and sets
+; the Bit Mask again only when it moves to another column.
+; IN:  EAX = x1, EDX = y1, ECX = x2, [esp+4] y2, [esp+8] colour.
+global DriverLine
+DriverLine:
+        SAVE_COMPILED frame
+        mov     si, ax                  ; (SI, DI) = (x1, y1), (CX, BX) = (x2, y2)
+        mov     di, dx
+        mov     bx, [bp + 8]
+        mov     ah, [bp + 12]
+        call    BeginColour             ; DX = GC_INDEX, ES = video memory
         mov     ax, cx
-        neg     ax                      ; AX = rows
-        mov     cx, si
-        and     cl, 7
-        mov     bh, 80h
-        shr     bh, cl                  ; the column's bit
-        mov     cx, ax
+        sub     ax, si
+        jns     .adx
+        neg     ax                      ; AX = |x2 - x1|
+.adx:
+        mov     bp, bx
+        sub     bp, di
+        jns     .ady
+        neg     bp                      ; BP = |y2 - y1|
+.ady:
+        cmp     bp, ax
+        jg      .steep
+        cmp     si, cx                  ; nearer the horizontal: from the left end
+        jle     .flat
+        xchg    si, cx
+        xchg    di, bx
+.flat:
+        test    bp, bp
+        jnz     .slanted
+        imul    di, di, ROW_BYTES       ; a row: a span
+        mov     bl, 0FFh
+        call    PaintSpan
+        jmp     .done
+.slanted:
+        mov     [lineMajor], ax
+        mov     [lineMinor], bp
+        mov     word [lineStep], ROW_BYTES
+        cmp     bx, di
+        jge     .flatDown
+        neg     word [lineStep]         ; the rows go up
+.flatDown:
+        sub     cx, si
+        inc     cx                      ; CX = pixels
+        call    LineStart
+        xor     bl, bl                  ; BL = the pixels gathered for the byte at DI
+.flatPixel:
+        or      bl, bh
+        sub     si, [lineMinor]
+        jl      .flatRow
+        ror     bh, 1                   ; the next column; carry: in the next byte
+        jc      .flatByte
+        loop    .flatPixel
+        jmp     .flatEnd
+.flatByte:
+        call    LineStore
+        inc     di
+        loop    .flatPixel
+        jmp     .flatEnd
+.flatRow:
+        add     si, [lineMajor]
+        call    LineStore
+        add     di, [lineStep]
+        ror     bh, 1
+        adc     di, 0
+        loop    .flatPixel
+.flatEnd:
+        test    bl, bl
+        jz      .done
+        call    LineStore
+        jmp     .done
+
+.steep:                                 ; nearer the vertical: from the top end
+        cmp     di, bx
+        jle     .tall
+        xchg    si, cx
+        xchg    di, bx
+.tall:
+        mov     [lineMajor], bp
+        mov     [lineMinor], ax
+        sub     cx, si                  ; the columns' direction, in its sign
+        mov     [lineStep], cx
+        mov     cx, bx
+        sub     cx, di
+        inc     cx                      ; CX = pixels
+        call    LineStart
+.tallColumn:
         mov     al, GC_BIT_MASK
         mov     ah, bh
         out     dx, ax
-.pixel:
+.tallPixel:
         mov     al, [es:di]             ; load the latches
-        mov     [es:di], bl
+        mov     byte [es:di], 0FFh
         add     di, ROW_BYTES
-        loop    .pixel
-        jmp     .next
+        sub     si, [lineMinor]
+        jl      .tallStep
+        loop    .tallPixel
+        jmp     .done
+.tallStep:
+        add     si, [lineMajor]
+        cmp     word [lineStep], 0
+        jl      .tallLeft
+        ror     bh, 1
+        adc     di, 0
+        loop    .tallColumn
+        jmp     .done
+.tallLeft:
+        rol     bh, 1
+        sbb     di, 0
+        loop    .tallColumn
 .done:
         call    EndColour
         jmp     ReturnToCompiled
+
+; LineStart: the byte and bit of the first pixel and the error term.
+; IN:  SI = x, DI = y. OUT: DI -> byte, BH = bit, SI = half the major length.
+; Clobbers: AX.
+LineStart:
+        imul    di, di, ROW_BYTES
+        mov     ax, si
+        shr     ax, 3
+        add     di, ax
+        mov     ax, si
+        and     al, 7
+        xchg    ax, cx
+        mov     bh, 80h
+        shr     bh, cl
+        xchg    ax, cx
+        mov     si, [lineMajor]
+        shr     si, 1
+        ret
+
+; LineStore: the pixels of mask BL into the byte at ES:DI; BL = 0 after.
+; IN:  DX = GC_INDEX. Clobbers: AX.
+LineStore:
+        mov     al, GC_BIT_MASK
+        mov     ah, bl
+        out     dx, ax
+        mov     al, [es:di]             ; load the latches
+        mov     byte [es:di], 0FFh
+        xor     bl, bl
+        ret
 
 ; ---------------------------------------------------------------------------------
 ; void DriverFindBegin(u8 border): read mode 1, comparing every plane with the colour.
@@ -396,7 +509,9 @@ ReturnToCompiled:
         o32 ret
 
 section .bss
-runsEnd:        resw 1                  ; DriverRuns: end of the runs
+lineMajor:      resw 1                  ; DriverLine: the lengths along both axes and
+lineMinor:      resw 1                  ; the step of the minor one
+lineStep:       resw 1
 runFrom:        resw 1                  ; DriverRun: x, last and the run's first column
 runLast:        resw 1
 runFirst:       resw 1

@@ -6,6 +6,7 @@
 
 #include "platform/graph/driver.h"
 #include "platform/graph/host/memfb.h"
+#include "platform/graph/line.h"
 #include "platform/host/png_writer.h"
 
 namespace {
@@ -40,13 +41,8 @@ void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile) {
   for (int y = y1; y <= y2; ++y) DriverSpan(y, x1, x2, colour, tile[y & 7]);
 }
 
-void DriverRuns(const Run* runs, int count, u8 colour) {
-  for (const Run* r = runs; r < runs + count; ++r) {
-    if (r->length > 0)
-      DriverSpan(r->y, r->x, r->x + r->length - 1, colour, 0xFF);
-    else
-      for (int y = r->y; y < r->y - r->length; ++y) pixels[y][r->x] = colour;
-  }
+void DriverLine(int x1, int y1, int x2, int y2, u8 colour) {
+  RasterLine(x1, y1, x2, y2, [colour](int x, int y) { pixels[y][x] = colour; });
 }
 
 void DriverFindBegin(u8 colour) { findColour = colour; }

@@ -1,7 +1,9 @@
 // The writer's files played back: random and drawn pictures -> file -> flicdec's
 // player over the twin and over the routine image -> the same pictures and palettes,
-// frame by frame, and the ring frame back to the first. Then what the writer refuses,
-// and the chunks it picks where one kind is clearly the smallest.
+// frame by frame, and the ring frame back to the first; and the same files through a
+// reader that keeps the lines of a frame apart (line_reader.h), which takes no packet
+// that runs over the end of its line. Then what the writer refuses, and the chunks it
+// picks where one kind is clearly the smallest.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,6 +15,7 @@
 #include "tools/flicdec/player.h"
 #include "tools/flicenc/flic_writer.h"
 #include "tools/flicenc/scenes.h"
+#include "tools/flicenc/tests/line_reader.h"
 
 namespace flicenc {
 namespace {
@@ -33,10 +36,31 @@ bool ShowsPalette(const framedec::HostDac& dac, const Picture& p) {
   return true;
 }
 
+// Reads `file` with the reader that keeps lines apart and compares every frame with
+// its picture.
+void ExpectReadsBackLineByLine(const std::vector<u8>& file, const Settings& s,
+                               const std::vector<Picture>& pictures) {
+  linereader::Flic flic;
+  std::string error;
+  ASSERT_TRUE(linereader::Read(file, &flic, &error)) << error;
+  ASSERT_EQ(flic.width, s.width);
+  ASSERT_EQ(flic.height, s.height);
+  ASSERT_EQ(flic.frames.size(), pictures.size() + 1) << "no ring frame";
+  for (size_t i = 0; i < flic.frames.size(); ++i) {
+    const Picture& want = pictures[i % pictures.size()];
+    ASSERT_EQ(flic.frames[i].pixels, want.pixels) << "line reader, frame " << i + 1;
+    for (unsigned k = 0; k < 768; ++k) {
+      ASSERT_EQ(flic.frames[i].dac[k], want.palette[k] >> 2)
+          << "line reader, palette byte " << k << " of frame " << i + 1;
+    }
+  }
+}
+
 // Plays `file` by the twin and (where the frame fits its segment behind offset 3) the
-// routine image, and compares every frame with its picture.
+// routine image, and compares every frame with its picture; then reads it line by line.
 void ExpectPlaysBack(const std::vector<u8>& file, const Settings& s,
                      const std::vector<Picture>& pictures) {
+  ExpectReadsBackLineByLine(file, s, pictures);
   const bool imageToo = size_t{s.width} * s.height + 3 <= 0x10000;
   flicdec::Flic flic;
   std::string error;
@@ -152,6 +176,42 @@ TEST(WriterRoundTrip, RandomFlcFramesPlayBackAsGiven) {
   for (u16 kind : {u16{0}, u16{kBlack}, u16{kByteRun}, u16{kCopy}, u16{kWordDelta}}) {
     EXPECT_TRUE(kinds.count(kind)) << "no frame was written as chunk kind " << kind;
   }
+}
+
+// Odd widths, where a DELTA_FLC word at the end of a line could reach into the next:
+// scattered changes and noise, every file read back line by line and played.
+TEST(WriterRoundTrip, OddWidthsKeepEveryPacketInItsLine) {
+  struct Size {
+    u16 width, height;
+    unsigned files;
+  } sizes[] = {{1, 9, 4}, {1, 50, 20}, {3, 5, 6}, {5, 7, 6}, {33, 21, 6}, {257, 3, 6}, {319, 199, 1}};
+  std::set<u16> kinds;
+  for (const Size& z : sizes) {
+    for (u32 seed = 0; seed < z.files; ++seed) {
+      Random r(1000 + seed * 7 + z.width);
+      Settings s{Format::kFlc, z.width, z.height, 40};
+      std::vector<Picture> pictures = RandomPictures(r, z.width, z.height, 8);
+      if (seed % 2 == 1) {  // a few scattered pixels change each frame, last ones too
+        for (size_t i = 1; i < pictures.size(); ++i) {
+          pictures[i] = pictures[i - 1];
+          size_t size = pictures[i].pixels.size();
+          for (unsigned k = 1 + r.Below(static_cast<unsigned>(size / 8 + 1)); k > 0; --k) {
+            pictures[i].pixels[r.Below(2) ? r.Below(static_cast<unsigned>(size))
+                                          : (r.Below(z.height) + 1) * z.width - 1] = r.Byte();
+          }
+        }
+      }
+      std::vector<u8> file;
+      std::vector<FrameReport> report;
+      std::string error;
+      SCOPED_TRACE(std::to_string(z.width) + "x" + std::to_string(z.height) + ", file " +
+                   std::to_string(seed));
+      ASSERT_TRUE(WriteFlic(s, pictures, &file, &report, &error)) << error;
+      for (const FrameReport& f : report) kinds.insert(f.pixelKind);
+      ExpectPlaysBack(file, s, pictures);
+    }
+  }
+  EXPECT_TRUE(kinds.count(kWordDelta)) << "no odd-width frame was written as DELTA_FLC";
 }
 
 TEST(WriterRoundTrip, RandomFliFramesPlayBackAsGiven) {

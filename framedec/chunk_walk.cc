@@ -1,0 +1,345 @@
+#include "framedec/chunk_walk.h"
+
+namespace ChunkWalk {
+namespace {
+
+using namespace FlicFormat;
+
+// Size bytes are two's complement; -128 stands for 128 units.
+inline u32 Magnitude(u8 size) { return size < 0x80 ? size : 0x100u - size; }
+inline bool Negative(u8 size) { return size >= 0x80; }
+
+constexpr u16 kWindowBytes = 1024;
+
+// Fills `window` with up to kWindowBytes of the `left` bytes from `pos`; how many.
+u16 Fill(RecordBytes& bytes, u32 pos, u32 left, u8* window) {
+  u16 count = left < kWindowBytes ? static_cast<u16>(left) : kWindowBytes;
+  bytes.Read(pos, window, count);
+  return count;
+}
+
+// Reads one chunk's data forward through a window of near bytes, filled a block at a
+// time, so that a check costs a compare and a few loads per packet wherever the data
+// lies (the DOS player's chunks are in far memory). Its state is a few scalars that
+// the compiler keeps in registers; only the window lives in memory.
+class Reader {
+ public:
+  Reader(RecordBytes& bytes, u32 start, u32 size, u8* window)
+      : bytes_(bytes), end_(start + size), window_(window), left_(size) {}
+
+  [[gnu::always_inline]] bool Has(u32 count) const { return left_ >= count; }
+  // The next `count` bytes (a few) in place, Has(count) first.
+  [[gnu::always_inline]] const u8* Peek(u16 count) {
+    if (avail_ < count) {
+      avail_ = Fill(bytes_, end_ - left_, left_, window_);
+      at_ = window_;
+    }
+    return at_;
+  }
+  // Has(count) first.
+  [[gnu::always_inline]] void Skip(u32 count) {
+    left_ -= count;
+    if (count <= avail_) {
+      at_ += count;
+      avail_ = static_cast<u16>(avail_ - count);
+    } else {
+      avail_ = 0;
+    }
+  }
+  [[gnu::always_inline]] u8 Byte() {
+    u8 b = *Peek(1);
+    Skip(1);
+    return b;
+  }
+  [[gnu::always_inline]] u16 Word() {
+    const u8* p = Peek(2);
+    u16 w = static_cast<u16>(p[0] | p[1] << 8);
+    Skip(2);
+    return w;
+  }
+
+ private:
+  RecordBytes& bytes_;
+  u32 end_;
+  u8* window_;
+  const u8* at_ = nullptr;
+  u32 left_;
+  u16 avail_ = 0;
+};
+
+// Positions in the frame as the routines compute them, and the test of each block
+// they write. A frame of one segment takes every sum modulo 65536, and only a full
+// 64 KB frame lets a block go on at offset 0. A larger frame uses plain sums, which
+// only grow: they are held at one past the end once beyond it, which answers every
+// test the same and cannot overflow.
+class FrameSpan {
+ public:
+  explicit FrameSpan(u32 bytes) : bytes_(bytes), segment_(bytes <= 0x10000) {}
+
+  [[gnu::always_inline]] u32 Add(u32 pos, u32 by) const { return Wrap(pos + by); }
+  u32 Product(u32 count, u16 stride) const { return Wrap(count * stride); }
+
+  // True, with `*pos` moved behind them, when `count` bytes from `*pos` lie in the frame.
+  [[gnu::always_inline]] bool Take(u32* pos, u32 count) const {
+    if (*pos > bytes_ || count > bytes_ - *pos) {
+      if (!segment_ || bytes_ != 0x10000 || count > 0x10000) return false;
+    }
+    *pos = Add(*pos, count);
+    return true;
+  }
+
+ private:
+  [[gnu::always_inline]] u32 Wrap(u32 pos) const {
+    if (segment_) return pos & 0xFFFF;
+    return pos > bytes_ ? bytes_ + 1 : pos;
+  }
+
+  u32 bytes_;
+  bool segment_;
+};
+
+// One packet behind its header: `data` bytes in the chunk (the run's value or the
+// literal bytes), `bytes` written into the frame from `*pos`.
+[[gnu::always_inline]] inline Refusal Packet(Reader& in, const FrameSpan& frame, u32* pos, u32 bytes, u32 data) {
+  if (!in.Has(data)) return Refusal::kChunkEnds;
+  in.Skip(data);
+  return frame.Take(pos, bytes) ? Refusal::kNone : Refusal::kOutsideFrame;
+}
+
+Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
+  if (!in.Has(4)) return Refusal::kChunkEnds;
+  u16 skipLines = in.Word();
+  u16 lines = in.Word();
+  u32 line = frame.Product(skipLines, stride);
+  for (; lines != 0; --lines, line = frame.Add(line, stride)) {
+    if (!in.Has(1)) return Refusal::kChunkEnds;
+    u32 pos = line;
+    for (u8 packets = in.Byte(); packets != 0; --packets) {
+      if (!in.Has(2)) return Refusal::kChunkEnds;
+      const u8* p = in.Peek(2);
+      in.Skip(2);
+      pos = frame.Add(pos, p[0]);
+      u32 count = Magnitude(p[1]);
+      Refusal r = Packet(in, frame, &pos, count, Negative(p[1]) ? 1 : count);
+      if (r != Refusal::kNone) return r;
+    }
+  }
+  return Refusal::kNone;
+}
+
+// `*foreign` is set where a line's count byte disagrees with its packets read by the
+// width (a packet after the width is covered, or too few to cover it): another
+// writer's form, which RepairByteRun rewrites.
+Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, bool* foreign,
+                     bool stopAtForeign) {
+  u32 line = 0;
+  for (; lines != 0; --lines, line = frame.Add(line, stride)) {
+    if (!in.Has(1)) return Refusal::kChunkEnds;
+    u32 pos = line, covered = 0;
+    for (u8 packets = in.Byte(); packets != 0; --packets) {
+      if (!in.Has(1)) return Refusal::kChunkEnds;
+      u8 size = in.Byte();
+      u32 count = Magnitude(size);
+      if (covered >= stride) {
+        *foreign = true;
+        if (stopAtForeign) return Refusal::kNone;
+      }
+      covered += count;
+      Refusal r = Packet(in, frame, &pos, count, Negative(size) ? count : 1);
+      if (r != Refusal::kNone) return r;
+    }
+    if (covered < stride) {
+      *foreign = true;
+      if (stopAtForeign) return Refusal::kNone;
+    }
+  }
+  return Refusal::kNone;
+}
+
+// `*foreign` is set at a word whose top bits are 10 (another writer's last pixel of a
+// line, which RepairWordDelta takes out; the routine would read a line skip).
+Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* foreign,
+                       bool stopAtForeign) {
+  if (!in.Has(2)) return Refusal::kChunkEnds;
+  u16 lines = in.Word();
+  u32 line = 0;
+  while (lines != 0) {
+    if (!in.Has(2)) return Refusal::kChunkEnds;
+    u16 word = in.Word();
+    if (word & 0x8000) {  // a skip of 65536 - word lines, not a line of its own
+      if (!(word & 0x4000)) {
+        *foreign = true;
+        if (stopAtForeign) return Refusal::kNone;
+      }
+      line = frame.Add(line, frame.Product(0x10000u - word, stride));
+      continue;
+    }
+    u32 pos = line;
+    for (u16 packets = word; packets != 0; --packets) {
+      if (!in.Has(2)) return Refusal::kChunkEnds;
+      const u8* p = in.Peek(2);
+      in.Skip(2);
+      pos = frame.Add(pos, p[0]);
+      u32 count = Magnitude(p[1]);
+      Refusal r = Packet(in, frame, &pos, 2 * count, Negative(p[1]) ? 2 : 2 * count);
+      if (r != Refusal::kNone) return r;
+    }
+    line = frame.Add(line, stride);
+    --lines;
+  }
+  return Refusal::kNone;
+}
+
+// COLOR_64 and COLOR_256: every packet inside the chunk, and its colours inside the
+// 256 entries of the palette (the routine that keeps a palette buffer writes there).
+Refusal CheckPalette(Reader& in) {
+  if (!in.Has(2)) return Refusal::kChunkEnds;
+  u32 entry = 0;
+  for (u16 packets = in.Word(); packets != 0; --packets) {
+    if (!in.Has(2)) return Refusal::kChunkEnds;
+    entry += in.Byte();
+    u8 count = in.Byte();
+    u32 entries = count == 0 ? 256 : count;
+    if (!in.Has(3 * entries)) return Refusal::kChunkEnds;
+    in.Skip(3 * entries);
+    if (entry > 256 || entries > 256 - entry) return Refusal::kOutsidePalette;
+    entry += entries;
+  }
+  return Refusal::kNone;
+}
+
+// A chunk's data for the repairs, which count from its first byte.
+class ChunkData final : public ForeignChunks::ByteAccess {
+ public:
+  ChunkData(RecordBytes& bytes, u32 base) : bytes_(bytes), base_(base) {}
+  u8 Get(u32 pos) override { return bytes_.Get(base_ + pos); }
+  void Put(u32 pos, u8 value) override { bytes_.Put(base_ + pos, value); }
+  void Read(u32 pos, u8* out, u16 count) override { bytes_.Read(base_ + pos, out, count); }
+  void MoveDown(u32 to, u32 from, u32 count) override {
+    bytes_.MoveDown(base_ + to, base_ + from, count);
+  }
+
+ private:
+  RecordBytes& bytes_;
+  u32 base_;
+};
+
+Refusal FromOutcome(ForeignChunks::Outcome outcome) {
+  switch (outcome) {
+    case ForeignChunks::Outcome::kTooManyPackets: return Refusal::kTooManyPackets;
+    case ForeignChunks::Outcome::kTooManyLastPixels: return Refusal::kTooManyLastPixels;
+    case ForeignChunks::Outcome::kOutsideFrame: return Refusal::kLastPixelOutside;
+    default: return Refusal::kNone;  // repaired, as written, or left for the check
+  }
+}
+
+}  // namespace
+
+const char* RefusalText(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::kNone: return "fits";
+    case Refusal::kHeaderBeyondRecord: return "chunk header beyond the frame record";
+    case Refusal::kSizeBeyondRecord: return "chunk size beyond the frame record";
+    case Refusal::kChunkEnds: return "chunk ends before its last field";
+    case Refusal::kOutsideFrame: return "packet writes outside the frame";
+    case Refusal::kOutsidePalette: return "colours beyond the 256 of the palette";
+    case Refusal::kCopyShort: return "copy chunk shorter than the frame";
+    case Refusal::kTooManyPackets: return "a BYTE_RUN line needs more than 255 packets";
+    case Refusal::kTooManyLastPixels: return "more last-pixel words than lines kept (512)";
+    case Refusal::kLastPixelOutside: return "last-pixel word outside the frame";
+  }
+  return "unknown refusal";
+}
+
+namespace {
+
+// The check of one chunk's data as it stands; `*foreign` tells whether it holds other
+// writers' forms, where `stopAtForeign` ends the check without a verdict.
+Refusal CheckData(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame,
+                  bool* foreign, bool stopAtForeign) {
+  u8 window[kWindowBytes];
+  Reader in(bytes, data, size, window);
+  FrameSpan span(frame.Bytes());
+  switch (kind) {
+    case kByteRun:
+      return CheckByteRun(in, span, frame.width, frame.height, foreign, stopAtForeign);
+    case kByteDelta: return CheckByteDelta(in, span, frame.width);
+    case kWordDelta: return CheckWordDelta(in, span, frame.width, foreign, stopAtForeign);
+    case kColour64:
+    case kColour256: return CheckPalette(in);
+    case kCopy: return size < frame.Bytes() ? Refusal::kCopyShort : Refusal::kNone;
+    default: return Refusal::kNone;  // BLACK, and kinds with nothing to show
+  }
+}
+
+Action ActionOf(u16 kind) {
+  switch (kind) {
+    case kByteRun: return Action::kByteRun;
+    case kByteDelta: return Action::kByteDelta;
+    case kWordDelta: return Action::kWordDelta;
+    case kColour64: return Action::kPalette64;
+    case kColour256: return Action::kPalette256;
+    case kBlack: return Action::kBlack;
+    case kCopy: return Action::kCopy;
+    default: return Action::kNothing;
+  }
+}
+
+}  // namespace
+
+// The check comes first: most chunks hold no other writer's form and are read once.
+// One that does is repaired (the check stops at the first such form) and checked
+// after the repair; where the repair changes nothing (the chunk ends before it could
+// finish), the chunk is checked as it stands.
+Refusal CheckChunk(RecordBytes& bytes, u16 kind, u32 data, u32* size, FrameShape frame,
+                   ForeignChunks::LastPixels* pixels, Step* step) {
+  *step = Step{};
+  bool foreign = false;
+  Refusal r = CheckData(bytes, kind, data, *size, frame, &foreign, true);
+  bool lastPixels = false;
+  if (foreign) {
+    ChunkData chunk(bytes, data);
+    ForeignChunks::Outcome repair =
+        kind == kByteRun
+            ? ForeignChunks::RepairByteRun(chunk, size, frame.width, frame.height)
+            : ForeignChunks::RepairWordDelta(chunk, size, frame.width, frame.width,
+                                             frame.Bytes(), pixels);
+    Refusal refused = FromOutcome(repair);
+    if (refused != Refusal::kNone) return refused;
+    bool again = false;
+    r = CheckData(bytes, kind, data, *size, frame, &again, false);
+    lastPixels = repair == ForeignChunks::Outcome::kRepaired && kind == kWordDelta &&
+                 pixels->Count() != 0;
+  }
+  if (r != Refusal::kNone) return r;
+  step->action = ActionOf(kind);
+  step->kind = kind;
+  step->data = data;
+  step->size = *size;
+  step->lastPixels = lastPixels;
+  return Refusal::kNone;
+}
+
+bool Walk::Next(Step* step) {
+  if (refusal_ != Refusal::kNone || done_ >= chunks_) return false;
+  ++done_;
+  chunkSize_ = 0;
+  if (bodySize_ - pos_ < kChunkHeaderBytes) {
+    refusal_ = Refusal::kHeaderBeyondRecord;
+    return false;
+  }
+  u8 header[kChunkHeaderBytes];
+  bytes_.Read(pos_, header, kChunkHeaderBytes);
+  chunkSize_ = Dword(header);
+  if (chunkSize_ < kChunkHeaderBytes || chunkSize_ > bodySize_ - pos_) {
+    refusal_ = Refusal::kSizeBeyondRecord;
+    return false;
+  }
+  u32 dataSize = chunkSize_ - kChunkHeaderBytes;
+  refusal_ = CheckChunk(bytes_, Word(header + kChunkTypeAt), pos_ + kChunkHeaderBytes,
+                        &dataSize, frame_, pixels_, step);
+  pos_ += chunkSize_;
+  return refusal_ == Refusal::kNone;
+}
+
+}  // namespace ChunkWalk

@@ -1,0 +1,392 @@
+// The chunk walk that every player runs before a routine sees a chunk. Damaged chunks
+// (a table of them, the ones that once wrote past FDPLAY's frame among them) are
+// refused with their reason, and the routine image really would have gone outside
+// its buffers on each; random chunks, damaged at random, get the twin's verdict on a
+// frame of exactly their size; whatever the walk lets through, the image decodes
+// without a byte written outside the frame. Frame records are walked chunk by chunk
+// and refused at a header or a size that leaves the record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framedec/chunk_walk.h"
+#include "framedec/emu/image_calls.h"
+#include "framedec/framedec.h"
+#include "tests/support/random_source.h"
+
+namespace framedec::testing {
+namespace {
+
+using ChunkWalk::Refusal;
+using ByteVec = std::vector<u8>;
+
+constexpr u16 kByteRun = 15, kByteDelta = 12, kWordDelta = 7, kColour64 = 11,
+              kColour256 = 4, kCopy = 16, kBlack = 13;
+
+void Word(ByteVec* v, unsigned w) {
+  v->push_back(static_cast<u8>(w));
+  v->push_back(static_cast<u8>(w >> 8));
+}
+
+ByteVec Repeat(ByteVec piece, unsigned times) {
+  ByteVec v;
+  for (unsigned i = 0; i < times; ++i) v.insert(v.end(), piece.begin(), piece.end());
+  return v;
+}
+
+ByteVec Cat(std::initializer_list<ByteVec> parts) {
+  ByteVec v;
+  for (const ByteVec& p : parts) v.insert(v.end(), p.begin(), p.end());
+  return v;
+}
+
+ByteVec Words(std::initializer_list<unsigned> words) {
+  ByteVec v;
+  for (unsigned w : words) Word(&v, w);
+  return v;
+}
+
+// BYTE_RUN lines of one run each, `value` over `width` pixels (width <= 127).
+ByteVec RunLines(unsigned lines, unsigned width) {
+  return Repeat({1, static_cast<u8>(width), 0x5A}, lines);
+}
+
+// DELTA_FLI: `lines` lines of one 2-pixel run.
+ByteVec DeltaFli(unsigned skip, unsigned lines) {
+  return Cat({Words({skip, lines}), Repeat({1, 0, 0xFE, 7}, lines)});
+}
+
+// DELTA_FLC: `lines` lines of one packet of one word at column 0.
+ByteVec DeltaFlc(unsigned lines) {
+  return Cat({Words({lines}), Repeat({1, 0, 0, 1, 0x33, 0x44}, lines)});
+}
+
+struct Damage {
+  const char* name;
+  u16 kind;
+  u16 width, height;
+  ByteVec data;
+  Refusal refusal;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+// A 256-colour palette chunk of `packets` packets of one colour each.
+ByteVec Palette(unsigned packets, unsigned present, unsigned skip = 0) {
+  ByteVec v = Words({packets});
+  for (unsigned i = 0; i < present; ++i) v.insert(v.end(), {static_cast<u8>(skip), 1, 1, 2, 3});
+  return v;
+}
+
+const Damage kDamages[] = {
+    {"delta_fli_205_lines_in_200", kByteDelta, 320, 200, DeltaFli(0, 205), Refusal::kOutsideFrame},
+    {"delta_fli_skip_past_the_end", kByteDelta, 320, 200, DeltaFli(200, 1), Refusal::kOutsideFrame},
+    {"delta_fli_run_over_the_end", kByteDelta, 16, 4,
+     Cat({Words({3, 1}), {1, 10, 0xF8, 9}}), Refusal::kOutsideFrame},
+    {"delta_fli_literal_cut", kByteDelta, 16, 4, Cat({Words({0, 1}), {1, 0, 5, 1, 2}}),
+     Refusal::kChunkEnds},
+    {"delta_fli_no_line_count", kByteDelta, 16, 4, {0, 0, 1}, Refusal::kChunkEnds},
+    {"delta_flc_210_lines_in_200", kWordDelta, 320, 200, DeltaFlc(210), Refusal::kOutsideFrame},
+    {"delta_flc_10000_lines_in_33x21", kWordDelta, 33, 21, DeltaFlc(10000),
+     Refusal::kOutsideFrame},
+    {"delta_flc_skip_c000_in_33x21", kWordDelta, 33, 21,
+     Cat({Words({1, 0xC000}), {1, 0, 0, 1, 0x12, 0x34}}), Refusal::kOutsideFrame},
+    {"delta_flc_skip_past_the_end", kWordDelta, 33, 21,
+     Cat({Words({1, 0x10000 - 21}), {1, 0, 0, 1, 0x12, 0x34}}), Refusal::kOutsideFrame},
+    {"delta_flc_words_over_the_end", kWordDelta, 8, 2,
+     Cat({Words({1, 0xFFFF, 1}), {5, 0xFE, 1, 2}}), Refusal::kOutsideFrame},
+    {"delta_flc_packets_cut", kWordDelta, 33, 21, Cat({Words({1, 3}), {0, 1, 5, 6}}),
+     Refusal::kChunkEnds},
+    {"byte_run_last_line_61_over", kByteRun, 320, 200,
+     Cat({Repeat(Cat({ByteVec{3}, Repeat({100, 1}, 3)}), 199),
+          ByteVec{4, 100, 1, 100, 1, 100, 1, 81, 1}}),
+     Refusal::kOutsideFrame},
+    {"byte_run_stops_after_10_of_200_lines", kByteRun, 64, 200, RunLines(10, 64),
+     Refusal::kChunkEnds},
+    {"byte_run_literal_cut", kByteRun, 8, 1, {1, 0xF8, 1, 2, 3}, Refusal::kChunkEnds},
+    {"delta_fli_65520x1_second_line", kByteDelta, 65520, 1,
+     Cat({Words({0, 2}), ByteVec{0, 1, 0, 0xFF, 9}}), Refusal::kOutsideFrame},
+    {"palette_count_65535", kColour256, 16, 4, Palette(65535, 3), Refusal::kChunkEnds},
+    {"palette_past_256_colours", kColour64, 16, 4, Palette(2, 2, 255), Refusal::kOutsidePalette},
+    {"palette_no_count", kColour64, 16, 4, {0}, Refusal::kChunkEnds},
+    {"copy_one_byte_short", kCopy, 16, 4, ByteVec(63, 1), Refusal::kCopyShort},
+};
+
+class DamagedChunkTest : public ::testing::TestWithParam<Damage> {};
+
+ChunkWalk::Step Check(const Damage& d, ByteVec* data, Refusal* refusal) {
+  ChunkWalk::MemoryRecord record(data->data());
+  static ForeignChunks::LastPixels pixels;
+  u32 size = static_cast<u32>(data->size());
+  ChunkWalk::Step step;
+  *refusal = ChunkWalk::CheckChunk(record, d.kind, 0, &size,
+                                   ChunkWalk::FrameShape{d.width, d.height}, &pixels, &step);
+  return step;
+}
+
+TEST_P(DamagedChunkTest, IsRefusedAndWouldHaveLeftItsBuffers) {
+  const Damage& d = GetParam();
+  ByteVec data = d.data;
+  Refusal refusal;
+  Check(d, &data, &refusal);
+  EXPECT_EQ(static_cast<int>(refusal), static_cast<int>(d.refusal))
+      << ChunkWalk::RefusalText(refusal);
+
+  // The routine image on the same chunk, the frame exactly the file's size.
+  const size_t frameBytes = size_t{d.width} * d.height;
+  if (d.kind == kCopy || frameBytes > 0xFFF0) return;
+  emu::ImageCalls image;
+  std::string error;
+  ASSERT_TRUE(image.Load(FRAMEDEC_EXE_PATH, 0x1235, 0x0003, &error)) << error;
+  ByteVec frame(frameBytes, 0x11);
+  u8 palette[kPaletteBytes] = {};
+  Bytes chunk{d.data.data(), d.data.size()};
+  Frame target{frame.data(), frame.size()};
+  emu::CallOutcome out = d.kind == kByteRun    ? image.DecodeByteRun(chunk, target, d.width, d.height)
+                         : d.kind == kByteDelta ? image.DecodeByteDelta(chunk, target, d.width)
+                         : d.kind == kWordDelta ? image.DecodeWordDelta(chunk, target, d.width)
+                                                : image.LoadPalettePackets(chunk, palette);
+  EXPECT_TRUE(!out.returned || out.strayWrite != emu::CallOutcome::kNoStrayWrite)
+      << "the image stayed inside its buffers: the damage shows no fault";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedChunkTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Random chunks, damaged at random -------------------------------------------------
+
+class Maker {
+ public:
+  explicit Maker(u32 seed) : random_(seed) {}
+  unsigned Below(unsigned n) { return random_.Below(n); }
+  u8 Byte() { return random_.Byte(); }
+
+  // Packets over one line of `width` pixels (BYTE_RUN: count byte, then packets).
+  void ByteRunLine(ByteVec* v, unsigned width) {
+    size_t countAt = v->size();
+    v->push_back(0);
+    unsigned packets = 0;
+    for (unsigned x = 0; x < width && packets < 255; ++packets) {
+      unsigned n = 1 + Below(std::min(width - x, 127u));
+      if (Below(2)) {
+        v->insert(v->end(), {static_cast<u8>(n), Byte()});
+      } else {
+        v->push_back(static_cast<u8>(0x100 - n));
+        for (unsigned i = 0; i < n; ++i) v->push_back(Byte());
+      }
+      x += n;
+    }
+    (*v)[countAt] = static_cast<u8>(packets);
+  }
+
+  ByteVec Chunk(u16 kind, unsigned width, unsigned height) {
+    ByteVec v;
+    if (kind == kByteRun) {
+      for (unsigned y = 0; y < height; ++y) ByteRunLine(&v, width);
+    } else if (kind == kByteDelta) {
+      unsigned skip = Below(height), lines = 1 + Below(height - skip);
+      Word(&v, skip);
+      Word(&v, lines);
+      for (unsigned y = 0; y < lines; ++y) {
+        unsigned packets = Below(4);
+        v.push_back(static_cast<u8>(packets));
+        for (unsigned p = 0; p < packets; ++p) {
+          unsigned n = 1 + Below(4);
+          v.insert(v.end(), {static_cast<u8>(Below(width / 4 + 1)), static_cast<u8>(Below(2) ? n : 0x100 - n)});
+          for (unsigned i = 0; i < (v[v.size() - 1] < 0x80 ? n : 1); ++i) v.push_back(Byte());
+        }
+      }
+    } else if (kind == kWordDelta) {
+      unsigned lines = 1 + Below(height);
+      Word(&v, lines);
+      for (unsigned y = 0; y < lines; ++y) {
+        if (Below(4) == 0) Word(&v, 0x10000 - 1 - Below(3));
+        if (Below(6) == 0) Word(&v, 0x8000 | Byte());  // another writer's last pixel
+        unsigned packets = Below(3);
+        Word(&v, packets);
+        for (unsigned p = 0; p < packets; ++p) {
+          unsigned n = 1 + Below(3);
+          bool run = Below(2);
+          v.insert(v.end(), {static_cast<u8>(Below(width / 3 + 1)), static_cast<u8>(run ? 0x100 - n : n)});
+          for (unsigned i = 0; i < (run ? 2 : 2 * n); ++i) v.push_back(Byte());
+        }
+      }
+    } else {
+      unsigned packets = 1 + Below(3);
+      Word(&v, packets);
+      for (unsigned p = 0; p < packets; ++p) {
+        unsigned n = 1 + Below(40);
+        v.insert(v.end(), {static_cast<u8>(Below(60)), static_cast<u8>(n)});
+        for (unsigned i = 0; i < 3 * n; ++i) v.push_back(static_cast<u8>(Below(64)));
+      }
+    }
+    return v;
+  }
+
+  // A byte changed, a cut, or bytes put in, or nothing.
+  void Damage(ByteVec* v) {
+    if (v->empty()) return;
+    switch (Below(4)) {
+      case 0: (*v)[Below(static_cast<unsigned>(v->size()))] = Byte(); break;
+      case 1: v->resize(Below(static_cast<unsigned>(v->size()))); break;
+      case 2: v->insert(v->begin() + Below(static_cast<unsigned>(v->size())), Byte()); break;
+      default: break;
+    }
+  }
+
+ private:
+  RandomSource random_;
+};
+
+Status Twin(u16 kind, const ByteVec& data, ByteVec* frame, u16 width, u16 height) {
+  Bytes chunk{data.data(), data.size()};
+  Frame target{frame->data(), frame->size()};
+  u8 palette[kPaletteBytes];
+  switch (kind) {
+    case kByteRun: return DecodeByteRun(chunk, target, width, height).status;
+    case kByteDelta: return DecodeByteDelta(chunk, target, width).status;
+    case kWordDelta: return DecodeWordDelta(chunk, target, width).status;
+    default: return LoadPalettePackets(chunk, palette).status;
+  }
+}
+
+TEST(ChunkWalkTest, RandomChunksGetTheTwinsVerdictAndKeepTheImageInside) {
+  emu::ImageCalls image;
+  std::string error;
+  ASSERT_TRUE(image.Load(FRAMEDEC_EXE_PATH, 0x1235, 0x0003, &error)) << error;
+  static ForeignChunks::LastPixels pixels;
+  int passed = 0, refused = 0, lastPixels = 0;
+  for (u32 seed = 0; seed < 1500; ++seed) {
+    Maker m(seed);
+    const u16 kind = std::vector<u16>{kByteRun, kByteDelta, kWordDelta, kColour256}[seed % 4];
+    const u16 width = static_cast<u16>(1 + m.Below(m.Below(2) ? 9 : 70));
+    const u16 height = static_cast<u16>(1 + m.Below(12));
+    ByteVec data = m.Chunk(kind, width, height);
+    m.Damage(&data);
+    if (seed % 3 == 0) m.Damage(&data);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", kind " + std::to_string(kind) + ", " +
+                 std::to_string(width) + " x " + std::to_string(height));
+
+    ChunkWalk::MemoryRecord record(data.data());
+    u32 size = static_cast<u32>(data.size());
+    ChunkWalk::Step step;
+    Refusal r = ChunkWalk::CheckChunk(record, kind, 0, &size, ChunkWalk::FrameShape{width, height},
+                                      &pixels, &step);
+    if (r == Refusal::kTooManyLastPixels || r == Refusal::kLastPixelOutside) continue;
+    data.resize(size);  // as repaired
+    ByteVec frame(size_t{width} * height, 0x11);
+    Status twin = Twin(kind, data, &frame, width, height);
+    if (r != Refusal::kNone) {
+      ++refused;
+      EXPECT_NE(twin, Status::kOk) << ChunkWalk::RefusalText(r);
+      continue;
+    }
+    ++passed;
+    EXPECT_EQ(twin, Status::kOk) << StatusText(twin);
+    if (step.lastPixels) {
+      ++lastPixels;
+      for (u16 i = 0; i < pixels.Count(); ++i) EXPECT_LT(pixels.Offset(i), frame.size());
+    }
+    if (kind == kColour256) continue;
+    Bytes chunk{data.data(), data.size()};
+    Frame target{frame.data(), frame.size()};
+    emu::CallOutcome out = kind == kByteRun    ? image.DecodeByteRun(chunk, target, width, height)
+                           : kind == kByteDelta ? image.DecodeByteDelta(chunk, target, width)
+                                                : image.DecodeWordDelta(chunk, target, width);
+    EXPECT_TRUE(out.returned) << out.error;
+    EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+  }
+  // Both verdicts must be common for the comparison to mean anything.
+  EXPECT_GT(passed, 300);
+  EXPECT_GT(refused, 300);
+  EXPECT_GT(lastPixels, 20);
+}
+
+// --- Frame records --------------------------------------------------------------------
+
+ByteVec Chunk(u32 size, u16 kind, const ByteVec& data) {
+  ByteVec v;
+  Word(&v, size & 0xFFFF);
+  Word(&v, size >> 16);
+  Word(&v, kind);
+  v.insert(v.end(), data.begin(), data.end());
+  return v;
+}
+
+struct RecordCase {
+  const char* name;
+  ByteVec body;
+  u16 chunks;
+  std::vector<ChunkWalk::Action> actions;  // of the chunks that pass, in order
+  Refusal refusal;
+  u16 refusedChunk;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+using A = ChunkWalk::Action;
+const ByteVec kRun = RunLines(2, 4);  // fits the 4 x 2 frame of these records
+
+const RecordCase kRecords[] = {
+    {"three_chunks", Cat({Chunk(6 + 7, kColour64, Palette(1, 1)), Chunk(6 + 6, kByteRun, kRun),
+                          Chunk(6, kBlack, {}), Chunk(8, 18, {1, 2})}),
+     4, {A::kPalette64, A::kByteRun, A::kBlack, A::kNothing}, Refusal::kNone, 0},
+    {"fewer_chunks_than_there_are", Cat({Chunk(12, kByteRun, kRun), Chunk(0, 0, {})}), 1,
+     {A::kByteRun}, Refusal::kNone, 0},
+    {"header_cut", Cat({Chunk(12, kByteRun, kRun), {6, 0, 0}}), 2, {A::kByteRun},
+     Refusal::kHeaderBeyondRecord, 2},
+    {"count_past_the_chunks", Chunk(12, kByteRun, kRun), 3, {A::kByteRun},
+     Refusal::kHeaderBeyondRecord, 2},
+    {"size_0", Chunk(0, kByteRun, kRun), 1, {}, Refusal::kSizeBeyondRecord, 1},
+    {"size_1", Chunk(1, kByteRun, kRun), 1, {}, Refusal::kSizeBeyondRecord, 1},
+    {"size_ffffffff", Chunk(0xFFFFFFFF, kByteRun, kRun), 1, {}, Refusal::kSizeBeyondRecord, 1},
+    {"size_one_past", Chunk(13, kByteRun, kRun), 1, {}, Refusal::kSizeBeyondRecord, 1},
+    {"data_cut_by_its_size", Chunk(11, kByteRun, kRun), 1, {}, Refusal::kChunkEnds, 1},
+    {"copy_of_the_frame", Chunk(6 + 8, kCopy, ByteVec(8, 3)), 1, {A::kCopy}, Refusal::kNone, 0},
+    {"palette_count_0", Chunk(8, kColour256, Words({0})), 1, {A::kPalette256}, Refusal::kNone, 0},
+    {"refused_after_a_good_one", Cat({Chunk(12, kByteRun, kRun), Chunk(6 + 7, kCopy, ByteVec(7, 3))}),
+     2, {A::kByteRun}, Refusal::kCopyShort, 2},
+};
+
+class RecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordTest, WalksChunkByChunk) {
+  const RecordCase& c = GetParam();
+  ByteVec body = c.body;
+  ChunkWalk::MemoryRecord record(body.data());
+  static ForeignChunks::LastPixels pixels;
+  ChunkWalk::Walk walk(record, static_cast<u32>(body.size()), c.chunks,
+                       ChunkWalk::FrameShape{4, 2}, &pixels);
+  std::vector<A> actions;
+  ChunkWalk::Step step;
+  while (walk.Next(&step)) actions.push_back(step.action);
+  EXPECT_EQ(actions, c.actions);
+  EXPECT_EQ(static_cast<int>(walk.Refused()), static_cast<int>(c.refusal))
+      << ChunkWalk::RefusalText(walk.Refused());
+  if (c.refusal != Refusal::kNone) {
+    EXPECT_EQ(walk.ChunkNumber(), c.refusedChunk);
+  }
+  EXPECT_FALSE(walk.Next(&step));  // a refusal or the end is final
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordTest, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Other writers' forms are repaired before the check: a BYTE_RUN line whose count
+// byte is 0 passes, rewritten to the count the routine reads; the data's position
+// in the record is where the walk found it.
+TEST(ChunkWalkTest, RepairsComeBeforeTheCheck) {
+  ByteVec body = Cat({Chunk(6 + 6, kByteRun, {0, 4, 7, 0, 4, 8})});
+  ChunkWalk::MemoryRecord record(body.data());
+  static ForeignChunks::LastPixels pixels;
+  ChunkWalk::Walk walk(record, static_cast<u32>(body.size()), 1, ChunkWalk::FrameShape{4, 2},
+                       &pixels);
+  ChunkWalk::Step step;
+  ASSERT_TRUE(walk.Next(&step)) << ChunkWalk::RefusalText(walk.Refused());
+  EXPECT_EQ(step.data, 6u);
+  EXPECT_EQ(ByteVec(body.begin() + 6, body.end()), (ByteVec{1, 4, 7, 1, 4, 8}));
+}
+
+}  // namespace
+}  // namespace framedec::testing
