@@ -28,6 +28,7 @@ u16 BlockRead(File& f, void* buf, u16 count);    // bytes read; fewer only at th
 u16 BlockWrite(File& f, const void* buf, u16 count);  // bytes stored; fewer: disk full
 FileOffset FilePos(File& f);                     // offset of the next read or write
 void Seek(File& f, FileOffset pos);              // to an absolute offset
+FileOffset FileSize(File& f);                    // its length; the position stays
 void Close(File& f);
 
 // Moves a file to a new name; never replaces an existing file.

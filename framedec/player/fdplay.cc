@@ -216,6 +216,7 @@ struct Animation {
   u32 interval = 0;     // timer counts from one frame to the next
   u32 firstFrame = 0;   // file offsets of the first and the second frame record
   u32 secondFrame = 0;
+  u32 fileSize = 0;
   FrameBands::Layout bands;
 };
 
@@ -234,6 +235,8 @@ void OpenAnimation(Animation& a) {
   u16 got = BlockRead(a.file, header, kFileHeaderBytes);
   if (IOResult() != 0) Fail(kReadError, a.name + ": read error");
   if (got < kFileHeaderBytes) Fail(kNotPlayable, a.name + ": too short for a FLIC file");
+  a.fileSize = FileSize(a.file);
+  if (IOResult() != 0) Fail(kReadError, a.name + ": read error");
   u16 magic = Word(header + kMagicAt);
   if (magic != kFliMagic && magic != kFlcMagic) Fail(kNotPlayable, a.name + ": not a FLIC file");
   bool flc = magic == kFlcMagic;
@@ -675,6 +678,11 @@ void Play(Animation& a, const Options& o, Figures& f) {
     u32 size = Dword(header);
     if (size < kFrameHeaderBytes) {
       Fail(kNotPlayable, a.name + ": frame record of " + Dec(size) + " bytes");
+    }
+    // A record that runs past the end of the file is cut short, however its chunks
+    // read: the next record's place would be past the end (or wrap round to before it).
+    if (size > a.fileSize - pos) {
+      Fail(kNotPlayable, a.name + ": frame " + Dec(record + 1u) + " cut short");
     }
     pos += size;
     if (Word(header + kMagicAt) != kFrameMagic) continue;  // prefix records and the like

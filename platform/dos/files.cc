@@ -76,6 +76,17 @@ void Seek(File& f, FileOffset pos) {
   Run(r);
 }
 
+FileOffset FileSize(File& f) {
+  FileOffset at = FilePos(f);
+  if (IoStatus != 0) return 0;
+  Regs r = WithHandle(0x42, f);  // move file pointer
+  r.al = 2;                      // by 0 from the end: the length
+  if (!Run(r)) return 0;
+  FileOffset size = (static_cast<FileOffset>(r.dx) << 16) | r.ax;
+  Seek(f, at);
+  return size;
+}
+
 void Close(File& f) {
   Regs r = WithHandle(0x3E, f);  // close handle
   Run(r);

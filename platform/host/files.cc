@@ -159,6 +159,17 @@ void Seek(File& f, FileOffset pos) {
   Succeed();
 }
 
+FileOffset FileSize(File& f) {
+  if (!Flush(f)) return 0;
+  struct stat st;
+  if (::fstat(f.handle, &st) != 0) {
+    Fail(errno);
+    return 0;
+  }
+  Succeed();
+  return static_cast<FileOffset>(st.st_size);
+}
+
 void Close(File& f) {
   bool flushed = Flush(f);
   writeBehind.erase(f.handle);
