@@ -11,60 +11,82 @@ inline bool Negative(u8 size) { return size >= 0x80; }
 
 constexpr u16 kWindowBytes = 1024;
 
-// Fills `window` with up to kWindowBytes of the `left` bytes from `pos`; how many.
-u16 Fill(RecordBytes& bytes, u32 pos, u32 left, u8* window) {
-  u16 count = left < kWindowBytes ? static_cast<u16>(left) : kWindowBytes;
-  bytes.Read(pos, window, count);
-  return count;
-}
-
 // Reads one chunk's data forward through a window of near bytes, filled a block at a
 // time, so that a check costs a compare and a few loads per packet wherever the data
-// lies (the DOS player's chunks are in far memory). Its state is a few scalars that
-// the compiler keeps in registers; only the window lives in memory.
+// lies (the DOS player's chunks are in far memory). The window's unread bytes run from
+// `at_` to `stop_`; the chunk's bytes behind them, `beyond_` of them, start at record
+// position `next_`. The hot paths touch only the two pointers: a packet's header is
+// read and its data passed over in place while the window holds them, and only the
+// window's end takes the slow path that moves it on.
 class Reader {
  public:
   Reader(RecordBytes& bytes, u32 start, u32 size, u8* window)
-      : bytes_(bytes), end_(start + size), window_(window), left_(size) {}
+      : bytes_(bytes), next_(start), beyond_(size), window_(window), at_(window), stop_(window) {}
 
-  [[gnu::always_inline]] bool Has(u32 count) const { return left_ >= count; }
-  // The next `count` bytes (a few) in place, Has(count) first.
-  [[gnu::always_inline]] const u8* Peek(u16 count) {
-    if (avail_ < count) {
-      avail_ = Fill(bytes_, end_ - left_, left_, window_);
-      at_ = window_;
-    }
-    return at_;
+  // The next `count` bytes (a few) in place, passed over; false when the chunk ends
+  // before them.
+  [[gnu::always_inline]] bool Take(u16 count, const u8** out) {
+    if (Held() < count && !Refill(count)) return false;
+    *out = at_;
+    at_ += count;
+    return true;
   }
-  // Has(count) first.
-  [[gnu::always_inline]] void Skip(u32 count) {
-    left_ -= count;
-    if (count <= avail_) {
+  [[gnu::always_inline]] bool Byte(u8* out) {
+    const u8* p;
+    if (!Take(1, &p)) return false;
+    *out = *p;
+    return true;
+  }
+  [[gnu::always_inline]] bool Word(u16* out) {
+    const u8* p;
+    if (!Take(2, &p)) return false;
+    *out = static_cast<u16>(p[0] | p[1] << 8);
+    return true;
+  }
+  // Passes over `count` bytes; false, with nothing passed, when the chunk ends before.
+  [[gnu::always_inline]] bool Skip(u32 count) {
+    if (count <= Held()) {
       at_ += count;
-      avail_ = static_cast<u16>(avail_ - count);
-    } else {
-      avail_ = 0;
+      return true;
     }
-  }
-  [[gnu::always_inline]] u8 Byte() {
-    u8 b = *Peek(1);
-    Skip(1);
-    return b;
-  }
-  [[gnu::always_inline]] u16 Word() {
-    const u8* p = Peek(2);
-    u16 w = static_cast<u16>(p[0] | p[1] << 8);
-    Skip(2);
-    return w;
+    return SkipBeyond(count);
   }
 
  private:
+  [[gnu::always_inline]] u16 Held() const { return static_cast<u16>(stop_ - at_); }
+
+  // Moves the window on to the first unread byte and fills it; false when fewer than
+  // `count` bytes are left in the chunk.
+  [[gnu::noinline]] bool Refill(u16 count) {
+    u16 held = Held();
+    u32 left = beyond_ + held;
+    if (left < count) return false;
+    u32 from = next_ - held;
+    u16 got = left < kWindowBytes ? static_cast<u16>(left) : kWindowBytes;
+    bytes_.Read(from, window_, got);
+    next_ = from + got;
+    beyond_ = left - got;
+    at_ = window_;
+    stop_ = window_ + got;
+    return true;
+  }
+
+  // Skip past the window's end: the window is left empty, to be filled at the next read.
+  [[gnu::noinline]] bool SkipBeyond(u32 count) {
+    u32 behind = count - Held();
+    if (behind > beyond_) return false;
+    next_ += behind;
+    beyond_ -= behind;
+    at_ = stop_ = window_;
+    return true;
+  }
+
   RecordBytes& bytes_;
-  u32 end_;
+  u32 next_;
+  u32 beyond_;
   u8* window_;
-  const u8* at_ = nullptr;
-  u32 left_;
-  u16 avail_ = 0;
+  const u8* at_;
+  const u8* stop_;
 };
 
 // Positions in the frame as the routines compute them, and the test of each block
@@ -101,23 +123,21 @@ class FrameSpan {
 // One packet behind its header: `data` bytes in the chunk (the run's value or the
 // literal bytes), `bytes` written into the frame from `*pos`.
 [[gnu::always_inline]] inline Refusal Packet(Reader& in, const FrameSpan& frame, u32* pos, u32 bytes, u32 data) {
-  if (!in.Has(data)) return Refusal::kChunkEnds;
-  in.Skip(data);
+  if (!in.Skip(data)) return Refusal::kChunkEnds;
   return frame.Take(pos, bytes) ? Refusal::kNone : Refusal::kOutsideFrame;
 }
 
 Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
-  if (!in.Has(4)) return Refusal::kChunkEnds;
-  u16 skipLines = in.Word();
-  u16 lines = in.Word();
+  u16 skipLines, lines;
+  if (!in.Word(&skipLines) || !in.Word(&lines)) return Refusal::kChunkEnds;
   u32 line = frame.Product(skipLines, stride);
   for (; lines != 0; --lines, line = frame.Add(line, stride)) {
-    if (!in.Has(1)) return Refusal::kChunkEnds;
+    u8 packets;
+    if (!in.Byte(&packets)) return Refusal::kChunkEnds;
     u32 pos = line;
-    for (u8 packets = in.Byte(); packets != 0; --packets) {
-      if (!in.Has(2)) return Refusal::kChunkEnds;
-      const u8* p = in.Peek(2);
-      in.Skip(2);
+    for (; packets != 0; --packets) {
+      const u8* p;
+      if (!in.Take(2, &p)) return Refusal::kChunkEnds;
       pos = frame.Add(pos, p[0]);
       u32 count = Magnitude(p[1]);
       Refusal r = Packet(in, frame, &pos, count, Negative(p[1]) ? 1 : count);
@@ -134,11 +154,12 @@ Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, 
                      bool stopAtForeign) {
   u32 line = 0;
   for (; lines != 0; --lines, line = frame.Add(line, stride)) {
-    if (!in.Has(1)) return Refusal::kChunkEnds;
+    u8 packets;
+    if (!in.Byte(&packets)) return Refusal::kChunkEnds;
     u32 pos = line, covered = 0;
-    for (u8 packets = in.Byte(); packets != 0; --packets) {
-      if (!in.Has(1)) return Refusal::kChunkEnds;
-      u8 size = in.Byte();
+    for (; packets != 0; --packets) {
+      u8 size;
+      if (!in.Byte(&size)) return Refusal::kChunkEnds;
       u32 count = Magnitude(size);
       if (covered >= stride) {
         *foreign = true;
@@ -160,12 +181,12 @@ Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, 
 // line, which RepairWordDelta takes out; the routine would read a line skip).
 Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* foreign,
                        bool stopAtForeign) {
-  if (!in.Has(2)) return Refusal::kChunkEnds;
-  u16 lines = in.Word();
+  u16 lines;
+  if (!in.Word(&lines)) return Refusal::kChunkEnds;
   u32 line = 0;
   while (lines != 0) {
-    if (!in.Has(2)) return Refusal::kChunkEnds;
-    u16 word = in.Word();
+    u16 word;
+    if (!in.Word(&word)) return Refusal::kChunkEnds;
     if (word & 0x8000) {  // a skip of 65536 - word lines, not a line of its own
       if (!(word & 0x4000)) {
         *foreign = true;
@@ -176,9 +197,8 @@ Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* for
     }
     u32 pos = line;
     for (u16 packets = word; packets != 0; --packets) {
-      if (!in.Has(2)) return Refusal::kChunkEnds;
-      const u8* p = in.Peek(2);
-      in.Skip(2);
+      const u8* p;
+      if (!in.Take(2, &p)) return Refusal::kChunkEnds;
       pos = frame.Add(pos, p[0]);
       u32 count = Magnitude(p[1]);
       Refusal r = Packet(in, frame, &pos, 2 * count, Negative(p[1]) ? 2 : 2 * count);
@@ -193,15 +213,15 @@ Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* for
 // COLOR_64 and COLOR_256: every packet inside the chunk, and its colours inside the
 // 256 entries of the palette (the routine that keeps a palette buffer writes there).
 Refusal CheckPalette(Reader& in) {
-  if (!in.Has(2)) return Refusal::kChunkEnds;
+  u16 packets;
+  if (!in.Word(&packets)) return Refusal::kChunkEnds;
   u32 entry = 0;
-  for (u16 packets = in.Word(); packets != 0; --packets) {
-    if (!in.Has(2)) return Refusal::kChunkEnds;
-    entry += in.Byte();
-    u8 count = in.Byte();
-    u32 entries = count == 0 ? 256 : count;
-    if (!in.Has(3 * entries)) return Refusal::kChunkEnds;
-    in.Skip(3 * entries);
+  for (; packets != 0; --packets) {
+    const u8* p;
+    if (!in.Take(2, &p)) return Refusal::kChunkEnds;
+    entry += p[0];
+    u32 entries = p[1] == 0 ? 256 : p[1];
+    if (!in.Skip(3 * entries)) return Refusal::kChunkEnds;
     if (entry > 256 || entries > 256 - entry) return Refusal::kOutsidePalette;
     entry += entries;
   }
