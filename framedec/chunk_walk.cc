@@ -120,14 +120,38 @@ class FrameSpan {
   bool segment_;
 };
 
+// The same for the usual frame of fewer than 65536 bytes, in fewer steps: a block
+// from a position inside the frame ends inside it exactly when the plain sum does
+// (every block of a packet is short), and the positions it gives stay below 65536.
+class SegmentSpan {
+ public:
+  explicit SegmentSpan(u32 bytes) : bytes_(bytes) {}
+
+  [[gnu::always_inline]] u32 Add(u32 pos, u32 by) const { return (pos + by) & 0xFFFF; }
+  u32 Product(u32 count, u16 stride) const { return (count * stride) & 0xFFFF; }
+
+  // Every `count` is at most 256.
+  [[gnu::always_inline]] bool Take(u32* pos, u32 count) const {
+    u32 end = *pos + count;
+    if (end > bytes_) return false;
+    *pos = end;
+    return true;
+  }
+
+ private:
+  u32 bytes_;
+};
+
 // One packet behind its header: `data` bytes in the chunk (the run's value or the
 // literal bytes), `bytes` written into the frame from `*pos`.
-[[gnu::always_inline]] inline Refusal Packet(Reader& in, const FrameSpan& frame, u32* pos, u32 bytes, u32 data) {
+template <class Span>
+[[gnu::always_inline]] inline Refusal Packet(Reader& in, const Span& frame, u32* pos, u32 bytes, u32 data) {
   if (!in.Skip(data)) return Refusal::kChunkEnds;
   return frame.Take(pos, bytes) ? Refusal::kNone : Refusal::kOutsideFrame;
 }
 
-Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
+template <class Span>
+Refusal CheckByteDelta(Reader& in, const Span& frame, u16 stride) {
   u16 skipLines, lines;
   if (!in.Word(&skipLines) || !in.Word(&lines)) return Refusal::kChunkEnds;
   u32 line = frame.Product(skipLines, stride);
@@ -150,7 +174,8 @@ Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
 // `*foreign` is set where a line's count byte disagrees with its packets read by the
 // width (a packet after the width is covered, or too few to cover it): another
 // writer's form, which RepairByteRun rewrites.
-Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, bool* foreign,
+template <class Span>
+Refusal CheckByteRun(Reader& in, const Span& frame, u16 stride, u16 lines, bool* foreign,
                      bool stopAtForeign) {
   u32 line = 0;
   for (; lines != 0; --lines, line = frame.Add(line, stride)) {
@@ -179,7 +204,8 @@ Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, 
 
 // `*foreign` is set at a word whose top bits are 10 (another writer's last pixel of a
 // line, which RepairWordDelta takes out; the routine would read a line skip).
-Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* foreign,
+template <class Span>
+Refusal CheckWordDelta(Reader& in, const Span& frame, u16 stride, bool* foreign,
                        bool stopAtForeign) {
   u16 lines;
   if (!in.Word(&lines)) return Refusal::kChunkEnds;
@@ -273,18 +299,31 @@ const char* RefusalText(Refusal refusal) {
 
 namespace {
 
+template <class Span>
+Refusal CheckPixels(Reader& in, const Span& span, u16 kind, FrameShape frame, bool* foreign,
+                    bool stopAtForeign) {
+  switch (kind) {
+    case kByteRun:
+      return CheckByteRun(in, span, frame.width, frame.height, foreign, stopAtForeign);
+    case kByteDelta: return CheckByteDelta(in, span, frame.width);
+    default: return CheckWordDelta(in, span, frame.width, foreign, stopAtForeign);
+  }
+}
+
 // The check of one chunk's data as it stands; `*foreign` tells whether it holds other
 // writers' forms, where `stopAtForeign` ends the check without a verdict.
 Refusal CheckData(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame,
                   bool* foreign, bool stopAtForeign) {
   u8 window[kWindowBytes];
   Reader in(bytes, data, size, window);
-  FrameSpan span(frame.Bytes());
   switch (kind) {
     case kByteRun:
-      return CheckByteRun(in, span, frame.width, frame.height, foreign, stopAtForeign);
-    case kByteDelta: return CheckByteDelta(in, span, frame.width);
-    case kWordDelta: return CheckWordDelta(in, span, frame.width, foreign, stopAtForeign);
+    case kByteDelta:
+    case kWordDelta:
+      if (frame.Bytes() < 0x10000) {
+        return CheckPixels(in, SegmentSpan(frame.Bytes()), kind, frame, foreign, stopAtForeign);
+      }
+      return CheckPixels(in, FrameSpan(frame.Bytes()), kind, frame, foreign, stopAtForeign);
     case kColour64:
     case kColour256: return CheckPalette(in);
     case kCopy: return size < frame.Bytes() ? Refusal::kCopyShort : Refusal::kNone;
