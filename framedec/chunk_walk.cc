@@ -11,22 +11,60 @@ inline bool Negative(u8 size) { return size >= 0x80; }
 
 constexpr u16 kWindowBytes = 1024;
 
-// Reads one chunk's data forward through a window of near bytes, filled a block at a
-// time, so that a check costs a compare and a few loads per packet wherever the data
-// lies (the DOS player's chunks are in far memory). The window's unread bytes run from
-// `at_` to `stop_`; the chunk's bytes behind them, `beyond_` of them, start at record
-// position `next_`. The hot paths touch only the two pointers: a packet's header is
+// A chunk's data in a window of near bytes, filled a block at a time, so that a check
+// costs a compare and a few loads per packet wherever the data lies (the DOS player's
+// chunks are in far memory). The window's bytes end at `stop`; the chunk's bytes
+// behind them, `beyond` of them, start at record position `next`.
+struct Window {
+  RecordBytes& bytes;
+  u32 next;
+  u32 beyond;
+  u8* data;
+  const u8* stop;
+};
+
+// Moves the window on to `at`, the first unread byte, and fills it: the new `at`, or
+// null when fewer than `count` bytes are left in the chunk.
+[[gnu::noinline]] const u8* Refill(Window& w, const u8* at, u16 count) {
+  u32 held = static_cast<u32>(w.stop - at);
+  u32 left = w.beyond + held;
+  if (left < count) return nullptr;
+  u32 from = w.next - held;
+  u16 got = left < kWindowBytes ? static_cast<u16>(left) : kWindowBytes;
+  w.bytes.Read(from, w.data, got);
+  w.next = from + got;
+  w.beyond = left - got;
+  w.stop = w.data + got;
+  return w.data;
+}
+
+// Passes from `at` over `count` bytes that reach past the window's end, which is left
+// empty: the new `at`, or null when the chunk ends before.
+[[gnu::noinline]] const u8* SkipBeyond(Window& w, const u8* at, u32 count) {
+  u32 behind = count - static_cast<u32>(w.stop - at);
+  if (behind > w.beyond) return nullptr;
+  w.next += behind;
+  w.beyond -= behind;
+  w.stop = w.data;
+  return w.data;
+}
+
+// Reads one chunk's data forward through its window. The cursor is the only state the
+// hot paths change, and it never leaves the check's registers: a packet's header is
 // read and its data passed over in place while the window holds them, and only the
 // window's end takes the slow path that moves it on.
 class Reader {
  public:
-  Reader(RecordBytes& bytes, u32 start, u32 size, u8* window)
-      : bytes_(bytes), next_(start), beyond_(size), window_(window), at_(window), stop_(window) {}
+  explicit Reader(Window& window) : w_(window), at_(window.data) {}
 
   // The next `count` bytes (a few) in place, passed over; false when the chunk ends
   // before them.
   [[gnu::always_inline]] bool Take(u16 count, const u8** out) {
-    if (Held() < count && !Refill(count)) return false;
+    if (Held() < count) {
+      const u8* at = Refill(w_, at_, count);
+      if (at == nullptr) return false;
+      at_ = at;
+    }
     *out = at_;
     at_ += count;
     return true;
@@ -49,44 +87,17 @@ class Reader {
       at_ += count;
       return true;
     }
-    return SkipBeyond(count);
+    const u8* at = SkipBeyond(w_, at_, count);
+    if (at == nullptr) return false;
+    at_ = at;
+    return true;
   }
 
  private:
-  [[gnu::always_inline]] u16 Held() const { return static_cast<u16>(stop_ - at_); }
+  [[gnu::always_inline]] u32 Held() const { return static_cast<u32>(w_.stop - at_); }
 
-  // Moves the window on to the first unread byte and fills it; false when fewer than
-  // `count` bytes are left in the chunk.
-  [[gnu::noinline]] bool Refill(u16 count) {
-    u16 held = Held();
-    u32 left = beyond_ + held;
-    if (left < count) return false;
-    u32 from = next_ - held;
-    u16 got = left < kWindowBytes ? static_cast<u16>(left) : kWindowBytes;
-    bytes_.Read(from, window_, got);
-    next_ = from + got;
-    beyond_ = left - got;
-    at_ = window_;
-    stop_ = window_ + got;
-    return true;
-  }
-
-  // Skip past the window's end: the window is left empty, to be filled at the next read.
-  [[gnu::noinline]] bool SkipBeyond(u32 count) {
-    u32 behind = count - Held();
-    if (behind > beyond_) return false;
-    next_ += behind;
-    beyond_ -= behind;
-    at_ = stop_ = window_;
-    return true;
-  }
-
-  RecordBytes& bytes_;
-  u32 next_;
-  u32 beyond_;
-  u8* window_;
+  Window& w_;
   const u8* at_;
-  const u8* stop_;
 };
 
 // Positions in the frame as the routines compute them, and the test of each block
@@ -314,8 +325,9 @@ Refusal CheckPixels(Reader& in, const Span& span, u16 kind, FrameShape frame, bo
 // writers' forms, where `stopAtForeign` ends the check without a verdict.
 Refusal CheckData(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame,
                   bool* foreign, bool stopAtForeign) {
-  u8 window[kWindowBytes];
-  Reader in(bytes, data, size, window);
+  u8 block[kWindowBytes];
+  Window window{bytes, data, size, block, block};
+  Reader in(window);
   switch (kind) {
     case kByteRun:
     case kByteDelta:
