@@ -251,6 +251,32 @@ Status Twin(u16 kind, const ByteVec& data, ByteVec* frame, u16 width, u16 height
   }
 }
 
+// The twin decodes the chunk as the walk left it without a stop exactly when the walk
+// let it through (`r`); true when it did.
+bool ExpectTwinsVerdict(Refusal r, u16 kind, const ByteVec& data, ByteVec* frame, u16 width,
+                        u16 height) {
+  Status twin = Twin(kind, data, frame, width, height);
+  if (r != Refusal::kNone) {
+    EXPECT_NE(twin, Status::kOk) << ChunkWalk::RefusalText(r);
+    return false;
+  }
+  EXPECT_EQ(twin, Status::kOk) << StatusText(twin);
+  return true;
+}
+
+// The image decodes a chunk the walk let through, written for a frame of one segment,
+// without a stop and without a write outside the frame.
+void ExpectImageKeepsInside(emu::ImageCalls& image, u16 kind, ByteVec& data, ByteVec& frame,
+                            u16 width, u16 height) {
+  Bytes chunk{data.data(), data.size()};
+  Frame target{frame.data(), frame.size()};
+  emu::CallOutcome out = kind == kByteRun    ? image.DecodeByteRun(chunk, target, width, height)
+                         : kind == kByteDelta ? image.DecodeByteDelta(chunk, target, width)
+                                              : image.DecodeWordDelta(chunk, target, width);
+  EXPECT_TRUE(out.returned) << out.error;
+  EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+}
+
 TEST(ChunkWalkTest, RandomChunksGetTheTwinsVerdictAndKeepTheImageInside) {
   emu::ImageCalls image;
   std::string error;
@@ -276,26 +302,17 @@ TEST(ChunkWalkTest, RandomChunksGetTheTwinsVerdictAndKeepTheImageInside) {
     if (r == Refusal::kTooManyLastPixels || r == Refusal::kLastPixelOutside) continue;
     data.resize(size);  // as repaired
     ByteVec frame(size_t{width} * height, 0x11);
-    Status twin = Twin(kind, data, &frame, width, height);
-    if (r != Refusal::kNone) {
+    if (!ExpectTwinsVerdict(r, kind, data, &frame, width, height)) {
       ++refused;
-      EXPECT_NE(twin, Status::kOk) << ChunkWalk::RefusalText(r);
       continue;
     }
     ++passed;
-    EXPECT_EQ(twin, Status::kOk) << StatusText(twin);
     if (step.lastPixels) {
       ++lastPixels;
       for (u16 i = 0; i < pixels.Count(); ++i) EXPECT_LT(pixels.Offset(i), frame.size());
     }
     if (kind == kColour256) continue;
-    Bytes chunk{data.data(), data.size()};
-    Frame target{frame.data(), frame.size()};
-    emu::CallOutcome out = kind == kByteRun    ? image.DecodeByteRun(chunk, target, width, height)
-                           : kind == kByteDelta ? image.DecodeByteDelta(chunk, target, width)
-                                                : image.DecodeWordDelta(chunk, target, width);
-    EXPECT_TRUE(out.returned) << out.error;
-    EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+    ExpectImageKeepsInside(image, kind, data, frame, width, height);
   }
   // Both verdicts must be common for the comparison to mean anything.
   EXPECT_GT(passed, 300);
@@ -341,24 +358,15 @@ TEST(ChunkWalkTest, ChunksLargerThanTheWalksWindowGetTheTwinsVerdict) {
     if (r == Refusal::kTooManyLastPixels || r == Refusal::kLastPixelOutside) continue;
     ByteVec data(record.begin() + lead, record.begin() + lead + size);  // as repaired
     ByteVec frame(size_t{width} * height, 0x11);
-    Status twin = Twin(kind, data, &frame, width, height);
-    if (r != Refusal::kNone) {
+    if (!ExpectTwinsVerdict(r, kind, data, &frame, width, height)) {
       ++refused;
-      EXPECT_NE(twin, Status::kOk) << ChunkWalk::RefusalText(r);
       continue;
     }
     ++passed;
-    EXPECT_EQ(twin, Status::kOk) << StatusText(twin);
     EXPECT_EQ(step.data, lead);
     if (frame.size() > 0xFFFF) continue;  // the image decodes frames of one segment
     ++segmentFrames;
-    Bytes in{data.data(), data.size()};
-    Frame target{frame.data(), frame.size()};
-    emu::CallOutcome out = kind == kByteRun    ? image.DecodeByteRun(in, target, width, height)
-                           : kind == kByteDelta ? image.DecodeByteDelta(in, target, width)
-                                                : image.DecodeWordDelta(in, target, width);
-    EXPECT_TRUE(out.returned) << out.error;
-    EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+    ExpectImageKeepsInside(image, kind, data, frame, width, height);
   }
   EXPECT_GT(passed, 300);
   EXPECT_GT(refused, 300);
