@@ -11,60 +11,93 @@ inline bool Negative(u8 size) { return size >= 0x80; }
 
 constexpr u16 kWindowBytes = 1024;
 
-// Fills `window` with up to kWindowBytes of the `left` bytes from `pos`; how many.
-u16 Fill(RecordBytes& bytes, u32 pos, u32 left, u8* window) {
-  u16 count = left < kWindowBytes ? static_cast<u16>(left) : kWindowBytes;
-  bytes.Read(pos, window, count);
-  return count;
+// A chunk's data in a window of near bytes, filled a block at a time, so that a check
+// costs a compare and a few loads per packet wherever the data lies (the DOS player's
+// chunks are in far memory). The window's bytes end at `stop`; the chunk's bytes
+// behind them, `beyond` of them, start at record position `next`.
+struct Window {
+  RecordBytes& bytes;
+  u32 next;
+  u32 beyond;
+  u8* data;
+  const u8* stop;
+};
+
+// Moves the window on to `at`, the first unread byte, and fills it: the new `at`, or
+// null when fewer than `count` bytes are left in the chunk.
+[[gnu::noinline]] const u8* Refill(Window& w, const u8* at, u16 count) {
+  u32 held = static_cast<u32>(w.stop - at);
+  u32 left = w.beyond + held;
+  if (left < count) return nullptr;
+  u32 from = w.next - held;
+  u16 got = left < kWindowBytes ? static_cast<u16>(left) : kWindowBytes;
+  w.bytes.Read(from, w.data, got);
+  w.next = from + got;
+  w.beyond = left - got;
+  w.stop = w.data + got;
+  return w.data;
 }
 
-// Reads one chunk's data forward through a window of near bytes, filled a block at a
-// time, so that a check costs a compare and a few loads per packet wherever the data
-// lies (the DOS player's chunks are in far memory). Its state is a few scalars that
-// the compiler keeps in registers; only the window lives in memory.
+// Passes from `at` over `count` bytes that reach past the window's end, which is left
+// empty: the new `at`, or null when the chunk ends before.
+[[gnu::noinline]] const u8* SkipBeyond(Window& w, const u8* at, u32 count) {
+  u32 behind = count - static_cast<u32>(w.stop - at);
+  if (behind > w.beyond) return nullptr;
+  w.next += behind;
+  w.beyond -= behind;
+  w.stop = w.data;
+  return w.data;
+}
+
+// Reads one chunk's data forward through its window. The cursor is the only state the
+// hot paths change, and it never leaves the check's registers: a packet's header is
+// read and its data passed over in place while the window holds them, and only the
+// window's end takes the slow path that moves it on.
 class Reader {
  public:
-  Reader(RecordBytes& bytes, u32 start, u32 size, u8* window)
-      : bytes_(bytes), end_(start + size), window_(window), left_(size) {}
+  explicit Reader(Window& window) : w_(window), at_(window.data) {}
 
-  [[gnu::always_inline]] bool Has(u32 count) const { return left_ >= count; }
-  // The next `count` bytes (a few) in place, Has(count) first.
-  [[gnu::always_inline]] const u8* Peek(u16 count) {
-    if (avail_ < count) {
-      avail_ = Fill(bytes_, end_ - left_, left_, window_);
-      at_ = window_;
+  // The next `count` bytes (a few) in place, passed over; false when the chunk ends
+  // before them.
+  [[gnu::always_inline]] bool Take(u16 count, const u8** out) {
+    if (Held() < count) {
+      const u8* at = Refill(w_, at_, count);
+      if (at == nullptr) return false;
+      at_ = at;
     }
-    return at_;
+    *out = at_;
+    at_ += count;
+    return true;
   }
-  // Has(count) first.
-  [[gnu::always_inline]] void Skip(u32 count) {
-    left_ -= count;
-    if (count <= avail_) {
+  [[gnu::always_inline]] bool Byte(u8* out) {
+    const u8* p;
+    if (!Take(1, &p)) return false;
+    *out = *p;
+    return true;
+  }
+  [[gnu::always_inline]] bool Word(u16* out) {
+    const u8* p;
+    if (!Take(2, &p)) return false;
+    *out = static_cast<u16>(p[0] | p[1] << 8);
+    return true;
+  }
+  // Passes over `count` bytes; false, with nothing passed, when the chunk ends before.
+  [[gnu::always_inline]] bool Skip(u32 count) {
+    if (count <= Held()) {
       at_ += count;
-      avail_ = static_cast<u16>(avail_ - count);
-    } else {
-      avail_ = 0;
+      return true;
     }
-  }
-  [[gnu::always_inline]] u8 Byte() {
-    u8 b = *Peek(1);
-    Skip(1);
-    return b;
-  }
-  [[gnu::always_inline]] u16 Word() {
-    const u8* p = Peek(2);
-    u16 w = static_cast<u16>(p[0] | p[1] << 8);
-    Skip(2);
-    return w;
+    const u8* at = SkipBeyond(w_, at_, count);
+    if (at == nullptr) return false;
+    at_ = at;
+    return true;
   }
 
  private:
-  RecordBytes& bytes_;
-  u32 end_;
-  u8* window_;
-  const u8* at_ = nullptr;
-  u32 left_;
-  u16 avail_ = 0;
+  [[gnu::always_inline]] u32 Held() const { return static_cast<u32>(w_.stop - at_); }
+
+  Window& w_;
+  const u8* at_;
 };
 
 // Positions in the frame as the routines compute them, and the test of each block
@@ -98,26 +131,48 @@ class FrameSpan {
   bool segment_;
 };
 
+// The same for the usual frame of fewer than 65536 bytes, in fewer steps: a block
+// from a position inside the frame ends inside it exactly when the plain sum does
+// (every block of a packet is short), and the positions it gives stay below 65536.
+class SegmentSpan {
+ public:
+  explicit SegmentSpan(u32 bytes) : bytes_(bytes) {}
+
+  [[gnu::always_inline]] u32 Add(u32 pos, u32 by) const { return (pos + by) & 0xFFFF; }
+  u32 Product(u32 count, u16 stride) const { return (count * stride) & 0xFFFF; }
+
+  // Every `count` is at most 256.
+  [[gnu::always_inline]] bool Take(u32* pos, u32 count) const {
+    u32 end = *pos + count;
+    if (end > bytes_) return false;
+    *pos = end;
+    return true;
+  }
+
+ private:
+  u32 bytes_;
+};
+
 // One packet behind its header: `data` bytes in the chunk (the run's value or the
 // literal bytes), `bytes` written into the frame from `*pos`.
-[[gnu::always_inline]] inline Refusal Packet(Reader& in, const FrameSpan& frame, u32* pos, u32 bytes, u32 data) {
-  if (!in.Has(data)) return Refusal::kChunkEnds;
-  in.Skip(data);
+template <class Span>
+[[gnu::always_inline]] inline Refusal Packet(Reader& in, const Span& frame, u32* pos, u32 bytes, u32 data) {
+  if (!in.Skip(data)) return Refusal::kChunkEnds;
   return frame.Take(pos, bytes) ? Refusal::kNone : Refusal::kOutsideFrame;
 }
 
-Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
-  if (!in.Has(4)) return Refusal::kChunkEnds;
-  u16 skipLines = in.Word();
-  u16 lines = in.Word();
+template <class Span>
+Refusal CheckByteDelta(Reader& in, const Span& frame, u16 stride) {
+  u16 skipLines, lines;
+  if (!in.Word(&skipLines) || !in.Word(&lines)) return Refusal::kChunkEnds;
   u32 line = frame.Product(skipLines, stride);
   for (; lines != 0; --lines, line = frame.Add(line, stride)) {
-    if (!in.Has(1)) return Refusal::kChunkEnds;
+    u8 packets;
+    if (!in.Byte(&packets)) return Refusal::kChunkEnds;
     u32 pos = line;
-    for (u8 packets = in.Byte(); packets != 0; --packets) {
-      if (!in.Has(2)) return Refusal::kChunkEnds;
-      const u8* p = in.Peek(2);
-      in.Skip(2);
+    for (; packets != 0; --packets) {
+      const u8* p;
+      if (!in.Take(2, &p)) return Refusal::kChunkEnds;
       pos = frame.Add(pos, p[0]);
       u32 count = Magnitude(p[1]);
       Refusal r = Packet(in, frame, &pos, count, Negative(p[1]) ? 1 : count);
@@ -130,15 +185,17 @@ Refusal CheckByteDelta(Reader& in, const FrameSpan& frame, u16 stride) {
 // `*foreign` is set where a line's count byte disagrees with its packets read by the
 // width (a packet after the width is covered, or too few to cover it): another
 // writer's form, which RepairByteRun rewrites.
-Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, bool* foreign,
+template <class Span>
+Refusal CheckByteRun(Reader& in, const Span& frame, u16 stride, u16 lines, bool* foreign,
                      bool stopAtForeign) {
   u32 line = 0;
   for (; lines != 0; --lines, line = frame.Add(line, stride)) {
-    if (!in.Has(1)) return Refusal::kChunkEnds;
+    u8 packets;
+    if (!in.Byte(&packets)) return Refusal::kChunkEnds;
     u32 pos = line, covered = 0;
-    for (u8 packets = in.Byte(); packets != 0; --packets) {
-      if (!in.Has(1)) return Refusal::kChunkEnds;
-      u8 size = in.Byte();
+    for (; packets != 0; --packets) {
+      u8 size;
+      if (!in.Byte(&size)) return Refusal::kChunkEnds;
       u32 count = Magnitude(size);
       if (covered >= stride) {
         *foreign = true;
@@ -158,14 +215,15 @@ Refusal CheckByteRun(Reader& in, const FrameSpan& frame, u16 stride, u16 lines, 
 
 // `*foreign` is set at a word whose top bits are 10 (another writer's last pixel of a
 // line, which RepairWordDelta takes out; the routine would read a line skip).
-Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* foreign,
+template <class Span>
+Refusal CheckWordDelta(Reader& in, const Span& frame, u16 stride, bool* foreign,
                        bool stopAtForeign) {
-  if (!in.Has(2)) return Refusal::kChunkEnds;
-  u16 lines = in.Word();
+  u16 lines;
+  if (!in.Word(&lines)) return Refusal::kChunkEnds;
   u32 line = 0;
   while (lines != 0) {
-    if (!in.Has(2)) return Refusal::kChunkEnds;
-    u16 word = in.Word();
+    u16 word;
+    if (!in.Word(&word)) return Refusal::kChunkEnds;
     if (word & 0x8000) {  // a skip of 65536 - word lines, not a line of its own
       if (!(word & 0x4000)) {
         *foreign = true;
@@ -176,9 +234,8 @@ Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* for
     }
     u32 pos = line;
     for (u16 packets = word; packets != 0; --packets) {
-      if (!in.Has(2)) return Refusal::kChunkEnds;
-      const u8* p = in.Peek(2);
-      in.Skip(2);
+      const u8* p;
+      if (!in.Take(2, &p)) return Refusal::kChunkEnds;
       pos = frame.Add(pos, p[0]);
       u32 count = Magnitude(p[1]);
       Refusal r = Packet(in, frame, &pos, 2 * count, Negative(p[1]) ? 2 : 2 * count);
@@ -193,15 +250,15 @@ Refusal CheckWordDelta(Reader& in, const FrameSpan& frame, u16 stride, bool* for
 // COLOR_64 and COLOR_256: every packet inside the chunk, and its colours inside the
 // 256 entries of the palette (the routine that keeps a palette buffer writes there).
 Refusal CheckPalette(Reader& in) {
-  if (!in.Has(2)) return Refusal::kChunkEnds;
+  u16 packets;
+  if (!in.Word(&packets)) return Refusal::kChunkEnds;
   u32 entry = 0;
-  for (u16 packets = in.Word(); packets != 0; --packets) {
-    if (!in.Has(2)) return Refusal::kChunkEnds;
-    entry += in.Byte();
-    u8 count = in.Byte();
-    u32 entries = count == 0 ? 256 : count;
-    if (!in.Has(3 * entries)) return Refusal::kChunkEnds;
-    in.Skip(3 * entries);
+  for (; packets != 0; --packets) {
+    const u8* p;
+    if (!in.Take(2, &p)) return Refusal::kChunkEnds;
+    entry += p[0];
+    u32 entries = p[1] == 0 ? 256 : p[1];
+    if (!in.Skip(3 * entries)) return Refusal::kChunkEnds;
     if (entry > 256 || entries > 256 - entry) return Refusal::kOutsidePalette;
     entry += entries;
   }
@@ -253,18 +310,32 @@ const char* RefusalText(Refusal refusal) {
 
 namespace {
 
-// The check of one chunk's data as it stands; `*foreign` tells whether it holds other
-// writers' forms, where `stopAtForeign` ends the check without a verdict.
-Refusal CheckData(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame,
-                  bool* foreign, bool stopAtForeign) {
-  u8 window[kWindowBytes];
-  Reader in(bytes, data, size, window);
-  FrameSpan span(frame.Bytes());
+template <class Span>
+Refusal CheckPixels(Reader& in, const Span& span, u16 kind, FrameShape frame, bool* foreign,
+                    bool stopAtForeign) {
   switch (kind) {
     case kByteRun:
       return CheckByteRun(in, span, frame.width, frame.height, foreign, stopAtForeign);
     case kByteDelta: return CheckByteDelta(in, span, frame.width);
-    case kWordDelta: return CheckWordDelta(in, span, frame.width, foreign, stopAtForeign);
+    default: return CheckWordDelta(in, span, frame.width, foreign, stopAtForeign);
+  }
+}
+
+// The check of one chunk's data as it stands; `*foreign` tells whether it holds other
+// writers' forms, where `stopAtForeign` ends the check without a verdict.
+Refusal CheckData(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame,
+                  bool* foreign, bool stopAtForeign) {
+  u8 block[kWindowBytes];
+  Window window{bytes, data, size, block, block};
+  Reader in(window);
+  switch (kind) {
+    case kByteRun:
+    case kByteDelta:
+    case kWordDelta:
+      if (frame.Bytes() < 0x10000) {
+        return CheckPixels(in, SegmentSpan(frame.Bytes()), kind, frame, foreign, stopAtForeign);
+      }
+      return CheckPixels(in, FrameSpan(frame.Bytes()), kind, frame, foreign, stopAtForeign);
     case kColour64:
     case kColour256: return CheckPalette(in);
     case kCopy: return size < frame.Bytes() ? Refusal::kCopyShort : Refusal::kNone;

@@ -37,6 +37,34 @@ class Walk {
   u32 Read() const { return read_; }
   u32 Out() const { return out_; }
 
+  // The packets of the BYTE_RUN line whose count byte is at the read cursor, read as
+  // the published description reads them: until they have covered `width` pixels.
+  // Their bytes (the count byte not included) and number; false when the chunk ends
+  // first. The one loop over every packet of a chunk in other writers' forms: it
+  // follows the window's index along with the position.
+  bool LineByWidth(u16 width, u32* bytes, u32* packets) {
+    u32 left = size_ - read_;  // the chunk's bytes from the cursor on
+    u32 at = 1, covered = 0, count = 0;
+    u32 i = read_ + at - base_;  // at's place in the window, at or past its end if not in it
+    while (covered < width) {
+      if (at >= left) return false;
+      if (i >= filled_) {
+        Refill(read_ + at);
+        i = 0;
+      }
+      u8 size = window_[i];
+      u32 length = Negative(size) ? 1 + Magnitude(size) : 2;
+      at += length;
+      i += length;
+      if (at > left) return false;
+      covered += Magnitude(size);
+      ++count;
+    }
+    *bytes = at - 1;
+    *packets = count;
+    return true;
+  }
+
   // The next `count` bytes go to the output as they are; they are moved only once
   // something before them has been dropped, and bytes kept one after another are
   // moved in one block, when the distance between the cursors next changes. Every
@@ -100,25 +128,6 @@ class Walk {
 };
 
 // --- BYTE_RUN ------------------------------------------------------------------------
-
-// The packets of the line whose count byte is at the read cursor, read as the
-// published description reads them: until they have covered `width` pixels. Their
-// bytes (the count byte not included) and number; false when the chunk ends first.
-bool LineByWidth(Walk& w, u16 width, u32* bytes, u32* packets) {
-  u32 at = 1, covered = 0, count = 0;
-  while (covered < width) {
-    if (!w.Has(at + 1)) return false;
-    u8 size = w.At(at);
-    u32 length = Negative(size) ? 1 + Magnitude(size) : 2;
-    if (!w.Has(at + length)) return false;
-    at += length;
-    covered += Magnitude(size);
-    ++count;
-  }
-  *bytes = at - 1;
-  *packets = count;
-  return true;
-}
 
 // Writes the packets of the next `bytes` bytes merged: neighbouring literal pieces
 // (one-pixel runs among them) into literal packets of up to 128 bytes, neighbouring
@@ -184,7 +193,7 @@ Outcome WalkByteRun(Walk& w, u16 width, u16 lines) {
     if (!w.Has(1)) return Outcome::kChunkEnds;
     u8 countByte = w.At(0);  // read first: the walk's window only moves forward
     u32 bytes, packets;
-    if (!LineByWidth(w, width, &bytes, &packets)) return Outcome::kChunkEnds;
+    if (!w.LineByWidth(width, &bytes, &packets)) return Outcome::kChunkEnds;
     if (packets <= 255) {
       if (countByte == packets) {
         w.Keep(1);

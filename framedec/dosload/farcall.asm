@@ -64,7 +64,8 @@ FarCall:
         o32 ret
 
 ;------------------------------------------------------------------------------
-; CopyFar: copies a block of bytes from one segment:offset to another.
+; CopyFar: copies a block of bytes from one segment:offset to another, forward (the
+; target may overlap the source from below).
 ; IN:   AX = address of a FarCopyBlock: +0 target offset, +2 target segment,
 ;       +4 source offset, +6 source segment, +8 byte count
 ;------------------------------------------------------------------------------
@@ -78,6 +79,11 @@ CopyFar:
         les     di, [bx]
         lds     si, [bx + 4]            ; last: it changes DS
         cld
+        mov     dx, cx
+        shr     cx, 2                   ; dwords first: forward, so a move down
+        rep     movsd                   ; within one segment stays right
+        mov     cx, dx
+        and     cx, 3
         rep     movsb
         pop     es
         pop     ds

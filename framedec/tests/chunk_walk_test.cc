@@ -251,6 +251,32 @@ Status Twin(u16 kind, const ByteVec& data, ByteVec* frame, u16 width, u16 height
   }
 }
 
+// The twin decodes the chunk as the walk left it without a stop exactly when the walk
+// let it through (`r`); true when it did.
+bool ExpectTwinsVerdict(Refusal r, u16 kind, const ByteVec& data, ByteVec* frame, u16 width,
+                        u16 height) {
+  Status twin = Twin(kind, data, frame, width, height);
+  if (r != Refusal::kNone) {
+    EXPECT_NE(twin, Status::kOk) << ChunkWalk::RefusalText(r);
+    return false;
+  }
+  EXPECT_EQ(twin, Status::kOk) << StatusText(twin);
+  return true;
+}
+
+// The image decodes a chunk the walk let through, written for a frame of one segment,
+// without a stop and without a write outside the frame.
+void ExpectImageKeepsInside(emu::ImageCalls& image, u16 kind, ByteVec& data, ByteVec& frame,
+                            u16 width, u16 height) {
+  Bytes chunk{data.data(), data.size()};
+  Frame target{frame.data(), frame.size()};
+  emu::CallOutcome out = kind == kByteRun    ? image.DecodeByteRun(chunk, target, width, height)
+                         : kind == kByteDelta ? image.DecodeByteDelta(chunk, target, width)
+                                              : image.DecodeWordDelta(chunk, target, width);
+  EXPECT_TRUE(out.returned) << out.error;
+  EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+}
+
 TEST(ChunkWalkTest, RandomChunksGetTheTwinsVerdictAndKeepTheImageInside) {
   emu::ImageCalls image;
   std::string error;
@@ -276,31 +302,110 @@ TEST(ChunkWalkTest, RandomChunksGetTheTwinsVerdictAndKeepTheImageInside) {
     if (r == Refusal::kTooManyLastPixels || r == Refusal::kLastPixelOutside) continue;
     data.resize(size);  // as repaired
     ByteVec frame(size_t{width} * height, 0x11);
-    Status twin = Twin(kind, data, &frame, width, height);
-    if (r != Refusal::kNone) {
+    if (!ExpectTwinsVerdict(r, kind, data, &frame, width, height)) {
       ++refused;
-      EXPECT_NE(twin, Status::kOk) << ChunkWalk::RefusalText(r);
       continue;
     }
     ++passed;
-    EXPECT_EQ(twin, Status::kOk) << StatusText(twin);
     if (step.lastPixels) {
       ++lastPixels;
       for (u16 i = 0; i < pixels.Count(); ++i) EXPECT_LT(pixels.Offset(i), frame.size());
     }
     if (kind == kColour256) continue;
-    Bytes chunk{data.data(), data.size()};
-    Frame target{frame.data(), frame.size()};
-    emu::CallOutcome out = kind == kByteRun    ? image.DecodeByteRun(chunk, target, width, height)
-                           : kind == kByteDelta ? image.DecodeByteDelta(chunk, target, width)
-                                                : image.DecodeWordDelta(chunk, target, width);
-    EXPECT_TRUE(out.returned) << out.error;
-    EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+    ExpectImageKeepsInside(image, kind, data, frame, width, height);
   }
   // Both verdicts must be common for the comparison to mean anything.
   EXPECT_GT(passed, 300);
   EXPECT_GT(refused, 300);
   EXPECT_GT(lastPixels, 20);
+}
+
+// The walk reads a chunk through a window of 1 KB that it moves on as it goes: chunks
+// of many KB, cut or changed anywhere, lying behind other bytes in their record, get
+// the twin's verdict wherever a packet's header or data meets the window's end.
+TEST(ChunkWalkTest, ChunksLargerThanTheWalksWindowGetTheTwinsVerdict) {
+  emu::ImageCalls image;
+  std::string error;
+  ASSERT_TRUE(image.Load(FRAMEDEC_EXE_PATH, 0x1235, 0x0003, &error)) << error;
+  static ForeignChunks::LastPixels pixels;
+  int passed = 0, refused = 0, segmentFrames = 0;
+  for (u32 seed = 0; seed < 1500; ++seed) {
+    Maker m(seed + 7000);
+    const u16 kind = std::vector<u16>{kByteRun, kByteDelta, kWordDelta}[seed % 3];
+    // Delta chunks need many lines to pass the window: narrow frames of one segment,
+    // or wide ones, most of them larger than a segment, whose positions the walk takes
+    // without wrapping.
+    const bool narrow = kind != kByteRun && seed % 2 == 0;
+    const u16 width = static_cast<u16>(narrow ? 8 + m.Below(33) : 60 + m.Below(261));
+    const u16 height = static_cast<u16>(kind == kByteRun ? 10 + m.Below(50)
+                                        : narrow          ? 400 + m.Below(1200)
+                                                          : 150 + m.Below(900));
+    ByteVec chunk = m.Chunk(kind, width, height);
+    if (seed % 4 != 0) m.Damage(&chunk);
+    const u32 lead = m.Below(3000);
+    ByteVec record(lead);
+    for (u8& b : record) b = m.Byte();
+    record.insert(record.end(), chunk.begin(), chunk.end());
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", kind " + std::to_string(kind) + ", " +
+                 std::to_string(width) + " x " + std::to_string(height) + ", " +
+                 std::to_string(chunk.size()) + " bytes at " + std::to_string(lead));
+
+    ChunkWalk::MemoryRecord bytes(record.data());
+    u32 size = static_cast<u32>(chunk.size());
+    ChunkWalk::Step step;
+    Refusal r = ChunkWalk::CheckChunk(bytes, kind, lead, &size, ChunkWalk::FrameShape{width, height},
+                                      &pixels, &step);
+    if (r == Refusal::kTooManyLastPixels || r == Refusal::kLastPixelOutside) continue;
+    ByteVec data(record.begin() + lead, record.begin() + lead + size);  // as repaired
+    ByteVec frame(size_t{width} * height, 0x11);
+    if (!ExpectTwinsVerdict(r, kind, data, &frame, width, height)) {
+      ++refused;
+      continue;
+    }
+    ++passed;
+    EXPECT_EQ(step.data, lead);
+    if (frame.size() > 0xFFFF) continue;  // the image decodes frames of one segment
+    ++segmentFrames;
+    ExpectImageKeepsInside(image, kind, data, frame, width, height);
+  }
+  EXPECT_GT(passed, 300);
+  EXPECT_GT(refused, 300);
+  EXPECT_GT(segmentFrames, 150);
+}
+
+// DELTA_FLI lines of one literal packet: the first of `first` pixels, the others of 4,
+// so that for one `first` in 1..7 a packet's two header bytes lie on both sides of
+// the walk's 1 KB window end, and for the others on one side.
+ByteVec LiteralLines(unsigned first, unsigned lines) {
+  ByteVec v;
+  Word(&v, 0);
+  Word(&v, lines);
+  for (unsigned y = 0; y < lines; ++y) {
+    unsigned n = y == 0 ? first : 4;
+    v.insert(v.end(), {1, 0, static_cast<u8>(n)});
+    for (unsigned i = 0; i < n; ++i) v.push_back(static_cast<u8>(y + i));
+  }
+  return v;
+}
+
+TEST(ChunkWalkTest, APacketHeaderAcrossTheWindowsEndIsReadWhole) {
+  constexpr u16 kWidth = 16, kHeight = 400;
+  for (unsigned first = 1; first <= 7; ++first) {
+    SCOPED_TRACE("first packet " + std::to_string(first));
+    const ByteVec whole = LiteralLines(first, 300);
+    // The whole chunk fits; cut anywhere around the window's end, it ends too soon.
+    for (u32 cut = 1018; cut <= whole.size(); cut = cut < 1030 ? cut + 1 : static_cast<u32>(whole.size())) {
+      ByteVec data(whole.begin(), whole.begin() + cut);
+      ChunkWalk::MemoryRecord record(data.data());
+      u32 size = cut;
+      ChunkWalk::Step step;
+      ForeignChunks::LastPixels pixels;
+      Refusal r = ChunkWalk::CheckChunk(record, kByteDelta, 0, &size,
+                                        ChunkWalk::FrameShape{kWidth, kHeight}, &pixels, &step);
+      EXPECT_EQ(r, cut == whole.size() ? Refusal::kNone : Refusal::kChunkEnds) << "cut at " << cut;
+      if (cut == whole.size()) break;
+    }
+  }
 }
 
 // --- Frame records --------------------------------------------------------------------

@@ -58,19 +58,35 @@ ScreenBlit:
         dec     dx
         jnz     .chained_line
         jmp     .done
-.plane:                                 ; every fourth byte, four at a time
+.plane:                                 ; every fourth byte: sixteen, then four at a time
         push    si
         push    di
         mov     cx, [ss:bx + BLIT_COUNT]
+        shr     cx, 4
+        jz      .quads
+.sixteen:                               ; two loads and a store for every two pixels
+%assign at 0
+%rep 8
+        mov     al, [si + at]
+        mov     ah, [si + at + 4]
+        stosw
+%assign at at + 8
+%endrep
+        add     si, 64
+        dec     cx
+        jnz     .sixteen
+.quads:
+        mov     cx, [ss:bx + BLIT_COUNT]
         shr     cx, 2
+        and     cx, 3
         jz      .rest
 .quad:
-        mov     al, [si + 8]            ; the upper two into the high word
-        mov     ah, [si + 12]
-        shl     eax, 16
         mov     al, [si]
         mov     ah, [si + 4]
-        stosd
+        stosw
+        mov     al, [si + 8]
+        mov     ah, [si + 12]
+        stosw
         add     si, 16
         dec     cx
         jnz     .quad
