@@ -189,16 +189,17 @@ void DrawComb() {
   }
 }
 
-// The menu's frame drawn again over its list: three rows of labels full of letters in
-// the border colour (stroked, size 7) cut the box's inside into far more runs than the
-// work buffer records at once, most of them closed off soon after they are painted.
+// The menu's frame drawn again over its list: rows of labels full of letters in the
+// border colour (stroked) cut the box's inside into far more runs than the work buffer
+// records at once, most of them closed off soon after they are painted.
+template <int Rows, int Size, int Gap>
 void DrawFrameOverDenseLabels() {
   SetColor(14);
   SetTextJustify(CenterText, CenterText);
-  SetTextStyle(SceneSmallFont(), HorizDir, 7);
-  for (int k = 1; k <= 3; ++k)
-    OutTextXY(320, 100 + 30 * k, "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM");
-  Rectangle(80, 100, 560, 250);
+  SetTextStyle(SceneSmallFont(), HorizDir, Size);
+  for (int k = 1; k <= Rows; ++k)
+    OutTextXY(320, 100 + Gap * k, "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM");
+  Rectangle(80, 100, 560, 100 + Gap * (Rows + 1) - 10);
 }
 
 // Noise of border pixels over the whole screen: a region of countless turns whose open
@@ -244,7 +245,11 @@ const FillCase kFillCases[] = {
     {"SeedOnBorder", DrawOnlyBorder, 20, 10, 15, SolidFill, 2},
     {"WholeScreen", DrawOnlyBorder, 300, 300, 15, XHatchFill, 9},
     {"ThinWallTeeth", DrawThinComb, 0, 0, 15, XHatchFill, 12},
-    {"FrameOverDenseLabels", DrawFrameOverDenseLabels, 201, 121, 14, XHatchFill, 11},
+    {"FrameOverThreeLabelRows", DrawFrameOverDenseLabels<3, 7, 30>, 201, 121, 14, XHatchFill, 11},
+    {"FrameOverFiveLabelRows", DrawFrameOverDenseLabels<5, 7, 30>, 201, 121, 14, XHatchFill, 11},
+    {"FrameOverLargerLabels", DrawFrameOverDenseLabels<3, 8, 34>, 201, 101, 14, SolidFill, 3},
+    {"FrameOverSmallerLabels", DrawFrameOverDenseLabels<4, 5, 24>, 201, 101, 14, XHatchFill, 11},
+    {"FrameOverSmallLabelRows", DrawFrameOverDenseLabels<6, 4, 20>, 201, 101, 14, EmptyFill, 9},
     {"CombOfClosedWalls", DrawComb, 0, 0, 15, XHatchFill, 12},
 };
 INSTANTIATE_TEST_SUITE_P(Fill, FillTest, ::testing::ValuesIn(kFillCases),
