@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -226,12 +225,10 @@ TEST(Counts, ErrorBarBelowTheFrameClearOfTheCreditLine) {
 
 // For every choice: its tool on no drive, the error bar, and the frame drawn again over
 // the list with the chosen item highlighted, whose yellow labels cut the fill's region
-// into many runs: the menu comes back as the rules draw it. A list denser than the
-// default's (nine items, or a few labels full of letters) takes more runs than the
-// fill's 4 KB work buffer holds: the fill then ends early with grNoFloodMem, which the
-// menu does not read. In every menu tried the band and all around the panel still came
-// out whole and the panel covers the rest; the picture is what must hold, the status is
-// printed.
+// into many runs: the menu comes back as the rules draw it, and the fill completes. A
+// list denser than the default's (nine items) takes more runs than the fill's 4 KB work
+// buffer holds at once; the fill drops those it no longer needs instead of ending early
+// with grNoFloodMem.
 TEST(Counts, FrameAgainAfterEveryChoice) {
   const int n = MenuItemCount;
   for (int k = 1; k <= n; ++k) {
@@ -253,7 +250,7 @@ TEST(Counts, FrameAgainAfterEveryChoice) {
     RunDispatcher();
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(Differences(again, Rendering(title, 1, -1)), 0);
-    std::printf("choice %d of %d: the frame's fill again over the list: status %d\n", k, n, status);
+    EXPECT_EQ(status, grOk);
   }
 }
 

@@ -166,7 +166,7 @@ namespace {
 // pixels of any colour behind it. A run that only border pixels separate from a record
 // beside it on its row joins that record: no run of the region can lie between them,
 // and text inside a region would otherwise need a record for every gap between its
-// strokes.
+// strokes. When the buffer fills, the records that no scan can reach again go.
 //
 // Runs and pending rows are packed into 32 bits: y << 20 | x1 << 10 | x2, and for a
 // pending row bit 29 for the direction it came from (set: from the row above).
@@ -178,31 +178,39 @@ class Fill {
         stack_(reinterpret_cast<u32*>(g.buffer + GraphBufSize)),
         top_(0) {}
 
-  bool Seed(int x, int y) {
+  // An empty buffer has room for the seed's run and its two rows.
+  void Seed(int x, int y) {
     u32 run = DriverRun(y, x, x);
-    if (run == kNoRun) return true;  // the seed is a border pixel
+    if (run == kNoRun) return;  // the seed is a border pixel
     int l = First(run), r = Last(run);
-    return Take(0, y, l, r) && Push(y - 1, l, r, false) && Push(y + 1, l, r, true);
+    Take(0, y, l, r);
+    Push(y - 1, l, r, false);
+    Push(y + 1, l, r, true);
   }
 
   // Scans pending rows until none is left; false when the buffer ran out.
   bool Run() {
     while (top_ > 0) {
-      u32 e = stack_[-top_];
+      scanning_ = stack_[-top_];
       --top_;
-      int y = Row(e), a = X1(e), b = X2(e);
-      bool down = e & (1ul << 29);
+      int y = Row(scanning_), a = X1(scanning_), b = X2(scanning_);
+      bool down = scanning_ & kDown;
       int dir = down ? 1 : -1;
       for (u32 run = DriverRun(y, a, b); run != kNoRun;) {
+        // Room for a record and three rows; made here, where every row owed to the
+        // runs taken so far is on the stack, so that Forget sees them all.
+        if (Room() < 4) {
+          Forget();
+          if (Room() < 4) return false;
+        }
         int l = First(run), r = Last(run);
-        // Runs of one row never overlap, so only the last record starting at or
-        // before r can hold l..r.
         int i = UpperBound(Key(y, r, 1023));
-        if (i == 0 || Row(done_[i - 1]) != y || X2(done_[i - 1]) < l) {
-          if (!Take(i, y, l, r) || !Push(y + dir, l, r, down)) return false;
+        if (!Holds(i, y, l)) {
+          Take(i, y, l, r);
+          Push(y + dir, l, r, down);
           // The row it came from was scanned only over a..b.
-          if (l < a && !Push(y - dir, l, a - 1, !down)) return false;
-          if (r > b && !Push(y - dir, b + 1, r, !down)) return false;
+          if (l < a) Push(y - dir, l, a - 1, !down);
+          if (r > b) Push(y - dir, b + 1, r, !down);
         }
         run = r < b ? DriverRun(y, r + 1, b) : kNoRun;
       }
@@ -216,6 +224,9 @@ class Fill {
   // the few records before it instead of all those after it. A fill that turns back
   // upwards at its start records its rows there.
   enum { kFrontRoom = 64 };
+  // Bit 29 of a pending row: it came from the row above. Of a record, only within
+  // Forget: no scan can reach it again.
+  static const u32 kDown = 1ul << 29;
 
   static u32 Key(int y, int x1, int x2) {
     return u32(y) << 20 | u32(x1) << 10 | u32(x2);
@@ -223,41 +234,42 @@ class Fill {
   static int Row(u32 k) { return int(k >> 20) & 511; }
   static int X1(u32 k) { return int(k >> 10) & 1023; }
   static int X2(u32 k) { return int(k) & 1023; }
-  bool Full() const { return done_ + doneCount_ >= stack_ - top_; }
+  int Room() const { return int((stack_ - top_) - (done_ + doneCount_)); }
 
   static int First(u32 run) { return int(run >> 16); }
   static int Last(u32 run) { return int(run & 0xFFFF); }
   // True when columns x1..x2 of row y are all border pixels.
   static bool AllBorder(int y, int x1, int x2) { return DriverRun(y, x1, x2) == kNoRun; }
 
-  // Index of the first recorded run whose key is above k.
+  // True when a record holds the run l..r of row y, i = UpperBound(Key(y, r, 1023)):
+  // runs of one row never overlap, so only the last record starting at or before r can.
+  bool Holds(int i, int y, int l) const {
+    return i > 0 && Row(done_[i - 1]) == y && X2(done_[i - 1]) >= l;
+  }
+
+  // Index of the first recorded run whose key is above k (marks of Forget aside).
   int UpperBound(u32 k) const {
     int lo = 0, hi = doneCount_;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (done_[mid] <= k) lo = mid + 1; else hi = mid;
+      if ((done_[mid] & ~kDown) <= k) lo = mid + 1; else hi = mid;
     }
     return lo;
   }
 
-  // Records run l..r of row y at index i and paints it, joined to the records on
-  // either side of it that only border pixels separate from it (both: they become one
-  // record, or a dense row keeps a record per gap it was entered by). Only narrow gaps
-  // are looked at for joining: the strokes of text are a pixel or two wide, a few
-  // where two strokes meet.
-  bool Take(int i, int y, int l, int r) {
+  // Records run l..r of row y at index i and paints it, joined to the record on one
+  // side of it that only border pixels separate from it (the one before, if both
+  // would do: a record the fill no longer needs goes in Forget anyway). Only narrow
+  // gaps are looked at for joining: the strokes of text are a pixel or two wide, a few
+  // where two strokes meet. The caller made room for it.
+  void Take(int i, int y, int l, int r) {
     u32* at = done_ + i;
     u32* end = done_ + doneCount_;
     bool before = i > 0 && Row(at[-1]) == y && l - X2(at[-1]) <= kJoinGap &&
                   AllBorder(y, X2(at[-1]) + 1, l - 1);
     bool after = at < end && Row(*at) == y && X1(*at) - r <= kJoinGap &&
                  AllBorder(y, r + 1, X1(*at) - 1);
-    if (before && after) {
-      // The run closes the gap between two records: they become one.
-      at[-1] = (at[-1] & ~1023u) | u32(X2(*at));
-      for (u32* p = at; p < end - 1; ++p) p[0] = p[1];
-      --doneCount_;
-    } else if (before) {
+    if (before) {
       at[-1] = (at[-1] & ~1023u) | u32(r);
     } else if (after) {
       *at = Key(y, l, X2(*at));
@@ -268,22 +280,52 @@ class Fill {
       at[-1] = Key(y, l, r);
       ++doneCount_;
     } else {
-      if (Full()) return false;
       for (u32* p = end; p > at; --p) p[0] = p[-1];
       *at = Key(y, l, r);
       ++doneCount_;
     }
     DriverSpan(y, l, r, g.fillColour, g.tile[y & 7]);
+  }
+
+  void Push(int y, int l, int r, bool down) {
+    if (y < 0 || y >= kScreenHeight) return;
+    ++top_;
+    stack_[-top_] = Key(y, l, r) | (down ? kDown : 0);
+  }
+
+  // True when no scan can reach record k again: no pending row (nor the one being
+  // scanned) reaches into its columns, and the rows above and below it hold there only
+  // border pixels and recorded runs. A row is pushed only next to a run taken, and a
+  // run taken from now on is none of those, so never over these columns.
+  bool Finished(u32 k) const {
+    int y = Row(k), x1 = X1(k), x2 = X2(k);
+    for (int j = 0; j <= top_; ++j) {
+      u32 e = j ? stack_[-j] : scanning_;
+      if (Row(e) == y && X1(e) <= x2 && X2(e) >= x1) return false;
+    }
+    for (int n = y - 1; n <= y + 1; n += 2) {
+      for (u32 run = unsigned(n) < kScreenHeight ? DriverRun(n, x1, x2) : kNoRun;
+           run != kNoRun;) {
+        int l = First(run), r = Last(run);
+        if (!Holds(UpperBound(Key(n, r, 1023)), n, l)) return false;
+        run = r < x2 ? DriverRun(n, r + 1, x2) : kNoRun;
+      }
+    }
     return true;
   }
 
-  bool Push(int y, int l, int r, bool down) {
-    if (y < 0 || y >= kScreenHeight) return true;
-    if (Full()) return false;
-    ++top_;
-    stack_[-top_] = Key(y, l, r) | (down ? 1ul << 29 : 0);
-    return true;
+  // Drops the records no scan can reach again: all are judged first, with the records
+  // as they are, then the marked ones go.
+  void Forget() {
+    for (int i = 0; i < doneCount_; ++i)
+      if (Finished(done_[i])) done_[i] |= kDown;
+    int kept = 0;
+    for (int i = 0; i < doneCount_; ++i)
+      if (!(done_[i] & kDown)) done_[kept++] = done_[i];
+    doneCount_ = kept;
   }
+
+  u32 scanning_;  // the row Run scans
 
   u32* done_;
   int doneCount_;
@@ -298,7 +340,8 @@ void FloodFill(int x, int y, int border) {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
   Fill fill;
   DriverFindBegin(u8(border & 15));
-  if (!fill.Seed(x, y) || !fill.Run()) Fail(grNoFloodMem);
+  fill.Seed(x, y);
+  if (!fill.Run()) Fail(grNoFloodMem);
   DriverFindEnd();
 }
 

@@ -180,13 +180,38 @@ void DrawDiamondOnFive() {
 void DrawComb() {
   // Teeth open at the top, one column wide, between walls that each hold a closed
   // column of their own (the fill records the runs on either side of such a wall
-  // apart): far more runs than the buffer can record.
+  // apart): far more runs than the buffer can record, though few at a time.
   for (int x = 1; x + 2 < W; x += 4) {
     Line(x, 1, x, H - 1, 15);
     Line(x + 2, 1, x + 2, H - 1, 15);
     Line(x, 1, x + 2, 1, 15);
     Line(x, H - 1, x + 2, H - 1, 15);
   }
+}
+
+// The menu's frame drawn again over its list: rows of labels full of letters in the
+// border colour (stroked) cut the box's inside into far more runs than the work buffer
+// records at once, most of them closed off soon after they are painted.
+template <int Rows, int Size, int Gap>
+void DrawFrameOverDenseLabels() {
+  SetColor(14);
+  SetTextJustify(CenterText, CenterText);
+  SetTextStyle(SceneSmallFont(), HorizDir, Size);
+  for (int k = 1; k <= Rows; ++k)
+    OutTextXY(320, 100 + Gap * k, "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM");
+  Rectangle(80, 100, 560, 100 + Gap * (Rows + 1) - 10);
+}
+
+// Noise of border pixels over the whole screen: a region of countless turns whose open
+// edge takes more runs at once than the work buffer holds.
+void DrawNoise() {
+  u32 seed = 12345;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      MemSetPixel(x, y, (seed >> 16) % 100 < 30 ? 15 : 0);
+    }
+  MemSetPixel(320, 240, 0);
 }
 
 void DrawOnlyBorder() {
@@ -220,6 +245,12 @@ const FillCase kFillCases[] = {
     {"SeedOnBorder", DrawOnlyBorder, 20, 10, 15, SolidFill, 2},
     {"WholeScreen", DrawOnlyBorder, 300, 300, 15, XHatchFill, 9},
     {"ThinWallTeeth", DrawThinComb, 0, 0, 15, XHatchFill, 12},
+    {"FrameOverThreeLabelRows", DrawFrameOverDenseLabels<3, 7, 30>, 201, 121, 14, XHatchFill, 11},
+    {"FrameOverFiveLabelRows", DrawFrameOverDenseLabels<5, 7, 30>, 201, 121, 14, XHatchFill, 11},
+    {"FrameOverLargerLabels", DrawFrameOverDenseLabels<3, 8, 34>, 201, 101, 14, SolidFill, 3},
+    {"FrameOverSmallerLabels", DrawFrameOverDenseLabels<4, 5, 24>, 201, 101, 14, XHatchFill, 11},
+    {"FrameOverSmallLabelRows", DrawFrameOverDenseLabels<6, 4, 20>, 201, 101, 14, EmptyFill, 9},
+    {"CombOfClosedWalls", DrawComb, 0, 0, 15, XHatchFill, 12},
 };
 INSTANTIATE_TEST_SUITE_P(Fill, FillTest, ::testing::ValuesIn(kFillCases),
                          [](const ::testing::TestParamInfo<FillCase>& i) {
@@ -227,13 +258,13 @@ INSTANTIATE_TEST_SUITE_P(Fill, FillTest, ::testing::ValuesIn(kFillCases),
                          });
 
 TEST_F(GraphTest, FillTooLargeForTheBufferStopsSafely) {
-  DrawComb();
+  DrawNoise();
   Picture before = Snapshot();
-  std::vector<bool> region = Region(before, 0, 0, 15);
+  std::vector<bool> region = Region(before, 320, 240, 15);
   SetFillStyle(XHatchFill, 12);
   GraphResult();
   u16 free = MaxAvail();
-  FloodFill(0, 0, 15);
+  FloodFill(320, 240, 15);
   EXPECT_EQ(grNoFloodMem, GraphResult());
   EXPECT_EQ(free, MaxAvail());
   // Whatever it painted lies inside the region and is painted right; outside, the
@@ -248,11 +279,11 @@ TEST_F(GraphTest, FillTooLargeForTheBufferStopsSafely) {
       else ++wrong;
     }
   EXPECT_EQ(0, wrong);
-  EXPECT_GT(painted, 0);
-  for (int x = 0; x < W; ++x) EXPECT_EQ(PatternPixel(x, 0, XHatchFill, 12), after[x]) << x;
+  EXPECT_GT(painted, 1000);
+  EXPECT_EQ(PatternPixel(320, 240, XHatchFill, 12), after[240 * W + 320]);
   // The layer still works afterwards.
   SetFillStyle(SolidFill, 2);
-  FloodFill(0, 5, 15);
+  FloodFill(320, 240, 15);
   Bar(0, 0, 0, 0);
   EXPECT_EQ(2, MemPixel(0, 0));
 }
