@@ -48,15 +48,7 @@ const int W = Pictures::Width, H = Pictures::Height;
 const Hooks::Key kDown = Hooks::Extended(Hooks::kScanDown), kUp = Hooks::Extended(Hooks::kScanUp);
 const Hooks::Key kEnter = Hooks::Char('\r'), kEsc = Hooks::Char('\x1b');
 
-void StartToTheTitle() {
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();
-  Hooks::Reset();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
-  StartGraphics();
-  ShowTitleScreen();
-}
+using Hooks::StartToTheTitle;
 
 void Fill(Picture& p, int x1, int y1, int x2, int y2, u8 colour) {
   for (int y = y1; y <= y2; ++y)

@@ -2,7 +2,11 @@
 
 #include <deque>
 
+#include "menu/kerbel.h"
+#include "menu/title.h"
+#include "platform/console/console.h"
 #include "platform/console/host/console_twin.h"
+#include "platform/exec/host/exec_twin.h"
 
 namespace Hooks {
 namespace {
@@ -48,6 +52,16 @@ void Reset() {
   typingHook = nullptr;
   barHook = nullptr;
   fillHook = nullptr;
+}
+
+void StartToTheTitle() {
+  ConsoleTwin::Reset();
+  ExecTwin::Reset();
+  Reset();
+  Crt::ConsoleInit();
+  RegisterLinkedGraphics();
+  StartGraphics();
+  ShowTitleScreen();
 }
 
 }  // namespace Hooks

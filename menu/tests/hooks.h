@@ -54,4 +54,8 @@ void OnDelay(std::function<void(u16 ms)> hook);
 // Clears keys, bars and every hook.
 void Reset();
 
+// The program up to its selection menu: twins and hooks reset, the console and the
+// graphics as the start-up leaves them, then graphics started and the title drawn.
+void StartToTheTitle();
+
 }  // namespace Hooks

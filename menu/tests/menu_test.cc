@@ -80,17 +80,7 @@ std::vector<int> Highlights() {
   return h;
 }
 
-// The program up to its selection menu: twins and hooks reset, the console and the
-// graphics as the start-up leaves them, then graphics started and the title drawn.
-void StartToTheTitle() {
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();
-  Hooks::Reset();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
-  StartGraphics();
-  ShowTitleScreen();
-}
+using Hooks::StartToTheTitle;
 
 class Menu : public ::testing::Test {
  protected:
