@@ -280,8 +280,11 @@ u16 ByteRunLines(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 width, 
     if (!in.Byte(&ignored)) break;  // the packet count
     u32 covered = 0;
     bool ends = false;
-    while (covered < width && !ends) {
-      ends = !in.Byte(&packet) || !in.Skip(Negative(packet) ? Magnitude(packet) : 1);
+    while (covered < width) {
+      if (!in.Byte(&packet) || !in.Skip(Negative(packet) ? Magnitude(packet) : 1)) {
+        ends = true;  // the packet read no further: its size counts for nothing
+        break;
+      }
       covered += Magnitude(packet);
     }
     if (ends) break;
