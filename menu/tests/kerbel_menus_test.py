@@ -24,6 +24,7 @@ from machines import pngrgb
 from machines.checks import check, verdict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kerbel_test  # noqa: E402
 from kerbel_dosbox import second_page_fault  # noqa: E402
 
 
@@ -40,20 +41,7 @@ def read_menu(path):
     return items
 
 
-class Menu:
-    def __init__(self, args, disk):
-        self.args = args
-        self.m = machines.open(args.machine, drives={"a": {"KERBEL.EXE": args.kerbel}, "c": disk},
-                               lines=["@echo off", "A:\\KERBEL.EXE"], out=args.out, screen=True)
-
-    def __enter__(self):
-        self.m.__enter__()
-        check(self.m.wait_program("KERBEL"), "KERBEL started from A:")
-        return self
-
-    def __exit__(self, *exc):
-        self.m.__exit__(*exc)
-
+class Menu(kerbel_test.Menu):
     def shows(self, png, what, timeout=30, fresh=False):
         """Waits until the screen equals the host rendering png. A menu drawn anew after a
         tool may show DOSBox's unshown second page (kerbel_dosbox.second_page_fault)."""
