@@ -135,12 +135,12 @@ floppy-settings:
 
 # build/floppy/SERVICE.IMG: the service floppy (1.44 MB), bootable with DOS_IMAGE.
 floppy: floppy-settings build
-	$(MACHINES_PYTHON) tools/mkfloppy.py --build $(BUILD) --dos-image "$(FLOPPY_DOS_IMAGE)" \
+	$(MACHINES_PYTHON) disk/mkfloppy.py --build $(BUILD) --dos-image "$(FLOPPY_DOS_IMAGE)" \
 	  --extra "$(EXTRA)"
 
 # build/floppy/SERVICE.ISO: a CD that boots the service floppy as drive A:.
 iso: floppy
-	$(MACHINES_PYTHON) tools/mkiso.py $(BUILD)/floppy/SERVICE.IMG $(BUILD)/floppy/SERVICE.ISO
+	$(MACHINES_PYTHON) disk/mkiso.py $(BUILD)/floppy/SERVICE.IMG $(BUILD)/floppy/SERVICE.ISO
 
 # The service floppy (MEDIA=iso: the CD) in QEMU with a hard disk C: of stand-in tools.
 boot: $(if $(filter iso,$(MEDIA)),iso,floppy)

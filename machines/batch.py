@@ -2,7 +2,7 @@
 Tell) turned into DOS commands, the same way on every machine, each machine naming only
 its own command that tells a line (TELL.COM on a PC, a batch file in DOSBox)."""
 
-from machines import diskimage
+from disk import diskimage
 from machines.machine import Batch, ExitCode, Peek, Tell
 
 # The bytes of a batch file with these lines (CR LF line ends).

@@ -26,7 +26,8 @@ import sys
 import tempfile
 import time
 
-from machines import batch, checks, diskimage, keys, pngrgb
+from disk import diskimage
+from machines import batch, checks, keys, pngrgb
 from machines.machine import Failed, Floppy, Machine, program_path, text_lines, text_rows
 
 DEFAULT_CONFIG_SYS = ["FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM A:\\ /E:1024 /P"]

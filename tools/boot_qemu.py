@@ -18,7 +18,8 @@ import os
 import sys
 
 import machines
-from machines import diskimage, pngrgb, standin
+from disk import diskimage
+from machines import pngrgb, standin
 
 
 def tour(m, out_dir, items):

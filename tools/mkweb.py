@@ -24,7 +24,8 @@ import shutil
 import subprocess
 import sys
 
-from machines import diskimage, standin
+from disk import diskimage
+from machines import standin
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web")
 PAGE_FILES = ("index.html", "page.js", "page.css")

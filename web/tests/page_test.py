@@ -94,7 +94,7 @@ class Page:
     def floppy(self):
         """The service floppy as make floppy writes it."""
         image = os.path.join(self.work, "SERVICE.IMG")
-        r = subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "tools", "mkfloppy.py"),
+        r = subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "disk", "mkfloppy.py"),
                             "--build", self.args.build, "--dos-image", pc.require_dos_image(),
                             "--out", image], capture_output=True, text=True)
         require(r.returncode == 0, f"mkfloppy: {(r.stdout + r.stderr).strip()}")

@@ -1,4 +1,4 @@
-"""The service floppy as `make floppy` writes it (tools/mkfloppy.py), looked at with mtools:
+"""The service floppy as `make floppy` writes it (disk/mkfloppy.py), looked at with mtools:
 what is on it, its boot sector, and what the build says.
 
 usage: service_floppy_test.py MKFLOPPY BUILD
@@ -15,7 +15,7 @@ import os
 import subprocess
 import sys
 
-from machines import diskimage
+from disk import diskimage
 from machines import checks
 
 DELIVERABLES = {"KERBEL.EXE", "DLYPATCH.EXE", "FRAMEDEC.EXE", "FRAMEDEC.OBJ", "FRAMEDEC.INC",

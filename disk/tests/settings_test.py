@@ -19,7 +19,8 @@ import stat
 import subprocess
 import sys
 
-from machines import checks, diskimage
+from disk import diskimage
+from machines import checks
 
 
 def floppy_files(image):

@@ -7,13 +7,13 @@ drives as from a floppy. The CD's own file system holds the floppy image as SERV
 usage: BUILD/bin/machines-python mkiso.py FLOPPY.IMG SERVICE.ISO
 
 Made with xorriso (or genisoimage when only that is installed, see
-machines/diskimage.py); a failure leaves an older image as it was. A floppy without
+disk/diskimage.py); a failure leaves an older image as it was. A floppy without
 system files makes a CD that does not boot either, and the last line says so."""
 
 import os
 import sys
 
-from machines import diskimage
+from disk import diskimage
 
 
 def main():

@@ -19,9 +19,10 @@ import sys
 import threading
 
 import machines
-from machines import checks, diskimage, dosmemory, pc, qemu, standin
+from disk import diskimage
+from machines import checks, dosmemory, pc, qemu, standin
 
-TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DISK = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 CONFIGS = [
     ("before (FILES=20, BUFFERS=20, /E:1024)",
@@ -91,7 +92,7 @@ def main():
         return 0
     with checks.scratch("bench-floppy-") as work:
         image = os.path.join(work, "SERVICE.IMG")
-        r = subprocess.run([sys.executable, os.path.join(TOOLS, "mkfloppy.py"), "--build", a.build,
+        r = subprocess.run([sys.executable, os.path.join(DISK, "mkfloppy.py"), "--build", a.build,
                             "--dos-image", dos_image, "--out", image], capture_output=True, text=True)
         if r.returncode != 0:
             print(f"memory for the first tool: the floppy was not made: {r.stdout.strip()}")

@@ -25,11 +25,12 @@ import subprocess
 import sys
 
 import machines
-from machines import checks, diskimage, pc, pngrgb, standin
+from disk import diskimage
+from machines import checks, pc, pngrgb, standin
 from machines.checks import check, require
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TOOLS = os.path.dirname(HERE)
+DISK = os.path.dirname(HERE)
 
 # A text the shell types from the floppy, in code page 866: capitals, small letters and
 # the signs the font brings (Ё ё № ¤).
@@ -60,7 +61,7 @@ class Scenario:
     def floppy(self, extra=None):
         """The service floppy as make floppy writes it, with EXTRA when given."""
         image = os.path.join(self.work, "SERVICE.IMG")
-        cmd = [sys.executable, os.path.join(TOOLS, "mkfloppy.py"), "--build", self.args.build,
+        cmd = [sys.executable, os.path.join(DISK, "mkfloppy.py"), "--build", self.args.build,
                "--dos-image", pc.require_dos_image(), "--out", image]
         if extra:
             cmd += ["--extra", extra]
@@ -165,7 +166,7 @@ def iso(s):
     s.screens()
     floppy = s.floppy()
     cd = os.path.join(s.work, "SERVICE.ISO")
-    r = subprocess.run([sys.executable, os.path.join(TOOLS, "mkiso.py"), floppy, cd],
+    r = subprocess.run([sys.executable, os.path.join(DISK, "mkiso.py"), floppy, cd],
                        capture_output=True, text=True)
     require(r.returncode == 0, f"mkiso: {(r.stdout + r.stderr).strip()}")
     emulation, image = diskimage.iso_boot_image(cd)

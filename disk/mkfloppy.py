@@ -7,7 +7,7 @@ usage: BUILD/bin/machines-python mkfloppy.py --build BUILD [--dos-image IMG] [--
                                                  [--out SERVICE.IMG]
 
 With a DOS system floppy image the disk boots: the image's boot code, kernel and
-COMMAND.COM are taken over (see machines/diskimage.py). Without one (an empty
+COMMAND.COM are taken over (see disk/diskimage.py). Without one (an empty
 --dos-image) the disk holds everything else and the script says how to make it
 bootable. `make floppy` runs this with the make variables DOS_IMAGE and EXTRA.
 
@@ -25,7 +25,7 @@ import os
 import re
 import sys
 
-from machines import diskimage
+from disk import diskimage
 
 # What build/dos/ holds for the floppy: the programs, then the frame decoder's object
 # and its entry includes for callers in assembly, C and Pascal.

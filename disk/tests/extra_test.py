@@ -1,4 +1,4 @@
-"""`make floppy EXTRA=dir` (tools/mkfloppy.py --extra), looked at with mtools: the
+"""`make floppy EXTRA=dir` (disk/mkfloppy.py --extra), looked at with mtools: the
 operator's files on the floppy under their DOS names, their CONFIG.SYS and AUTOEXEC.BAT
 lines merged with the floppy's own in the order DOS needs, the forms operators write
 them in (a table: what DOS runs, or each fault of the folder on a line of its own), and
@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 from machines import checks
-from machines import diskimage
+from disk import diskimage
 
 OLD = b"the floppy made before"
 # Root directory entries left to the operator: 224, less the volume label, the seven
