@@ -87,7 +87,7 @@ def main():
             checks.check(os.path.isfile(image) and floppy_files(image) == made,
                          f"make {goal} makes the same floppy: "
                          f"{sorted(floppy_files(image)) if os.path.isfile(image) else 'none'}")
-        checks.check(f"boot_qemu.py tools/boot_qemu.py --build {scratch}" in said,
+        checks.check(f"boot_qemu.py scripts/boot_qemu.py --build {scratch}" in said,
                      f"make boot boots it: {said!r}")
         emulation, boots = diskimage.iso_boot_image(os.path.join(scratch, "floppy", "SERVICE.ISO"))
         on_cd = os.path.join(work, "ON-CD.IMG")

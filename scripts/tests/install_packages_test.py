@@ -1,4 +1,4 @@
-"""What tools/install_packages.sh (the Makefile's `deps`) does for a user without root and
+"""What scripts/install_packages.sh (the Makefile's `deps`) does for a user without root and
 without sudo: one line that names the missing packages and the commands that install
 them (the package lists first), exit code 1, nothing run through a missing sudo (the
 shell's 127); nothing at all when every package is there; and for root, the line that

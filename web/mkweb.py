@@ -27,7 +27,7 @@ import sys
 from disk import diskimage
 from machines import standin
 
-SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web")
+SOURCE = os.path.dirname(os.path.abspath(__file__))
 PAGE_FILES = ("index.html", "page.js", "page.css")
 BIOS_DIR = "/usr/share/seabios"
 BIOS_FILES = ("bios.bin", "vgabios-stdvga.bin")

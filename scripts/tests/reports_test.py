@@ -1,7 +1,7 @@
 """What `make test` and `make bench` report at their end, on a small CMake project of
-their own: tools/list_skips.py names the skipped tests with the reasons they gave (a
+their own: scripts/list_skips.py names the skipped tests with the reasons they gave (a
 script's "skipped:" line and exit code 77, a GoogleTest skip message), leaves out the
-tests that ran and closes with one line, also when nothing was skipped; tools/run_benches.py runs every benchmark after one that failed too,
+tests that ran and closes with one line, also when nothing was skipped; scripts/run_benches.py runs every benchmark after one that failed too,
 names the skipped ones with their reasons and the failed one, and exits 1 for it.
 
 usage: reports_test.py LIST_SKIPS.PY RUN_BENCHES.PY"""
