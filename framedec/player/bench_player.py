@@ -7,7 +7,7 @@ to copy it to the screen, the share of the
 file's frame interval left idle, and the frames that came later than their time. Then
 the player's size. The files: the build's own, the outside ones named, two of the
 player test's files, and 320 x 200 files of the independent generator
-(tests/support/flicgen.py) with heavy content and in other writers' forms, and the
+(testsupport/flicgen.py) with heavy content and in other writers' forms, and the
 same frames written by flicenc (...ENC.FLC/FLI) to compare with. A benchmark: it
 prints figures and fails only when FDPLAY does.
 
@@ -24,7 +24,7 @@ import sys
 import flics
 import machines
 from machines import checks, dosmemory
-from tests.support import flicgen
+from testsupport import flicgen
 
 CYCLES = "fixed 3000"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """FDPLAY.EXE on damaged files, on a DOS machine: every row of the table of damages
-(tests/support/flicgen.py, made from files of the independent generator) and the good
+(testsupport/flicgen.py, made from files of the independent generator) and the good
 files they come from. Each run goes under MEMGUARD.COM, which fills DOS's free memory
 with a pattern first and afterwards compares it outside the blocks FDPLAY held. For
 every file FDPLAY ends by itself (/N: bounds a file that plays) with a documented exit
@@ -18,7 +18,7 @@ import sys
 
 import machines
 from machines import checks
-from tests.support import flicgen
+from testsupport import flicgen
 
 FRAMES = 4  # /N: frames a file that plays is shown for
 CODES = {0: "played", 3: "refused"}

@@ -13,7 +13,7 @@
 #include "framedec/chunk_walk.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/framedec.h"
-#include "tests/support/random_source.h"
+#include "testsupport/random_source.h"
 
 namespace framedec::testing {
 namespace {

@@ -27,7 +27,7 @@
 #include "platform/graph/host/memfb.h"
 #include "platform/heap.h"
 #include "platform/program.h"
-#include "tests/support/picture.h"
+#include "testsupport/picture.h"
 
 namespace {
 

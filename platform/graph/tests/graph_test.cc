@@ -14,7 +14,7 @@
 #include "platform/graph/line.h"
 #include "platform/graph/tests/scene.h"
 #include "platform/heap.h"
-#include "tests/support/picture.h"
+#include "testsupport/picture.h"
 #include "tools/mkchr/font_images.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/support/picture.h"
+#include "testsupport/picture.h"
 
 #include "platform/graph/graph.h"
 #include "platform/graph/host/memfb.h"

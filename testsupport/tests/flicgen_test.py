@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The independent FLIC generator (tests/support/flicgen.py) against flicdec, by the
+"""The independent FLIC generator (testsupport/flicgen.py) against flicdec, by the
 twin and by the routine image: every file it writes (heavy content, noise, a typical
 mix, scattered changes at odd sizes, in the plain form and in the other writers' forms)
 plays back to its own pictures frame by frame, colours through the DAC included; and
@@ -20,7 +20,7 @@ import sys
 
 from machines import pngrgb
 from machines.checks import check, scratch, verdict
-from tests.support import flicgen
+from testsupport import flicgen
 
 
 def widened(c):
