@@ -12,7 +12,8 @@
 
 #include <unistd.h>
 
-#include "fonts/brand_seeds.h"
+#include "generated/brand_seeds.h"
+#include "generated/text_font.h"
 #include "menu/credit.h"
 #include "menu/kerbel.h"
 #include "menu/launcher.h"

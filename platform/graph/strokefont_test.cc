@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tools/mkchr/chr_file.h"
+#include "buildtools/mkchr/chr_file.h"
 
 using mkchr::FontHeader;
 using mkchr::Glyph;

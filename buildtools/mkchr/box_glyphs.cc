@@ -1,4 +1,4 @@
-#include "tools/mkchr/box_glyphs.h"
+#include "buildtools/mkchr/box_glyphs.h"
 
 namespace mkchr {
 

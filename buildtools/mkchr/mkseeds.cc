@@ -4,8 +4,8 @@
 //   mkseeds <SIMP.CHR> <out.h> [brand line]
 #include <cstdio>
 
-#include "tools/mkchr/chr_file.h"
-#include "tools/mkchr/seeds.h"
+#include "buildtools/mkchr/chr_file.h"
+#include "buildtools/mkchr/seeds.h"
 
 using namespace mkchr;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/mkchr/outline_font.h"
+#include "buildtools/mkchr/outline_font.h"
 
 namespace mkchr {
 

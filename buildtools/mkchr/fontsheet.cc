@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
+#include "buildtools/mkchr/chr_file.h"
+#include "buildtools/mkchr/seeds.h"
 #include "platform/cp866.h"
-#include "tools/mkchr/chr_file.h"
-#include "tools/mkchr/seeds.h"
 
 using namespace mkchr;
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "buildtools/mkchr/psf_font.h"
+#include "buildtools/mkchr/text_font.h"
+#include "generated/text_font.h"
 #include "platform/console/textfont.h"
 #include "platform/cp866.h"
-#include "tools/mkchr/psf_font.h"
-#include "tools/mkchr/text_font.h"
 
 using namespace mkchr;
 

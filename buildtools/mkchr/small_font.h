@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/mkchr/chr_file.h"
+#include "buildtools/mkchr/chr_file.h"
 
 namespace mkchr {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/mkchr/font_images.h"
-#include "tools/mkmenu/menu_file.h"
+#include "buildtools/mkmenu/menu_file.h"
+#include "generated/font_images.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/mkchr/chr_file.h"
-#include "tools/mkchr/outline_check.h"
-#include "tools/mkchr/outline_font.h"
-#include "tools/mkchr/small_font.h"
+#include "buildtools/mkchr/chr_file.h"
+#include "buildtools/mkchr/outline_check.h"
+#include "buildtools/mkchr/outline_font.h"
+#include "buildtools/mkchr/small_font.h"
 
 using namespace mkchr;
 

@@ -1,4 +1,4 @@
-#include "tools/mkchr/outline_check.h"
+#include "buildtools/mkchr/outline_check.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/mkchr/raster.h"
+#include "buildtools/mkchr/raster.h"
 
 namespace mkchr {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/mkchr/font_images.h"
-#include "tools/mkmenu/menu_file.h"
+#include "buildtools/mkmenu/menu_file.h"
+#include "generated/font_images.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/mkchr/raster.h"
+#include "buildtools/mkchr/raster.h"
 
 #include <algorithm>
 

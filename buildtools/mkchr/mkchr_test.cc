@@ -10,14 +10,14 @@
 #include <set>
 #include <string>
 
-#include "fonts/brand_seeds.h"
+#include "buildtools/mkchr/chr_file.h"
+#include "buildtools/mkchr/outline_check.h"
+#include "buildtools/mkchr/seeds.h"
+#include "buildtools/mkchr/small_font.h"
+#include "generated/brand_seeds.h"
+#include "generated/font_images.h"
 #include "platform/cp866.h"
 #include "platform/graph/line.h"
-#include "tools/mkchr/chr_file.h"
-#include "tools/mkchr/font_images.h"
-#include "tools/mkchr/outline_check.h"
-#include "tools/mkchr/seeds.h"
-#include "tools/mkchr/small_font.h"
 
 using namespace mkchr;
 

@@ -1,13 +1,13 @@
 // Reading the menu file: lines, fields, the checks of each field, and the table's source.
 
-#include "tools/mkmenu/menu_file.h"
+#include "buildtools/mkmenu/menu_file.h"
 
 #include <cstdio>
 
+#include "buildtools/mkmenu/dos_path.h"
 #include "menu/layout.h"
 #include "platform/cp866.h"
 #include "platform/exec/tail.h"
-#include "tools/mkmenu/dos_path.h"
 
 namespace mkmenu {
 

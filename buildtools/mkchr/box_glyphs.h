@@ -4,7 +4,7 @@
 // diagonal hatching.
 #pragma once
 
-#include "tools/mkchr/chr_file.h"
+#include "buildtools/mkchr/chr_file.h"
 
 namespace mkchr {
 

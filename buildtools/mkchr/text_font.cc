@@ -1,4 +1,4 @@
-#include "tools/mkchr/text_font.h"
+#include "buildtools/mkchr/text_font.h"
 
 #include <cstdio>
 

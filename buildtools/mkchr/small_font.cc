@@ -1,4 +1,4 @@
-#include "tools/mkchr/small_font.h"
+#include "buildtools/mkchr/small_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
+#include "buildtools/mkchr/box_glyphs.h"
 #include "platform/cp866.h"
 #include "platform/graph/line.h"
-#include "tools/mkchr/box_glyphs.h"
 
 namespace mkchr {
 

@@ -1,4 +1,4 @@
-#include "tools/mkchr/psf_font.h"
+#include "buildtools/mkchr/psf_font.h"
 
 #include <zlib.h>
 

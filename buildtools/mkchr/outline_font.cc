@@ -1,4 +1,4 @@
-#include "tools/mkchr/outline_font.h"
+#include "buildtools/mkchr/outline_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -6,8 +6,8 @@
 
 #include <cmath>
 
+#include "buildtools/mkchr/box_glyphs.h"
 #include "platform/cp866.h"
-#include "tools/mkchr/box_glyphs.h"
 
 namespace mkchr {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/mkchr/psf_font.h"
+#include "buildtools/mkchr/psf_font.h"
 
 namespace mkchr {
 

@@ -1,4 +1,4 @@
-#include "tools/mkchr/seeds.h"
+#include "buildtools/mkchr/seeds.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/mkchr/chr_file.h"
+#include "buildtools/mkchr/chr_file.h"
 
 #include <cstdio>
 #include <map>

@@ -1,6 +1,6 @@
 // The rules of DOS names, applied to the parts of a tool's path.
 
-#include "tools/mkmenu/dos_path.h"
+#include "buildtools/mkmenu/dos_path.h"
 
 #include <cctype>
 #include <cstring>
