@@ -21,8 +21,8 @@ import os
 import subprocess
 import sys
 
-import flics
 import machines
+from framedec.player import flics
 from machines import checks, dosmemory
 from testsupport import flicgen
 

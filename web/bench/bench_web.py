@@ -14,7 +14,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, ".."))
 
 import machines  # noqa: E402
 from disk import diskimage  # noqa: E402
@@ -102,7 +102,7 @@ def main():
     machines.require("browser")
     with checks.scratch("web-bench-") as work:
         floppy = os.path.join(work, "SERVICE.IMG")
-        r = subprocess.run([sys.executable, os.path.join(HERE, "..", "disk", "mkfloppy.py"),
+        r = subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "disk", "mkfloppy.py"),
                             "--build", build, "--dos-image", pc.require_dos_image(),
                             "--out", floppy], capture_output=True, text=True)
         if r.returncode:
