@@ -22,7 +22,7 @@ import subprocess
 import sys
 
 import machines
-from framedec.player import flics
+from framedec.player.tests import flics
 from machines import checks, dosmemory
 from testsupport import flicgen
 

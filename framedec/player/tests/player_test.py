@@ -22,7 +22,7 @@ import zlib
 
 import flics
 import machines
-from screens import PAN_STEP, centred, choose_mode, panned, shows
+from framedec.player.screens import PAN_STEP, centred, choose_mode, panned, shows
 from machines import checks, pngrgb
 
 SCREEN_W, SCREEN_H = 320, 200
