@@ -2,7 +2,7 @@
 // from the seed points that belong to the linked outline font, the credit line below.
 
 #include "generated/brand_seeds.h"
-#include "menu/credit.h"
+#include "generated/menu_credit.h"
 #include "menu/kerbel.h"
 #include "menu/title.h"
 #include "platform/cp866.h"

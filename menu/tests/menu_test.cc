@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "generated/brand_seeds.h"
+#include "generated/menu_credit.h"
 #include "generated/text_font.h"
-#include "menu/credit.h"
 #include "menu/kerbel.h"
 #include "menu/launcher.h"
 #include "menu/selmenu.h"
