@@ -41,7 +41,7 @@ def show_menu(build, out_dir):
             return 1
         first, _ = m.screendump("kerbel-menu.png")
         m.key("down", "down")
-        second, _ = m.screendump("kerbel-item3.png")
+        second, _ = m.screendump("kerbel-moved.png")
     print(f"KERBEL.EXE ran in DOSBox; screenshots: {first}, {second}")
     return 0
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct GoodCase {
   std::string text;
   std::vector<Item> expected;  // line numbers included
 };
+
+// Test lists and failures name a case rather than dump its bytes.
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 
 class GoodFiles : public ::testing::TestWithParam<GoodCase> {};
 
@@ -120,6 +124,8 @@ struct BadCase {
   int line;
   const char* reason;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadFiles : public ::testing::TestWithParam<BadCase> {};
 
