@@ -18,7 +18,7 @@ import sys
 from machines.checks import check, scratch, verdict
 from tests.support import flicgen
 
-flicdec, image, scene_dir = sys.argv[1:4]
+flicdec, image, scene_dir = (os.path.abspath(p) for p in sys.argv[1:4])
 
 
 def png_size(path):
