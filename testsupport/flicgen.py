@@ -24,6 +24,7 @@ module's own plain writer; its fields give the forms of other writers:
                 whenever it changed (else only where no word within the line reaches it)
     ring        a ring frame at the end
     copy_first  frame 1 as COPY instead of BYTE_RUN
+    copy_frames the numbers (1-based) of later frames given whole as COPY chunks
     every_run   every frame a BYTE_RUN chunk (no deltas)
 
 OTHER_WRITERS names ready forms ("counts_zero", "last_pixel_words", ...).
@@ -58,9 +59,10 @@ Picture = namedtuple("Picture", "pixels palette")
 
 class Form:
     def __init__(self, run_count="right", run_max=127, last_pixel=False, ring=True,
-                 copy_first=False, every_run=False):
+                 copy_first=False, every_run=False, copy_frames=()):
         self.run_count, self.run_max, self.last_pixel = run_count, run_max, last_pixel
         self.ring, self.copy_first, self.every_run = ring, copy_first, every_run
+        self.copy_frames = frozenset(copy_frames)
 
 
 OTHER_WRITERS = {  # forms of writers that follow the published description
@@ -298,6 +300,8 @@ def write(pictures, width, height, fli=False, speed=None, form=None):
         if before is None or form.every_run:
             chunks.append(chunk(COPY, pixels) if form.copy_first and before is None else
                           chunk(BYTE_RUN, byte_run(pixels, width, height, form)))
+        elif i + 1 in form.copy_frames:
+            chunks.append(chunk(COPY, pixels))
         else:
             old = bytes(before.pixels)
             delta = (byte_delta(old, pixels, width, height) if fli else

@@ -42,6 +42,7 @@
 #include "framedec/player/screen.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
+#include "platform/dos/runtime.h"
 #include "platform/dos/vectors.h"
 #include "platform/files.h"
 #include "platform/numtext.h"
@@ -259,7 +260,7 @@ void OpenAnimation(Animation& a) {
 
 void AllocateBuffers(const Animation& a) {
   u32 frameParagraphs = a.bands.BlockBytes() / 16;
-  u16 free = DosMemory::Largest();
+  u16 free = LargestFreeBlock();
   ChunkSegment = DosMemory::Allocate(kBufferParagraphs);
   FrameSegment = ChunkSegment && frameParagraphs <= 0xFFFF
                      ? DosMemory::Allocate(static_cast<u16>(frameParagraphs)) : 0;

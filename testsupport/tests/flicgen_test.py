@@ -49,12 +49,14 @@ FILES = [
     ("mix_no_ring", flicgen.mix, 100, 60, 4, True, "no_ring_copy_first"),
     ("heavy_runs_zero", flicgen.heavy, 320, 200, 3, False, "every_frame_run_counts_zero"),
     ("mix_runs_fli", flicgen.mix, 320, 200, 3, True, "every_frame_run"),
+    ("scattered_copy_3", flicgen.scattered, 33, 21, 5, False, "copy_frame_3"),
 ]
 
 
 def plays_back(flicdec, work, name, maker, width, height, frames, fli, form, image):
     pictures = maker(width, height, frames=frames)
-    forms = dict(flicgen.OTHER_WRITERS, plain=flicgen.Form())
+    forms = dict(flicgen.OTHER_WRITERS, plain=flicgen.Form(),
+                 copy_frame_3=flicgen.Form(copy_frames=(3,)))
     path = os.path.join(work, name + (".fli" if fli else ".flc"))
     flicgen.save(path, flicgen.write(pictures, width, height, fli=fli, form=forms[form]))
     out = os.path.join(work, name + ("-image" if image else "-twin"))

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "framedec/emu/image_calls.h"
+#include "platform/host/whole_file.h"
 #include "tools/flicdec/flic_file.h"
 #include "tools/flicdec/image_decoder.h"
 #include "tools/flicdec/player.h"
@@ -61,7 +61,8 @@ struct Animation {
 bool LoadAnimation(const Animation& a, std::vector<u8>* file, flicdec::Flic* flic,
                    bool* skipped) {
   std::string path = a.dir + "/" + a.name;
-  *file = framedec::emu::ReadFile(path.c_str());
+  std::string unread;
+  ReadWholeFile(path, file, &unread);
   *skipped = file->empty() && a.sample;
   if (*skipped) {
     if (a.dir.empty()) {

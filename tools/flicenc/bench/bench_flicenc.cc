@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framedec/emu/image_calls.h"
+#include "platform/host/whole_file.h"
 #include "tools/flicdec/flic_file.h"
 #include "tools/flicdec/player.h"
 #include "tools/flicenc/flic_writer.h"
@@ -44,7 +44,9 @@ bool Frames(const flicdec::Flic& flic, std::vector<flicenc::Picture>* pictures,
 
 int Measure(const std::string& dir, const char* name, bool sample) {
   std::string path = dir + "/" + name;
-  std::vector<u8> file = framedec::emu::ReadFile(path.c_str());
+  std::vector<u8> file;
+  std::string unread;
+  ReadWholeFile(path, &file, &unread);
   if (file.empty() && sample) {
     if (dir.empty()) {
       std::printf("  %-12s skipped: no directory of extra animation files (FLIC_DIR is not set)\n",
