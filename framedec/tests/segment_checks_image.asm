@@ -1,0 +1,31 @@
+; The checks of pixel chunks (framedec/segment_checks.inc) as a code image behind an MZ
+; header, for the CPU emulator: place 1 (image offset 0) is a far entry as the frame
+; decoder's routines have, so that the emulator's caller reaches it.
+;   CheckFar(far block): pushes the block's segment, then its offset; retf 4.
+
+        cpu     386
+        bits    16
+
+%include "framedec/asm/mzheader.inc"
+
+        section header start=0
+        MZ_HEADER image_size
+
+        section code follows=header vstart=0
+image_start:
+        jmp     near CheckFar
+
+CheckFar:
+        push    bp
+        mov     bp, sp
+        push    ds
+        mov     ds, [bp+8]
+        mov     ax, [bp+6]
+        call    dword CheckSegmentPixels
+        pop     ds
+        pop     bp
+        retf    4
+
+%include "framedec/segment_checks.inc"
+image_end:
+image_size equ image_end - image_start
