@@ -11,7 +11,7 @@ bool SegmentCheckCalls::Load(const char* imagePath, std::string* error) {
     *error = std::string("cannot read ") + imagePath;
     return false;
   }
-  return machine_.LoadImage(exe, 0x2001, 0x0005, error);
+  return machine_.LoadImage(exe, 0x2001, 0, error);  // its tables are read at their offsets from CS
 }
 
 SegmentVerdict SegmentCheckCalls::Check(u16 kind, const std::vector<u8>& data, u16 width,

@@ -1,6 +1,7 @@
 ; The checks of pixel chunks (framedec/segment_checks.inc) as a code image behind an MZ
 ; header, for the CPU emulator: place 1 (image offset 0) is a far entry as the frame
-; decoder's routines have, so that the emulator's caller reaches it.
+; decoder's routines have, so that the emulator's caller reaches it. The image must lie
+; at offset 0 of its segment: the checks read their tables at their offsets from CS.
 ;   CheckFar(far block): pushes the block's segment, then its offset; retf 4.
 
         cpu     386
