@@ -114,14 +114,18 @@ Action ActionOf(u16 kind) {
 // The check comes first: most chunks hold no other writer's form and are read once.
 // One that does is repaired (the check stops at the first such form) and checked
 // after the repair; where the repair changes nothing (the chunk ends before it could
-// finish), the chunk is checked as it stands.
+// finish), the chunk is checked as it stands. FDPLAY repairs and checks most BYTE_RUN
+// chunks of other writers in one pass (SegmentChecks::RepairByteRun), with the same
+// verdict and the same bytes.
 Refusal CheckChunk(RecordBytes& bytes, u16 kind, u32 data, u32* size, FrameShape frame,
                    ForeignChunks::LastPixels* pixels, Step* step) {
   *step = Step{};
   bool foreign = false;
   Refusal r = CheckData(bytes, kind, data, *size, frame, &foreign, true);
   bool lastPixels = false;
-  if (foreign) {
+  bool decided = foreign && kind == kByteRun && frame.Bytes() < 0x10000 &&
+                 SegmentChecks::RepairByteRun(bytes, data, *size, frame, &r);
+  if (foreign && !decided) {
     ChunkData chunk(bytes, data);
     ForeignChunks::Outcome repair =
         kind == kByteRun

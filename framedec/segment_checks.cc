@@ -15,4 +15,7 @@ Refusal Check(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame
   return CheckPixels(in, SegmentSpan(frame.Bytes()), kind, frame, foreign, stopAtForeign);
 }
 
+// The host repairs through ForeignChunks::RepairByteRun and checks again (CheckChunk).
+bool RepairByteRun(RecordBytes&, u32, u32, FrameShape, Refusal*) { return false; }
+
 }  // namespace SegmentChecks

@@ -2,6 +2,7 @@
 #include "framedec/segment_checks.h"
 
 extern "C" void CheckSegmentPixels(SegmentChecks::Block* block);
+extern "C" void RepairSegmentByteRun(SegmentChecks::Block* block);
 
 namespace SegmentChecks {
 
@@ -17,10 +18,28 @@ Refusal Check(ChunkWalk::RecordBytes& bytes, u16 kind, u32 data, u32 size,
   u16 segment = bytes.Segment();
   if (segment == 0 || data > kLastEnd || size > kLastEnd - data) return Refusal::kChunkEnds;
   Block b{static_cast<u16>(data), segment, static_cast<u16>(size), kind, frame.width,
-          frame.height, static_cast<u16>(frame.Bytes()), stopAtForeign, 0, 0};
+          frame.height, static_cast<u16>(frame.Bytes()), stopAtForeign, 0, 0, 0, 0, 0};
   CheckSegmentPixels(&b);
   if (b.foreign) *foreign = true;
   return static_cast<Refusal>(b.refusal);
+}
+
+// A fix-up for each line of a 320 x 200 frame and more; a chunk that needs more goes to
+// the general repair.
+constexpr u16 kFixupsMax = 480;
+u8 Fixups[kFixupsMax * 4];
+
+bool RepairByteRun(ChunkWalk::RecordBytes& bytes, u32 data, u32 size, ChunkWalk::FrameShape frame,
+                   Refusal* refusal) {
+  u16 segment = bytes.Segment();
+  if (segment == 0 || data > kLastEnd || size > kLastEnd - data) return false;
+  Block b{static_cast<u16>(data), segment, static_cast<u16>(size), FlicFormat::kByteRun,
+          frame.width, frame.height, static_cast<u16>(frame.Bytes()), 0, 0, 0, 0,
+          static_cast<u16>(reinterpret_cast<u32>(Fixups)), kFixupsMax};
+  RepairSegmentByteRun(&b);
+  if (b.refusal == kUndecided) return false;
+  *refusal = static_cast<Refusal>(b.refusal);
+  return true;
 }
 
 }  // namespace SegmentChecks

@@ -651,5 +651,82 @@ TEST(AssemblyChecksTest, RecordTableChunksGetTheSameReasonAsFromTheCppChecks) {
   EXPECT_GT(twins.Seen(Refusal::kNone, false), 4);
 }
 
+
+// FDPLAY's one-pass repair of BYTE_RUN chunks in other writers' forms against the
+// walk's C++ repair and check (CheckChunk on the host): where it decides, the same
+// verdict and the same bytes; where it does not, the chunk untouched. Chunks with
+// count bytes of 0, wrapped or off by some, lines of more than 255 packets, runs of
+// nothing, damaged at random, the fix-ups' room sometimes too small.
+TEST(AssemblyChecksTest, OnePassRepairGivesTheWalksVerdictAndBytes) {
+  emu::SegmentCheckCalls calls;
+  std::string error;
+  ASSERT_TRUE(calls.Load(SEGMENT_CHECKS_IMAGE_PATH, &error)) << error;
+  static ForeignChunks::LastPixels pixels;
+  int decided = 0, undecided = 0, refusedDecided = 0;
+  for (u32 seed = 0; seed < 1200; ++seed) {
+    Maker m(seed + 20000);
+    const bool wide = seed % 4 == 0;
+    // Wide frames, some exactly 255 or 256 pixels wide: a line of 1-pixel runs then
+    // needs just as many packets.
+    const u16 width = static_cast<u16>(!wide           ? 1 + m.Below(m.Below(2) ? 9 : 70)
+                                       : seed % 8 == 0 ? 255 + seed / 8 % 2
+                                                       : 200 + m.Below(400));
+    const u16 height = static_cast<u16>(1 + m.Below(wide ? 60 : 12));
+    ByteVec data;
+    for (unsigned y = 0; y < height; ++y) {
+      size_t countAt = data.size();
+      if (seed % 7 == 3 && y == 0) {  // a line of 1-pixel runs: more than 255 packets if wide
+        data.push_back(0);
+        for (unsigned x = 0; x < width; ++x) data.insert(data.end(), {1, m.Byte()});
+        continue;
+      }
+      m.ByteRunLine(&data, width);
+      switch (m.Below(4)) {
+        case 0: data[countAt] = 0; break;
+        case 1: data[countAt] = static_cast<u8>(data[countAt] + m.Below(3) - 1); break;
+        case 2: if (seed % 9 == 0) data.insert(data.begin() + countAt + 1, {0, 7}); break;  // a run of nothing
+        default: break;
+      }
+    }
+    if (seed % 3 == 1) m.Damage(&data);
+    const u16 fixupsMax = static_cast<u16>(seed % 5 == 2 ? m.Below(4) : 480);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(width) + " x " +
+                 std::to_string(height) + ", room for " + std::to_string(fixupsMax));
+    ChunkWalk::FrameShape frame{width, height};
+    if (frame.Bytes() >= 0x10000) continue;
+    ByteVec probe = data;
+    ChunkWalk::MemoryRecord probeBytes(probe.data());
+    bool foreign = false;
+    SegmentChecks::Check(probeBytes, kByteRun, 0, static_cast<u32>(probe.size()), frame, &foreign, true);
+    if (!foreign) continue;  // the walk repairs only what holds another writer's form
+
+    ByteVec walked = data;
+    ChunkWalk::MemoryRecord walkedBytes(walked.data());
+    u32 size = static_cast<u32>(walked.size());
+    ChunkWalk::Step step;
+    Refusal twin = ChunkWalk::CheckChunk(walkedBytes, kByteRun, 0, &size, frame, &pixels, &step);
+    walked.resize(size);
+
+    emu::SegmentVerdict v = calls.Repair(data, width, height, fixupsMax, static_cast<u16>(m.Below(0x4000)), m.Byte());
+    EXPECT_TRUE(v.returned) << v.error;
+    EXPECT_EQ(v.strayWrite, emu::CallOutcome::kNoStrayWrite);
+    EXPECT_TRUE(v.afterKept);
+    if (v.undecided) {
+      ++undecided;
+      EXPECT_EQ(v.chunk, data) << "an undecided chunk is left as it was";
+      continue;
+    }
+    ++decided;
+    if (twin != Refusal::kNone) ++refusedDecided;
+    EXPECT_EQ(static_cast<int>(v.refusal), static_cast<int>(twin))
+        << "assembly: " << ChunkWalk::RefusalText(v.refusal) << ", C++: " << ChunkWalk::RefusalText(twin);
+    EXPECT_EQ(v.chunk, walked);
+    EXPECT_EQ(v.foreign, v.chunk != data);
+  }
+  EXPECT_GT(decided, 300);
+  EXPECT_GT(undecided, 100);
+  EXPECT_GT(refusedDecided, 10);
+}
+
 }  // namespace
 }  // namespace framedec::testing

@@ -2,7 +2,8 @@
 ; header, for the CPU emulator: place 1 (image offset 0) is a far entry as the frame
 ; decoder's routines have, so that the emulator's caller reaches it. The image must lie
 ; at offset 0 of its segment: the checks read their tables at their offsets from CS.
-;   CheckFar(far block): pushes the block's segment, then its offset; retf 4.
+;   1 CheckFar(far block), 2 RepairFar(far block): the block's segment pushed first,
+;   then its offset; retf 4. The repair's fix-ups lie in the block's segment.
 
         cpu     386
         bits    16
@@ -15,17 +16,23 @@
         section code follows=header vstart=0
 image_start:
         jmp     near CheckFar
+        jmp     near RepairFar
 
-CheckFar:
+%macro FAR_ENTRY 2
+%1:
         push    bp
         mov     bp, sp
         push    ds
         mov     ds, [bp+8]
         mov     ax, [bp+6]
-        call    dword CheckSegmentPixels
+        call    dword %2
         pop     ds
         pop     bp
         retf    4
+%endmacro
+
+        FAR_ENTRY CheckFar, CheckSegmentPixels
+        FAR_ENTRY RepairFar, RepairSegmentByteRun
 
 %include "framedec/segment_checks.inc"
 image_end:
