@@ -15,7 +15,7 @@
 #include "framedec/emu/segment_check_calls.h"
 #include "framedec/framedec.h"
 #include "framedec/segment_checks.h"
-#include "tests/support/random_source.h"
+#include "testsupport/random_source.h"
 
 namespace framedec::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "framedec/foreign_chunks.h"
 #include "framedec/framedec.h"
 #include "framedec/tests/cases.h"
-#include "tests/support/random_source.h"
+#include "testsupport/random_source.h"
 
 namespace framedec::testing {
 namespace {
