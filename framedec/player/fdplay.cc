@@ -90,6 +90,7 @@ void Call(u16 entry, const u16* words, u16 count) {
 // The chunk buffer as the chunk walk reads and repairs it.
 class FarRecord final : public ChunkWalk::RecordBytes {
  public:
+  u16 Segment() override { return ChunkSegment; }
   u8 Get(u32 pos) override { return ReadFar8(ChunkSegment, static_cast<u16>(pos)); }
   void Put(u32 pos, u8 value) override { WriteFar8(ChunkSegment, static_cast<u16>(pos), value); }
   void Read(u32 pos, u8* out, u16 count) override {
