@@ -2,13 +2,15 @@
 
 #include "framedec/emu/image_calls.h"
 #include "framedec/segment_checks.h"
+#include "platform/host/whole_file.h"
 
 namespace framedec::emu {
 
 bool SegmentCheckCalls::Load(const char* imagePath, std::string* error) {
-  std::vector<u8> exe = ReadFile(imagePath);
-  if (exe.empty()) {
-    *error = std::string("cannot read ") + imagePath;
+  std::vector<u8> exe;
+  std::string reason;
+  if (!ReadWholeFile(imagePath, &exe, &reason)) {
+    *error = std::string("cannot read ") + imagePath + ": " + reason;
     return false;
   }
   return machine_.LoadImage(exe, 0x2001, 0, error);  // its tables are read at their offsets from CS
