@@ -1,7 +1,7 @@
-// Test hooks around the menu's calls into the platform, put in by the linker (--wrap):
-// an operator who types each key only when the program has found the keyboard empty,
-// a log of the bars drawn, and a look at the screen at every bar, around every fill and
-// at every Delay.
+// Test hooks on the twins beneath the menu: an operator who types each key only when the
+// program has found the keyboard empty and ends the program when it waits for a key
+// after the last, a log of the bars drawn, and a look at the screen at every bar,
+// around every fill and at every Delay.
 #pragma once
 
 #include <functional>
@@ -23,14 +23,14 @@ constexpr u8 kScanUp = 72, kScanDown = 80, kScanF1 = 59;
 
 // Keys for the operator to type one at a time: each arrives when the program has polled
 // the keyboard twice in a row and found it empty (it has drawn what the last key did).
+// When the program waits so with none left, the operator ends it through Halt with
+// kNoKeysLeft, said on standard error: the menu under test is stuck.
 void TypeLater(std::vector<Key> keys);
+constexpr u8 kNoKeysLeft = 254;
 void TypeNow(const std::vector<Key>& keys);  // into the type-ahead buffer at once
 
 // Called when the operator is about to type a later key: the screen is what they see.
 void OnTyping(std::function<void()> hook);
-
-// Thrown when the program waits for a key and the operator has none left.
-struct KeysRanOut {};
 
 struct BarCall {
   int x1, y1, x2, y2;
@@ -39,7 +39,8 @@ struct BarCall {
   }
 };
 std::vector<BarCall>& Bars();
-// Called at every Bar before it is drawn (e.g. to look at the screen just before).
+// Called at every Bar before it is drawn (e.g. to look at the screen just before); its
+// corners as the screen takes them.
 void OnBar(std::function<void(const BarCall&)> hook);
 
 struct FillCall {
@@ -51,7 +52,8 @@ void OnFill(std::function<void(const FillCall&, bool done)> hook);
 // Called at every Crt::Delay before it waits (e.g. to look at the screen then).
 void OnDelay(std::function<void(u16 ms)> hook);
 
-// Clears keys, bars and every hook.
+// Clears keys, bars and every hook, and puts the operator and the recorders on the
+// twins (after the console twin's Reset, which takes them off).
 void Reset();
 
 // The program up to its selection menu: twins and hooks reset, the console and the

@@ -112,13 +112,9 @@ TEST_P(MenuKeys, ResultAndRepaints) {
   const KeyCase& c = GetParam();
   Hooks::TypeNow(c.before);
   Hooks::TypeLater(c.later);
-  int result = -1;
-  try {
-    result = RunSelectionMenu();
-  } catch (Hooks::KeysRanOut&) {
-    FAIL() << c.what << ": the menu still waits for a key";
-  }
-  EXPECT_EQ(result, c.result) << c.what;
+  // A menu that still waits for a key when the operator has none left ends the test
+  // program (Hooks::kNoKeysLeft).
+  EXPECT_EQ(RunSelectionMenu(), c.result) << c.what;
   EXPECT_EQ(Highlights(), c.highlights) << c.what;
 }
 
