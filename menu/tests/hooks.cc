@@ -56,7 +56,9 @@ void OnTyping(std::function<void()> hook) { typingHook = std::move(hook); }
 void OnBar(std::function<void(const BarCall&)> hook) { barHook = std::move(hook); }
 void OnFill(std::function<void(const FillCall&, bool)> hook) { fillHook = std::move(hook); }
 
-void Reset() {
+void FreshMachine(u8 videoMode, u8 cellAttr) {
+  ConsoleTwin::Reset(videoMode, cellAttr);
+  ExecTwin::Reset();
   later.clear();
   bars.clear();
   typingHook = nullptr;
@@ -73,12 +75,14 @@ void Reset() {
   });
 }
 
-void StartToTheTitle() {
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();
-  Reset();
+void StartUp() {
   Crt::ConsoleInit();
   RegisterLinkedGraphics();
+}
+
+void StartToTheTitle() {
+  FreshMachine();
+  StartUp();
   StartGraphics();
   ShowTitleScreen();
 }

@@ -52,12 +52,16 @@ void OnFill(std::function<void(const FillCall&, bool done)> hook);
 // Called at every Crt::Delay before it waits (e.g. to look at the screen then).
 void OnDelay(std::function<void(u16 ms)> hook);
 
-// Clears keys, bars and every hook, and puts the operator and the recorders on the
-// twins (after the console twin's Reset, which takes them off).
-void Reset();
+// A machine as the program finds it: the console twin reset to the video mode and the
+// cell attribute (ConsoleTwin::Reset), no drives or programs, no keys, no bars, no
+// hooks but the operator and the recorders.
+void FreshMachine(u8 videoMode = 3, u8 cellAttr = 0x07);
 
-// The program up to its selection menu: twins and hooks reset, the console and the
-// graphics as the start-up leaves them, then graphics started and the title drawn.
+// What the program does before its main cycle: the console and the graphics linked in.
+void StartUp();
+
+// The program up to its selection menu: a fresh machine, the start-up, then graphics
+// started and the title drawn.
 void StartToTheTitle();
 
 }  // namespace Hooks

@@ -562,11 +562,8 @@ TEST(Dispatcher, EachChoiceStartsItsToolPath) {
 }
 
 TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
-  ConsoleTwin::Reset(3, 0xCA);  // the blink bit is dropped at start: attribute 4Ah
-  ExecTwin::Reset();
-  Hooks::Reset();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
+  Hooks::FreshMachine(3, 0xCA);  // the blink bit is dropped at start: attribute 4Ah
+  Hooks::StartUp();
   std::vector<ShellScreen> visits;
   ExecTwin::AddProgram("A:\\COMMAND.COM", 0, [&] { visits.push_back(Look()); });
   std::vector<Picture> seen;
@@ -627,11 +624,8 @@ TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
 }
 
 TEST(MainCycle, AfterALaunchTheScreenIsMadeAnewForTheMenu) {
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();
-  Hooks::Reset();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
+  Hooks::FreshMachine();
+  Hooks::StartUp();
   int modeDuringTool = -1;
   // The tool leaves text mode and a scrawl; the fresh copy of the menu cannot start.
   ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE", 0, [&] {
@@ -670,9 +664,7 @@ TEST(MainCycle, HeapTooSmallForTheWorkBufferEndsWithCode1AtTheTitle) {
   // at the first drawing call after the failed start.
   EXPECT_EXIT(
       {
-        ConsoleTwin::Reset();
-        ExecTwin::Reset();
-        Hooks::Reset();
+        Hooks::FreshMachine();
         GetMem(static_cast<u16>(MaxAvail() - (GraphBufSize - 1)));
         ProgramMain();
       },
@@ -685,9 +677,7 @@ TEST(MainCycle, HeapTooSmallShowsTheGraphicsLayersMessage) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        ConsoleTwin::Reset();
-        ExecTwin::Reset();
-        Hooks::Reset();
+        Hooks::FreshMachine();
         GetMem(static_cast<u16>(MaxAvail() - (GraphBufSize - 1)));
         ProgramMain();
       },
@@ -699,9 +689,7 @@ TEST(MainCycle, ProgramRunsUntilCtrlBreak) {
   // The shell comes and goes; the cycle goes on until Ctrl-Break in the menu.
   EXPECT_EXIT(
       {
-        ConsoleTwin::Reset();
-        ExecTwin::Reset();
-        Hooks::Reset();
+        Hooks::FreshMachine();
         int turns = 0;
         ExecTwin::AddProgram("A:\\COMMAND.COM", 0, [&] { std::fprintf(stderr, "shell %d\n", ++turns); });
         Hooks::TypeLater({kEsc, kEsc, kDown, Hooks::Break()});
@@ -831,12 +819,9 @@ TEST(StartBreak, ABreakNotedBeforeTheSearchEndsTheCopyBeforeAnyStart) {
 
 TEST(StartBreak, ABreakLeftFromBeforeTheMenuStartedEndsNothing) {
   // Left set by an earlier program; the search's failed starts must not take it.
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();
-  Hooks::Reset();
+  Hooks::FreshMachine();
   ConsoleTwin::LeaveBiosBreakFlag();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
+  Hooks::StartUp();
   StartGraphics();
   ShowTitleScreen();
   ExecTwin::AddProgram(kTool);
