@@ -20,6 +20,7 @@ int savedMode = 3;
 u8 findColour;  // the border colour of DriverRun
 
 std::function<void(int, int, int, int)> barHook;
+std::function<void()> lineHook;
 std::function<void(int, int, u8, bool)> fillHook;
 bool fillBegun;  // a fill whose first search, at its seed, is still to come
 int seedX, seedY;
@@ -49,6 +50,7 @@ void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile) {
 }
 
 void DriverLine(int x1, int y1, int x2, int y2, u8 colour) {
+  if (lineHook) lineHook();
   RasterLine(x1, y1, x2, y2, [colour](int x, int y) { pixels[y][x] = colour; });
 }
 
@@ -97,6 +99,7 @@ void RgbOfColourValue(u8 value, u8 rgb[3]) {
 }
 
 void MemOnBar(std::function<void(int, int, int, int)> hook) { barHook = std::move(hook); }
+void MemOnLine(std::function<void()> hook) { lineHook = std::move(hook); }
 void MemOnFill(std::function<void(int, int, u8, bool)> hook) { fillHook = std::move(hook); }
 
 bool WriteScreenPng(const char* path) {
