@@ -5,9 +5,7 @@
 ; what a program left in memory, without stopping the machine.
         org     100h
 
-DEBUG_PORT      equ     0E9h
-TAIL_LENGTH     equ     80h             ; PSP: length of the command tail
-TAIL            equ     81h             ; PSP: the tail itself (leading blank included)
+%include "told_line.inc"
 CR              equ     0Dh
 
 start:
@@ -46,10 +44,7 @@ start:
         dec     cx
         jmp     .byte
 .done:
-        mov     al, 10                  ; end of the line for the bench
-        out     dx, al
-        mov     ax, 4C00h               ; DOS: end with code 0
-        int     21h
+        end_told_line
 
 ; Skips blanks and tabs at ds:si.
 skip_blanks:

@@ -3,9 +3,7 @@
 ; line, files made before it are on the disk images.
         org     100h
 
-DEBUG_PORT      equ     0E9h
-TAIL_LENGTH     equ     80h             ; PSP: length of the command tail
-TAIL            equ     81h             ; PSP: the tail itself (leading blank included)
+%include "told_line.inc"
 
 start:
         mov     ah, 0Dh                 ; DOS: flush all disk buffers
@@ -21,7 +19,4 @@ start:
         dec     cx
         jmp     .next
 .done:
-        mov     al, 10                  ; end of the line for the bench
-        out     dx, al
-        mov     ax, 4C00h               ; DOS: end with code 0
-        int     21h
+        end_told_line

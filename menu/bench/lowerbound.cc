@@ -17,7 +17,6 @@
 #include "menu/kerbel.h"
 #include "platform/console/console.h"
 #include "platform/graph/host/memfb.h"
-#include "platform/shortstr.h"
 
 namespace {
 
@@ -47,45 +46,47 @@ Cost Changes(const std::vector<u8>& before, const std::vector<u8>& after, bool f
 
 Cost step;  // of the step being drawn
 
-// Adds what the drawing call draw changes on the screen to the step's cost.
-template <class Draw>
-void Measure(Draw draw, bool fills) {
-  std::vector<u8> before = MemPicture();
-  draw();
-  Cost c = Changes(before, MemPicture(), fills);
+// The drawing call under way as the framebuffer twin's hooks show it: a bar, a fill, or
+// the strokes of rectangles and texts (lines in a row, up to the driver's next other
+// call; a byte that two such calls in a row both change counts once). Its cost is what
+// it has changed when the next call begins or the step ends.
+enum class Call { None, Bar, Lines, Fill };
+Call open = Call::None;
+std::vector<u8> before;
+
+void Close() {
+  if (open == Call::None) return;
+  Cost c = Changes(before, MemPicture(), open == Call::Fill);
   step.bytes += c.bytes;
   step.cycles += c.cycles;
+  open = Call::None;
+}
+
+void Begin(Call call) {
+  if (call == Call::Lines && open == Call::Lines) return;  // the next stroke
+  Close();
+  before = MemPicture();
+  open = call;
 }
 
 }  // namespace
-
-// The linker sends the menu's drawing calls here (-Wl,--wrap=<symbol>).
-extern "C" {
-void __real__Z3Bariiii(int, int, int, int);
-void __wrap__Z3Bariiii(int x1, int y1, int x2, int y2) {
-  Measure([&] { __real__Z3Bariiii(x1, y1, x2, y2); }, false);
-}
-void __real__Z9Rectangleiiii(int, int, int, int);
-void __wrap__Z9Rectangleiiii(int x1, int y1, int x2, int y2) {
-  Measure([&] { __real__Z9Rectangleiiii(x1, y1, x2, y2); }, false);
-}
-void __real__Z9FloodFilliii(int, int, int);
-void __wrap__Z9FloodFilliii(int x, int y, int border) {
-  Measure([&] { __real__Z9FloodFilliii(x, y, border); }, true);
-}
-void __real__Z9OutTextXYiiRK11ShortString(int, int, const ShortString&);
-void __wrap__Z9OutTextXYiiRK11ShortString(int x, int y, const ShortString& text) {
-  Measure([&] { __real__Z9OutTextXYiiRK11ShortString(x, y, text); }, false);
-}
-}
 
 int main() {
   Crt::ConsoleInit();
   RegisterLinkedGraphics();
   StartGraphics();
+  MemOnBar([](int, int, int, int) { Begin(Call::Bar); });
+  MemOnLine([] { Begin(Call::Lines); });
+  MemOnFill([](int, int, u8, bool done) {
+    if (done)
+      Close();
+    else
+      Begin(Call::Fill);
+  });
   for (const BenchStep& s : kBenchSteps) {
     step = Cost();
     s.draw();
+    Close();
     std::printf("%s %ld %ld\n", s.name, step.bytes, step.cycles);
   }
   return 0;

@@ -185,7 +185,7 @@ TEST(Counts, AfterTheLastToolTheFreshCopy) {
   ASSERT_EQ(log.size(), 25u);  // Z: to E: fail, D:, the fresh copy, the shell
   EXPECT_EQ(log[22].path, tool);
   EXPECT_EQ(log[22].tail, MenuItems[n - 1].tail);
-  EXPECT_EQ(log[22].dosError, 0);
+  EXPECT_EQ(log[22].code, 0);
   EXPECT_EQ(log[23].path, "A:\\kerbel.exe");
   EXPECT_EQ(log[23].tail, "");
   EXPECT_EQ(log[24].path, "A:\\command.com");
@@ -197,7 +197,8 @@ TEST(Counts, ErrorBarBelowTheFrameClearOfTheCreditLine) {
   const int n = MenuItemCount;
   StartToTheTitle();
   const Picture title = Pictures::Snapshot();
-  ExecTwin::SetAbsentDriveError(3);  // no drive at all: the code of the attempt on C:
+  const u16 code = 3;  // no drive at all: the code of every attempt, the one on C: too
+  ExecTwin::SetAbsentDriveError(code);
   Picture bar, after;
   Hooks::OnDelay([&](u16 ms) {
     EXPECT_EQ(ms, 5000);
@@ -210,7 +211,6 @@ TEST(Counts, ErrorBarBelowTheFrameClearOfTheCreditLine) {
   RunDispatcher();
   ASSERT_FALSE(bar.empty());
   ASSERT_FALSE(after.empty());
-  const u16 code = ExecTwin::Log()[23].dosError;
   EXPECT_EQ(Differences(bar, Rendering(title, n, code)), 0);
   EXPECT_EQ(Differences(after, Rendering(title, 1, -1)), 0);
 }

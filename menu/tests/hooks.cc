@@ -1,5 +1,6 @@
 #include "menu/tests/hooks.h"
 
+#include <cstdio>
 #include <deque>
 
 #include "menu/kerbel.h"
@@ -7,13 +8,13 @@
 #include "platform/console/console.h"
 #include "platform/console/host/console_twin.h"
 #include "platform/exec/host/exec_twin.h"
+#include "platform/graph/host/memfb.h"
+#include "platform/program.h"
 
 namespace Hooks {
 namespace {
 std::deque<Key> later;
-int idlePolls;  // empty polls in a row
 std::vector<BarCall> bars;
-std::function<void(u16)> delayHook;
 std::function<void()> typingHook;
 std::function<void(const BarCall&)> barHook;
 std::function<void(const FillCall&, bool)> fillHook;
@@ -24,6 +25,17 @@ void Push(const Key& k) {
   else
     ConsoleTwin::PushKey(k.character, k.scan);
 }
+
+// The program has shown what the last key did and waits for the next.
+void TypeNext() {
+  if (later.empty()) {
+    std::fprintf(stderr, "The program waits for a key and the operator has none left.\n");
+    Halt(kNoKeysLeft);
+  }
+  if (typingHook) typingHook();
+  Push(later.front());
+  later.pop_front();
+}
 }  // namespace
 
 Key Char(char c) { return Key{static_cast<u8>(c), 0, false}; }
@@ -32,76 +44,47 @@ Key Break() { return Key{0, 0, true}; }
 
 void TypeLater(std::vector<Key> keys) {
   later.assign(keys.begin(), keys.end());
-  idlePolls = 0;
+  ConsoleTwin::OnIdle(TypeNext);  // its count of empty looks starts afresh
 }
 void TypeNow(const std::vector<Key>& keys) {
   for (const Key& k : keys) Push(k);
 }
 
 std::vector<BarCall>& Bars() { return bars; }
-void OnDelay(std::function<void(u16)> hook) { delayHook = std::move(hook); }
+void OnDelay(std::function<void(u16)> hook) { ConsoleTwin::OnWait(std::move(hook)); }
 void OnTyping(std::function<void()> hook) { typingHook = std::move(hook); }
 void OnBar(std::function<void(const BarCall&)> hook) { barHook = std::move(hook); }
 void OnFill(std::function<void(const FillCall&, bool)> hook) { fillHook = std::move(hook); }
 
-void Reset() {
+void FreshMachine(u8 videoMode, u8 cellAttr) {
+  ConsoleTwin::Reset(videoMode, cellAttr);
+  ExecTwin::Reset();
   later.clear();
-  idlePolls = 0;
   bars.clear();
-  delayHook = nullptr;
   typingHook = nullptr;
   barHook = nullptr;
   fillHook = nullptr;
+  ConsoleTwin::OnIdle(TypeNext);
+  ConsoleTwin::OnWait(nullptr);
+  MemOnBar([](int x1, int y1, int x2, int y2) {
+    bars.push_back({x1, y1, x2, y2});
+    if (barHook) barHook(bars.back());
+  });
+  MemOnFill([](int x, int y, u8 border, bool done) {
+    if (fillHook) fillHook({x, y, border}, done);
+  });
+}
+
+void StartUp() {
+  Crt::ConsoleInit();
+  RegisterLinkedGraphics();
 }
 
 void StartToTheTitle() {
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();
-  Reset();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
+  FreshMachine();
+  StartUp();
   StartGraphics();
   ShowTitleScreen();
 }
 
 }  // namespace Hooks
-
-// The linker sends the program's calls here (-Wl,--wrap=<symbol>).
-extern "C" {
-bool __real__ZN3Crt10KeyPressedEv();
-bool __wrap__ZN3Crt10KeyPressedEv() {
-  if (__real__ZN3Crt10KeyPressedEv()) {
-    Hooks::idlePolls = 0;
-    return true;
-  }
-  // The operator types once the program has found the keyboard empty and gone on to
-  // poll again, i.e. after it has shown what the last key did.
-  if (++Hooks::idlePolls < 2) return false;
-  Hooks::idlePolls = 0;
-  if (Hooks::later.empty()) throw Hooks::KeysRanOut{};
-  if (Hooks::typingHook) Hooks::typingHook();
-  Hooks::Push(Hooks::later.front());
-  Hooks::later.pop_front();
-  return __real__ZN3Crt10KeyPressedEv();
-}
-
-void __real__Z3Bariiii(int, int, int, int);
-void __wrap__Z3Bariiii(int x1, int y1, int x2, int y2) {
-  Hooks::bars.push_back({x1, y1, x2, y2});
-  if (Hooks::barHook) Hooks::barHook(Hooks::bars.back());
-  __real__Z3Bariiii(x1, y1, x2, y2);
-}
-
-void __real__Z9FloodFilliii(int, int, int);
-void __wrap__Z9FloodFilliii(int x, int y, int border) {
-  if (Hooks::fillHook) Hooks::fillHook({x, y, border}, false);
-  __real__Z9FloodFilliii(x, y, border);
-  if (Hooks::fillHook) Hooks::fillHook({x, y, border}, true);
-}
-
-void __real__ZN3Crt5DelayEt(u16);
-void __wrap__ZN3Crt5DelayEt(u16 ms) {
-  if (Hooks::delayHook) Hooks::delayHook(ms);
-  __real__ZN3Crt5DelayEt(ms);
-}
-}

@@ -113,13 +113,9 @@ TEST_P(MenuKeys, ResultAndRepaints) {
   const KeyCase& c = GetParam();
   Hooks::TypeNow(c.before);
   Hooks::TypeLater(c.later);
-  int result = -1;
-  try {
-    result = RunSelectionMenu();
-  } catch (Hooks::KeysRanOut&) {
-    FAIL() << c.what << ": the menu still waits for a key";
-  }
-  EXPECT_EQ(result, c.result) << c.what;
+  // A menu that still waits for a key when the operator has none left ends the test
+  // program (Hooks::kNoKeysLeft).
+  EXPECT_EQ(RunSelectionMenu(), c.result) << c.what;
   EXPECT_EQ(Highlights(), c.highlights) << c.what;
 }
 
@@ -567,11 +563,8 @@ TEST(Dispatcher, EachChoiceStartsItsToolPath) {
 }
 
 TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
-  ConsoleTwin::Reset(3, 0xCA);  // the blink bit is dropped at start: attribute 4Ah
-  ExecTwin::Reset();
-  Hooks::Reset();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
+  Hooks::FreshMachine(3, 0xCA);  // the blink bit is dropped at start: attribute 4Ah
+  Hooks::StartUp();
   std::vector<ShellScreen> visits;
   ExecTwin::AddProgram("A:\\COMMAND.COM", 0, [&] { visits.push_back(Look()); });
   std::vector<Picture> seen;
@@ -632,11 +625,8 @@ TEST(MainCycle, ShellScreenThenGraphicsAndTitleAgain) {
 }
 
 TEST(MainCycle, AfterALaunchTheScreenIsMadeAnewForTheMenu) {
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();
-  Hooks::Reset();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
+  Hooks::FreshMachine();
+  Hooks::StartUp();
   int modeDuringTool = -1;
   // The tool leaves text mode and a scrawl; the fresh copy of the menu cannot start.
   ExecTwin::AddProgram("D:\\WIN95\\SETUP.EXE", 0, [&] {
@@ -675,9 +665,7 @@ TEST(MainCycle, HeapTooSmallForTheWorkBufferEndsWithCode1AtTheTitle) {
   // at the first drawing call after the failed start.
   EXPECT_EXIT(
       {
-        ConsoleTwin::Reset();
-        ExecTwin::Reset();
-        Hooks::Reset();
+        Hooks::FreshMachine();
         GetMem(static_cast<u16>(MaxAvail() - (GraphBufSize - 1)));
         ProgramMain();
       },
@@ -690,9 +678,7 @@ TEST(MainCycle, HeapTooSmallShowsTheGraphicsLayersMessage) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        ConsoleTwin::Reset();
-        ExecTwin::Reset();
-        Hooks::Reset();
+        Hooks::FreshMachine();
         GetMem(static_cast<u16>(MaxAvail() - (GraphBufSize - 1)));
         ProgramMain();
       },
@@ -704,9 +690,7 @@ TEST(MainCycle, ProgramRunsUntilCtrlBreak) {
   // The shell comes and goes; the cycle goes on until Ctrl-Break in the menu.
   EXPECT_EXIT(
       {
-        ConsoleTwin::Reset();
-        ExecTwin::Reset();
-        Hooks::Reset();
+        Hooks::FreshMachine();
         int turns = 0;
         ExecTwin::AddProgram("A:\\COMMAND.COM", 0, [&] { std::fprintf(stderr, "shell %d\n", ++turns); });
         Hooks::TypeLater({kEsc, kEsc, kDown, Hooks::Break()});
@@ -836,12 +820,9 @@ TEST(StartBreak, ABreakNotedBeforeTheSearchEndsTheCopyBeforeAnyStart) {
 
 TEST(StartBreak, ABreakLeftFromBeforeTheMenuStartedEndsNothing) {
   // Left set by an earlier program; the search's failed starts must not take it.
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();
-  Hooks::Reset();
+  Hooks::FreshMachine();
   ConsoleTwin::LeaveBiosBreakFlag();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
+  Hooks::StartUp();
   StartGraphics();
   ShowTitleScreen();
   ExecTwin::AddProgram(kTool);

@@ -37,11 +37,8 @@ class FrameAfterErrorBar : public ::testing::TestWithParam<int> {};
 
 TEST_P(FrameAfterErrorBar, BandWholeAndFillWithinItsBuffer) {
   const int choice = GetParam();
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();  // no drive holds any tool: every launch fails
-  Hooks::Reset();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
+  Hooks::FreshMachine();  // no drive holds any tool: every launch fails
+  Hooks::StartUp();
 
   std::vector<Hooks::Key> keys(size_t(choice - 1), Hooks::Extended(Hooks::kScanDown));
   keys.push_back(Hooks::Char('\r'));

@@ -38,12 +38,9 @@ void Save(const std::string& name) { ok = WriteScreenPng((dir + "/" + name).c_st
 // and, as `errorShot`, when the error bar shows.
 void Turn(const std::function<void()>& disk, const std::vector<Hooks::Key>& keys,
           const std::map<int, std::string>& shots, const std::string& errorShot) {
-  ConsoleTwin::Reset();
-  ExecTwin::Reset();
-  Hooks::Reset();
+  Hooks::FreshMachine();
   disk();
-  Crt::ConsoleInit();
-  RegisterLinkedGraphics();
+  Hooks::StartUp();
   int typed = 0;
   Hooks::OnTyping([&] {
     auto shot = shots.find(typed++);

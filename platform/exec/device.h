@@ -11,8 +11,6 @@ namespace ExecDevice {
 // the DOS error code otherwise.
 u16 Run(const char* path, const u8* tail);
 u8 ExitCode();
-// The outcome that Exec reports in DosError (only the twin keeps it).
-void Report(u16 dosError);
 
 void InstallCriticalHandler();
 // True, with the error number, when the handler has failed an operation since the last

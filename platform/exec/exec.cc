@@ -40,7 +40,6 @@ void Exec(const ShortString& path, const ShortString& commandTail) {
   ClearCriticalError();  // one that a program met earlier is not this start's
   u16 code = ExecDevice::Run(path.CStr(), tail);
   DosError = code == 0 ? 0 : StatusAfterFailure(code);
-  ExecDevice::Report(DosError);
 }
 
 u8 DosExitCode() { return ExecDevice::ExitCode(); }

@@ -3,6 +3,7 @@
 // run the code under test and look at the cells, the cursor and the time waited.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/types.h"
@@ -10,7 +11,7 @@
 namespace ConsoleTwin {
 
 // A fresh machine: the given video mode, every cell a blank in attribute cellAttr, the
-// cursor at (column, row) from 0, no keys, no break, nothing waited.
+// cursor at (column, row) from 0, no keys, no break, nothing waited, no hooks.
 void Reset(u8 videoMode = 3, u8 cellAttr = 0x07, u8 column = 0, u8 row = 0);
 
 // One cell as something before the program left it.
@@ -55,6 +56,15 @@ void BreakDuringStart();
 void LeaveBiosBreakFlag();
 bool BiosBreakFlag();
 int KeysWaiting();  // in the type-ahead buffer, not counting the console's held character
+
+// Called each time the program has looked at the keyboard twice in a row and found it
+// empty, i.e. it has shown what the last key did and waits for the next: an operator
+// who types (PushKey...) here has the key found by that same look. The count of empty
+// looks starts afresh with each call.
+void OnIdle(std::function<void()> hook);
+
+// Called at every wait before it is added up (e.g. to look at the screen then).
+void OnWait(std::function<void(u16 ms)> hook);
 
 // Milliseconds that Delay has waited since Reset (it does not sleep).
 u32 DelayTotal();

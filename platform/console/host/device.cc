@@ -4,6 +4,7 @@
 #include "platform/console/device.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/console/host/console_twin.h"
@@ -29,6 +30,9 @@ struct Machine {
   // Glyphs loaded since the last mode set, by code (empty: the BIOS's own font).
   std::string loaded[256];
   int fontLoads = 0;
+  std::function<void()> idleHook;
+  int emptyLooks = 0;  // in a row
+  std::function<void(u16)> waitHook;
 };
 
 Machine machine;
@@ -74,6 +78,13 @@ void SetCursor(u8 column, u8 row) {
 
 bool KeyWaiting() {
   Advance();
+  // The second empty look in a row is the idle hook's turn; the keys it types count.
+  if (machine.keys.empty() && machine.idleHook && ++machine.emptyLooks == 2) {
+    machine.emptyLooks = 0;
+    machine.idleHook();
+    Advance();
+  }
+  if (!machine.keys.empty()) machine.emptyLooks = 0;
   return !machine.keys.empty();
 }
 
@@ -107,6 +118,7 @@ void ForgetBreak() {
 }
 
 void Wait(u16 ms) {
+  if (machine.waitHook) machine.waitHook(ms);
   machine.delayTotal += ms;
   ++machine.delayCalls;
 }
@@ -188,6 +200,13 @@ void LeaveBiosBreakFlag() { machine.biosBreakFlag = true; }
 bool BiosBreakFlag() { return machine.biosBreakFlag; }
 
 int KeysWaiting() { return static_cast<int>(machine.keys.size()); }
+
+void OnIdle(std::function<void()> hook) {
+  machine.idleHook = std::move(hook);
+  machine.emptyLooks = 0;
+}
+
+void OnWait(std::function<void(u16)> hook) { machine.waitHook = std::move(hook); }
 
 u32 DelayTotal() { return machine.delayTotal; }
 int DelayCalls() { return machine.delayCalls; }

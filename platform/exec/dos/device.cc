@@ -69,8 +69,6 @@ u8 ExitCode() {
   return r.al;
 }
 
-void Report(u16) {}
-
 void InstallCriticalHandler() {
   static bool installed;
   if (installed) return;

@@ -26,7 +26,6 @@ struct Table {
   std::map<std::string, bool> directories;
   u16 absentError = 15;
   std::vector<ExecTwin::Attempt> log;
-  std::vector<size_t> open;  // log entries whose outcome is not reported yet (nested runs)
   u8 exitCode = 0;
   bool criticalNoted = false;
   u8 criticalNumber = 0;
@@ -62,15 +61,8 @@ bool ParentExists(const std::string& path) {
   return table.directories.count(path.substr(0, slash)) != 0;
 }
 
-}  // namespace
-
-namespace ExecDevice {
-
-u16 Run(const char* path, const u8* tail) {
-  std::string p = Upper(path);
-  table.open.push_back(table.log.size());
-  table.log.push_back({path, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]), 0});
-  if (table.onAttempt) table.onAttempt(path);
+// What DOS gives the start at the full path p (upper case): 0 once the program has run.
+u16 Start(const std::string& p) {
   if (p.size() < 3 || p[1] != ':' || p[2] != '\\') return kPathNotFound;  // the twin knows only full paths
   switch (DriveOf(p[0])) {
     case ExecTwin::Drive::Absent:
@@ -90,13 +82,20 @@ u16 Run(const char* path, const u8* tail) {
   return 0;
 }
 
-u8 ExitCode() { return table.exitCode; }
+}  // namespace
 
-void Report(u16 dosError) {
-  if (table.open.empty()) return;
-  table.log[table.open.back()].dosError = dosError;
-  table.open.pop_back();
+namespace ExecDevice {
+
+u16 Run(const char* path, const u8* tail) {
+  const size_t entry = table.log.size();
+  table.log.push_back({path, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]), 0});
+  if (table.onAttempt) table.onAttempt(path);
+  const u16 code = Start(Upper(path));
+  table.log[entry].code = code;  // by index: a nested start may have grown the log
+  return code;
 }
+
+u8 ExitCode() { return table.exitCode; }
 
 void InstallCriticalHandler() {}
 

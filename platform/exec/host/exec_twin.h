@@ -35,7 +35,8 @@ void AddDirectory(const char* path);
 struct Attempt {
   std::string path;  // as passed
   std::string tail;  // the tail's text
-  u16 dosError;      // what DosError became
+  u16 code;          // what DOS gave: 0 when it ran, else its error (83 where the
+                     // critical-error handler failed it; DosError says why)
 };
 const std::vector<Attempt>& Log();
 

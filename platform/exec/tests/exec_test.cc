@@ -37,7 +37,7 @@ TEST(Exec, StatusOfEachKindOfStart) {
   }
   EXPECT_EQ(DosExitCode(), 7);
   ASSERT_EQ(ExecTwin::Log().size(), sizeof cases / sizeof cases[0]);
-  EXPECT_EQ(ExecTwin::Log()[6].dosError, 152);
+  EXPECT_EQ(ExecTwin::Log()[6].code, 83) << "what DOS gave the start the handler failed";
 }
 
 TEST(Exec, AbsentDriveCodeCanBeSetToWhatTheMachineGives) {
@@ -56,8 +56,8 @@ TEST(Exec, NestedStartsLogTheirOwnOutcomes) {
   const auto& log = ExecTwin::Log();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].path, "F:\\TOOL.EXE");
-  EXPECT_EQ(log[0].dosError, 0);
-  EXPECT_EQ(log[1].dosError, 2);
+  EXPECT_EQ(log[0].code, 0);
+  EXPECT_EQ(log[1].code, 2);
 }
 
 TEST(Exec, CriticalErrorMapsOnlyAFailureAfterIt) {

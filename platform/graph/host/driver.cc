@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "platform/graph/driver.h"
 #include "platform/graph/host/memfb.h"
@@ -17,6 +18,12 @@ int videoMode = 3;
 int savedMode = 3;
 
 u8 findColour;  // the border colour of DriverRun
+
+std::function<void(int, int, int, int)> barHook;
+std::function<void()> lineHook;
+std::function<void(int, int, u8, bool)> fillHook;
+bool fillBegun;  // a fill whose first search, at its seed, is still to come
+int seedX, seedY;
 
 const u8 kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
@@ -38,17 +45,31 @@ void DriverSpan(int y, int x1, int x2, u8 colour, u8 pattern) {
 }
 
 void DriverBar(int x1, int y1, int x2, int y2, u8 colour, const u8* tile) {
+  if (barHook) barHook(x1, y1, x2, y2);
   for (int y = y1; y <= y2; ++y) DriverSpan(y, x1, x2, colour, tile[y & 7]);
 }
 
 void DriverLine(int x1, int y1, int x2, int y2, u8 colour) {
+  if (lineHook) lineHook();
   RasterLine(x1, y1, x2, y2, [colour](int x, int y) { pixels[y][x] = colour; });
 }
 
-void DriverFindBegin(u8 colour) { findColour = colour; }
-void DriverFindEnd() {}
+void DriverFindBegin(u8 colour) {
+  findColour = colour;
+  fillBegun = true;
+}
+
+void DriverFindEnd() {
+  if (fillHook) fillHook(seedX, seedY, findColour, true);
+}
 
 u32 DriverRun(int y, int x, int last) {
+  if (fillBegun) {
+    fillBegun = false;
+    seedX = x;
+    seedY = y;
+    if (fillHook) fillHook(x, y, findColour, false);
+  }
   const u8* row = pixels[y];
   int first = x;
   while (first < kScreenWidth && row[first] == findColour) ++first;
@@ -76,6 +97,10 @@ void RgbOfColourValue(u8 value, u8 rgb[3]) {
     rgb[c] = u8(((value >> bit) & 1) * 0xAA + ((value >> (bit + 3)) & 1) * 0x55);
   }
 }
+
+void MemOnBar(std::function<void(int, int, int, int)> hook) { barHook = std::move(hook); }
+void MemOnLine(std::function<void()> hook) { lineHook = std::move(hook); }
+void MemOnFill(std::function<void(int, int, u8, bool)> hook) { fillHook = std::move(hook); }
 
 bool WriteScreenPng(const char* path) {
   static u8 rgb[kScreenHeight][kScreenWidth * 3];
