@@ -45,7 +45,7 @@ void VgaDevice::Write(const RegisterWrite& w) {
 // Entering an unchained mode ends here: the place to find out how its memory takes
 // the copies, before the clear hides what the probe wrote.
 void VgaDevice::ClearScreen() {
-  latchCopies_ = ProbeLatchCopies();
+  latchCopies_ = latchesAllowed_ && ProbeLatchCopies();
   SetPlaneMask(0x0F);
   ClearScreenSegment();
 }

@@ -20,8 +20,10 @@ class VgaDevice final : public Device {
   void ClearScreen() override;
   void Copy(const Blit& blit) override;
 
-  // Whether lines in order go through the latches (set by ClearScreen).
+  // Whether lines in order go through the latches (found by ClearScreen, unless
+  // refused here beforehand: a test copies both ways).
   bool LatchCopies() const { return latchCopies_; }
+  void AllowLatchCopies(bool allowed) { latchesAllowed_ = allowed; }
 
  private:
   void CopyInOrder(const Blit& blit);
@@ -32,7 +34,7 @@ class VgaDevice final : public Device {
 
   u16 frameSegment_;
   u8 planeMask_ = 0x0F;
-  bool latchCopies_ = false;
+  bool latchCopies_ = false, latchesAllowed_ = true;
 };
 
 }  // namespace Video
