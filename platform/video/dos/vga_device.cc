@@ -125,6 +125,10 @@ void VgaDevice::CopyThroughLatches(const Blit& b) {
     ScratchFillBlock fill{static_cast<u16>(source & 15),
                           static_cast<u16>(frameSegment_ + (source >> 4)),
                           b.sourceStride, b.count, lines, b.firstPlane, kScratch, span};
+    if (b.sourceStride == b.count && span == b.count) {  // the lines follow on: one run
+      fill.count = static_cast<u16>(b.count * lines);
+      fill.lines = 1;
+    }
     FillScratch(&fill);
     planeMask_ = 0x0F;  // FillScratch writes every plane
     u16 target = static_cast<u16>(b.target + done * b.targetStride);
@@ -132,6 +136,10 @@ void VgaDevice::CopyThroughLatches(const Blit& b) {
       const Pass& p = passes[k];
       LatchCopyBlock move{static_cast<u16>(kScratch + p.first * 4), span, p.count, lines,
                           static_cast<u16>(target + p.first), b.targetStride, p.mask};
+      if (p.count == groups && b.targetStride == groups) {  // whole screen lines: one run
+        move.groups = static_cast<u16>(groups * lines);
+        move.lines = 1;
+      }
       LatchCopy(&move);
       planeMask_ = p.mask;
     }
