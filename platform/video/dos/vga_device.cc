@@ -76,7 +76,9 @@ void VgaDevice::Copy(const Blit& b) {
 
 void VgaDevice::CopyInOrder(const Blit& b) {
   if (b.count == 0 || b.lines == 0) return;
-  if (latchCopies_) {
+  // Lines of fewer than four pixels: at most three passes of a byte a line, less than
+  // the scratch's fill and moves cost.
+  if (latchCopies_ && b.count >= 4) {
     CopyThroughLatches(b);
   } else {
     CopyByPlanes(b);

@@ -28,14 +28,16 @@ struct Case {
 // Window left edges (screen x mod 4) and right ends for 320-pixel screens: 99 x 7 at
 // x 110 (plane 2, ends in plane 0), 1 x 3 at 159 (plane 3 alone), 2 x 2 at 159 (planes
 // 3 and 0 of two groups), 5 x 4 at 157 (plane 1 to plane 1 of the next group), 3 x 9
-// at 158 (planes 2 to 0); 65 x 300 at 127 (plane 3, two batches of the scratch).
+// at 158 (planes 2 to 0), 4 x 6 at 158 (planes 2 to 1, the narrowest through the
+// latches); 65 x 300 at 127 (plane 3, two batches of the scratch).
 constexpr Case kCases[] = {
     {Video::Mode::k320x240, 320, 20, 0, 0},   {Video::Mode::k320x240, 99, 7, 0, 0},
     {Video::Mode::k320x240, 1, 3, 0, 0},      {Video::Mode::k320x240, 2, 2, 0, 0},
     {Video::Mode::k320x240, 5, 4, 0, 0},      {Video::Mode::k320x240, 3, 9, 0, 0},
-    {Video::Mode::k320x240, 331, 10, -3, 0},  {Video::Mode::k320x400, 65, 300, 0, 0},
-    {Video::Mode::k320x400, 400, 12, 37, 0},  {Video::Mode::k360x480, 361, 20, 1, 0},
-    {Video::Mode::k360x480, 7, 3, 0, 0},      {Video::Mode::k360x480, 358, 5, 0, 0},
+    {Video::Mode::k320x240, 4, 6, 0, 0},      {Video::Mode::k320x240, 331, 10, -3, 0},
+    {Video::Mode::k320x400, 65, 300, 0, 0},   {Video::Mode::k320x400, 400, 12, 37, 0},
+    {Video::Mode::k360x480, 361, 20, 1, 0},   {Video::Mode::k360x480, 7, 3, 0, 0},
+    {Video::Mode::k360x480, 358, 5, 0, 0},
 };
 
 alignas(16) u8 Frame[20000];
@@ -82,7 +84,8 @@ bool ShowAndCompare(const Case& c, Video::VgaDevice& vga, u8 seed, const char* w
   for (u16 a = 0; a < screen.rowBytes * screen.height; a = static_cast<u16>(a + 2)) {
     WriteFar16(kScreenSegment, a, static_cast<u16>(kBackground << 8 | kBackground));
   }
-  Video::View v = Video::Pan(Video::Centre(screen, c.width, c.height), c.width, c.height, c.dx, c.dy);
+  Video::View v =
+      Video::Pan(Video::Centre(screen, c.width, c.height), c.width, c.height, c.dx, c.dy);
   Video::ShowFrame(screen, v, c.width, vga);
   // The window and a border of four pixels (one line above and below) around it.
   u16 left = v.screenX > 4 ? static_cast<u16>(v.screenX - 4) : 0;
@@ -95,7 +98,8 @@ bool ShowAndCompare(const Case& c, Video::VgaDevice& vga, u8 seed, const char* w
     for (u16 x = left; x < right; ++x) {
       bool inside = x >= v.screenX && x < v.screenX + v.width && y >= v.screenY &&
                     y < v.screenY + v.height;
-      u8 want = inside ? Pixel(x - v.screenX + v.frameX, y - v.screenY + v.frameY, seed) : kBackground;
+      u8 want = inside ? Pixel(x - v.screenX + v.frameX, y - v.screenY + v.frameY, seed)
+                       : kBackground;
       u8 got = ScreenPixel(screen, x, y);
       if (got != want) {
         OutPort16(kGraphics, kReadMap);
@@ -111,7 +115,8 @@ bool ShowAndCompare(const Case& c, Video::VgaDevice& vga, u8 seed, const char* w
 }  // namespace
 
 int ProgramMain() {
-  u16 frameSegment = static_cast<u16>(DataSegment() + (reinterpret_cast<u32>(Frame) & 0xFFFF) / 16);
+  u16 frameOffset = static_cast<u16>(reinterpret_cast<u32>(Frame));  // a paragraph's start
+  u16 frameSegment = static_cast<u16>(DataSegment() + frameOffset / 16);
   Video::VgaDevice vga(frameSegment);
   int wrong = 0;
   ShortString found;
@@ -122,9 +127,8 @@ int ProgramMain() {
       vga.AllowLatchCopies(way == 0);
       for (const Case& c : kCases) {
         if (c.mode != mode) continue;
-        if (!ShowAndCompare(c, vga, static_cast<u8>(m * 2 + way), way == 0 ? "in order" : "by planes")) {
-          ++wrong;
-        }
+        u8 seed = static_cast<u8>(m * 2 + way);
+        if (!ShowAndCompare(c, vga, seed, way == 0 ? "in order" : "by planes")) ++wrong;
         if (way == 0) latches = vga.LatchCopies();
       }
     }

@@ -2,7 +2,9 @@
 """The DOS device's copies to the unchained modes on a machine's VGA: VIDCOPY.EXE shows
 a table of frames and views each way (through the latches, plane by plane) and reads
 the pixels back from video memory. It must find every pixel right; on DOSBox, whose
-VGA the speed figures are measured on, the copies must go through the latches.
+VGA the speed figures are measured on, the copies must go through the latches (Bochs's
+and the browser PC's VGAs take them too; QEMU 7.2 places chained writes otherwise and
+is copied plane by plane).
 
 usage: vidcopy_test.py --machine NAME --vidcopy VIDCOPY.EXE
 """
@@ -25,7 +27,8 @@ def main():
                 m.stop()
             said = (m.read_file("c", "COPIES.TXT") or b"").decode("cp437")
         print(said.strip())
-        checks.check(rc == 0, f"every case shows its pixels and the background around them (exit code {rc})")
+        checks.check(rc == 0, "every case shows its pixels and the background around them "
+                     f"(exit code {rc})")
         modes = [line for line in said.splitlines() if ": latches " in line]
         checks.check(len(modes) == 3, f"a line for each unchained mode ({len(modes)})")
         if a.machine == "dosbox":
