@@ -20,7 +20,7 @@ BLIT_LINES      equ     10
 BLIT_TARGET     equ     12              ; offset in the screen segment
 BLIT_TSTRIDE    equ     14              ; screen bytes from one line to the next
 
-; ScratchFill, as blit.h lays it out
+; ScratchFillBlock, as blit.h lays it out
 FILL_SOURCE     equ     0               ; offset word, then segment word
 FILL_STRIDE     equ     4
 FILL_COUNT      equ     6               ; pixels of each line
