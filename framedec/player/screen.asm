@@ -5,12 +5,9 @@
 bits 16
 cpu 386
 
+%include "platform/dos/pitclock.inc"    ; READ_PIT_CLOCK
+
 INPUT_STATUS    equ     3DAh            ; bit 3: vertical retrace
-PIT_CONTROL     equ     43h
-PIT_COUNTER0    equ     40h
-PIC_COMMAND     equ     20h
-BIOS_DATA       equ     40h
-BIOS_TICKS      equ     6Ch             ; low word of the tick count
 
 ; FarFill
 FILL_TARGET     equ     0               ; offset word, then segment word
@@ -61,8 +58,7 @@ FarFill:
 ;------------------------------------------------------------------------------
 ; PitClock: the time in timer-chip counts (1193182 a second), modulo 2^32: the low
 ; word of the BIOS tick count above the counts of channel 0 since its last tick.
-; Channel 0 must count in mode 2 (rate generator, period 65536), where the counter
-; steps down by one.
+; Channel 0 must count in mode 2 (platform/dos/pitclock.inc).
 ; OUT:  EAX = the time
 ;------------------------------------------------------------------------------
 global PitClock
@@ -72,24 +68,7 @@ PitClock:
         push    es
         pushf
         cli
-        xor     al, al                  ; latch channel 0
-        out     PIT_CONTROL, al
-        in      al, PIT_COUNTER0
-        mov     cl, al
-        in      al, PIT_COUNTER0
-        mov     ch, al
-        mov     ax, BIOS_DATA
-        mov     es, ax
-        mov     dx, [es:BIOS_TICKS]
-        mov     al, 0Ah                 ; the interrupt request register
-        out     PIC_COMMAND, al
-        in      al, PIC_COMMAND
-        test    al, 1                   ; a tick not yet counted by the BIOS?
-        jz      .counted
-        cmp     cx, 8000h               ; and the counter wrapped before the latch
-        jb      .counted
-        inc     dx
-.counted:
+        READ_PIT_CLOCK
         popf
         neg     cx                      ; counts since the tick: 65536 - counter
         movzx   eax, cx

@@ -26,10 +26,7 @@ MOVES           equ 6
 MAX_RECORDS     equ 3 + 2 * MOVES
 RECORD_BYTES    equ 8
 
-PIT_CH0         equ 40h
-PIT_MODE        equ 43h
-PIC_CMD         equ 20h
-%include "generated/biosfields.inc"      ; BIOS_DATA, BIOS_TICKS
+%include "platform/dos/pitclock.inc"        ; READ_PIT_CLOCK, the timer's ports
 KEY_DOWN        equ 5000h           ; scan code 50h, character 0: cursor down
 
 ; WITH_CALLER_CS instruction: at the entry of an interrupt handler, the instruction with
@@ -80,30 +77,9 @@ Stamp:
         add     bx, records
         mov     [bx], al
         mov     byte [bx + 1], 0
-        xor     al, al
-        out     PIT_MODE, al        ; latch channel 0
-        in      al, PIT_CH0
-        mov     ah, al
-        in      al, PIT_CH0
-        xchg    al, ah
-        mov     [bx + 6], ax
-        mov     cx, ax
-        mov     al, 0Ah             ; OCW3: read the request register next
-        out     PIC_CMD, al
-        in      al, PIC_CMD
-        mov     dl, al
-        push    BIOS_DATA
-        pop     es
-        mov     eax, [es:BIOS_TICKS]
-        ; The count wrapped but the tick's interrupt is still waiting: the tick is one
-        ; further than the BIOS has counted.
-        test    dl, 1
-        jz      .store
-        cmp     cx, 8000h
-        jb      .store
-        inc     eax
-.store:
-        mov     [bx + 2], eax
+        READ_PIT_CLOCK
+        mov     [bx + 2], edx
+        mov     [bx + 6], cx
 .done:
         popad
         pop     es
@@ -235,10 +211,10 @@ resident_end:
 install:
         cli
         mov     al, 34h             ; channel 0, low then high byte, mode 2, binary
-        out     PIT_MODE, al
+        out     PIT_CONTROL, al
         xor     al, al
-        out     PIT_CH0, al         ; count 0 = 65536, the BIOS's period
-        out     PIT_CH0, al
+        out     PIT_COUNTER0, al    ; count 0 = 65536, the BIOS's period
+        out     PIT_COUNTER0, al
         sti
 
         mov     ax, 3510h           ; get vector 10h

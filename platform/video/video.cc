@@ -169,16 +169,15 @@ void ShowFrame(const Shape& screen, const View& view, u16 frameWidth, Device& de
                    device);
     return;
   }
-  // Plane p holds the screen columns x with x mod 4 = p, a byte for each four pixels.
-  for (u8 p = 0; p < 4; ++p) {
-    u16 first = static_cast<u16>(view.screenX + ((p - view.screenX) & 3));
-    if (first >= view.screenX + view.width) continue;
-    u16 count = static_cast<u16>((view.screenX + view.width - first + 3) / 4);
-    CopyInSegments(Blit{origin + (first - view.screenX), frameWidth, 4, count, view.height,
-                        static_cast<u16>(view.screenY * screen.rowBytes + first / 4),
-                        screen.rowBytes, static_cast<u8>(1 << p)},
-                   device);
-  }
+  // Plane p holds the screen columns x with x mod 4 = p, a byte for each four pixels:
+  // the window's lines go whole, pixel after pixel, and the device spreads them over
+  // the planes.
+  Blit lines{origin, frameWidth, 1, view.width, view.height,
+             static_cast<u16>(view.screenY * screen.rowBytes + view.screenX / 4),
+             screen.rowBytes, 0x0F};
+  lines.inOrder = true;
+  lines.firstPlane = static_cast<u8>(view.screenX & 3);
+  CopyInSegments(lines, device);
 }
 
 }  // namespace Video

@@ -38,6 +38,9 @@ struct RegisterWrite {
 // A block of bytes copied from a frame to the screen: `lines` lines of `count` bytes,
 // taken `step` bytes apart from the frame (4 for an unchained plane, 1 chained) and
 // put one after another on the screen, into the planes of `planeMask`.
+// With `inOrder` (unchained screens, step 1, every plane): `count` pixels a line in
+// screen order, the first in plane `firstPlane` of the byte at `target`, the next in
+// the next plane, and after plane 3 in plane 0 of the next byte.
 struct Blit {
   u32 source;       // frame byte of the first line's first byte
   u16 sourceStride; // frame bytes from one line to the next
@@ -46,6 +49,8 @@ struct Blit {
   u16 target;       // byte offset in the screen's segment
   u16 targetStride;
   u8 planeMask;
+  bool inOrder = false;
+  u8 firstPlane = 0;
 };
 
 // The VGA as the modes drive it.

@@ -1,6 +1,7 @@
 ; The copies of the video layer on DOS: a block of frame bytes into the screen segment,
 ; taken one byte apart (chained mode 13h) or four apart (one plane of the unchained
-; modes), and the clearing of the whole screen segment. Each takes its argument in
+; modes); lines of an unchained screen through hidden video memory (FillScratch, then
+; LatchCopy); and the clearing of the whole screen segment. Each takes its argument in
 ; EAX (regparm) and keeps what compiled code relies on: EBX, ESI, EDI, EBP, DS, ES,
 ; the stack, DF clear. The program is tiny-model: SS addresses its data, so the block
 ; stays readable after DS has moved to the frame.
@@ -18,6 +19,33 @@ BLIT_COUNT      equ     8               ; bytes of each line
 BLIT_LINES      equ     10
 BLIT_TARGET     equ     12              ; offset in the screen segment
 BLIT_TSTRIDE    equ     14              ; screen bytes from one line to the next
+
+; ScratchFillBlock, as blit.h lays it out
+FILL_SOURCE     equ     0               ; offset word, then segment word
+FILL_STRIDE     equ     4
+FILL_COUNT      equ     6               ; pixels of each line
+FILL_LINES      equ     8
+FILL_PLANE      equ     10              ; plane of the first pixel
+FILL_SCRATCH    equ     12              ; address of the first line's first group
+FILL_SPAN       equ     14              ; scratch bytes from one line to the next
+
+; LatchCopyBlock, as blit.h lays it out
+LATCH_SOURCE    equ     0               ; offset of the first line's first group
+LATCH_SSTRIDE   equ     2
+LATCH_GROUPS    equ     4               ; groups of each line
+LATCH_LINES     equ     6
+LATCH_TARGET    equ     8
+LATCH_TSTRIDE   equ     10
+LATCH_MASK      equ     12              ; planes written
+
+SEQUENCER       equ     3C4h            ; index port, data port after it
+SEQ_MAP_MASK    equ     02h
+SEQ_MEMORY_MODE equ     04h
+CHAIN_4         equ     0Eh             ; memory mode: chain-4, no odd/even, 256 KB
+UNCHAINED       equ     06h             ; memory mode: planes by the map mask
+GRAPHICS        equ     3CEh            ; the graphics controller
+GC_MODE         equ     05h
+GC_256_COLOURS  equ     40h             ; mode register of the 256-colour modes
 
 section .text
 
@@ -107,6 +135,136 @@ ScreenBlit:
         dec     dx
         jnz     .plane
 .done:
+        pop     es
+        pop     ds
+        popad
+        o32 ret
+
+;------------------------------------------------------------------------------
+; FillScratch: writes lines of frame pixels in order into hidden video memory with
+; chain-4 on, where a CPU byte at address A lands in plane A mod 4 at offset A with
+; its low two bits clear: each four pixels of a line, one in each plane, at one
+; offset, for LatchCopy to move with one byte. Chain-4 is off again at the end.
+; IN:   AX = address of a ScratchFill block (in SS)
+; Clobbers: EAX, ECX, EDX, flags
+;------------------------------------------------------------------------------
+global FillScratch
+FillScratch:
+        pushad
+        push    ds
+        push    es
+        mov     bx, ax
+        mov     dx, SEQUENCER
+        mov     ax, CHAIN_4 << 8 | SEQ_MEMORY_MODE
+        out     dx, ax
+        mov     ax, 0Fh << 8 | SEQ_MAP_MASK
+        out     dx, ax
+        mov     ax, SCREEN_SEGMENT
+        mov     es, ax
+        mov     di, [bx + FILL_SCRATCH]
+        add     di, [bx + FILL_PLANE]   ; the first pixel's plane
+        mov     dx, [bx + FILL_LINES]
+        lds     si, [bx + FILL_SOURCE]
+        cld
+        test    dx, dx
+        jz      .done
+.line:
+        push    si
+        push    di
+        mov     ax, [ss:bx + FILL_COUNT]
+        mov     cx, 4                   ; single bytes up to a doubleword's start
+        sub     cx, [ss:bx + FILL_PLANE]
+        and     cx, 3
+        cmp     cx, ax
+        jbe     .head
+        mov     cx, ax
+.head:
+        sub     ax, cx
+        rep     movsb
+        mov     cx, ax
+        shr     cx, 2
+        rep     movsd
+        mov     cx, ax
+        and     cx, 3
+        rep     movsb
+        pop     di
+        pop     si
+        add     si, [ss:bx + FILL_STRIDE]
+        add     di, [ss:bx + FILL_SPAN]
+        dec     dx
+        jnz     .line
+.done:
+        mov     dx, SEQUENCER
+        mov     ax, UNCHAINED << 8 | SEQ_MEMORY_MODE
+        out     dx, ax
+        pop     es
+        pop     ds
+        popad
+        o32 ret
+
+;------------------------------------------------------------------------------
+; LatchCopy: moves groups of four pixels (one byte in each plane) inside video
+; memory: a read loads the four latches, a write in write mode 1 stores them into
+; the planes of the map mask. The groups are read four bytes apart, as FillScratch
+; leaves them, and written one after another.
+; IN:   AX = address of a LatchCopy block (in SS)
+; Clobbers: EAX, ECX, EDX, flags
+;------------------------------------------------------------------------------
+global LatchCopy
+LatchCopy:
+        pushad
+        push    ds
+        push    es
+        mov     bx, ax
+        mov     dx, SEQUENCER
+        mov     ah, [bx + LATCH_MASK]
+        mov     al, SEQ_MAP_MASK
+        out     dx, ax
+        mov     dx, GRAPHICS
+        mov     ax, (GC_256_COLOURS | 1) << 8 | GC_MODE  ; write mode 1
+        out     dx, ax
+        mov     ax, SCREEN_SEGMENT
+        mov     es, ax
+        mov     si, [bx + LATCH_SOURCE]
+        mov     di, [bx + LATCH_TARGET]
+        mov     dx, [bx + LATCH_LINES]
+        mov     ds, ax
+        cld
+        test    dx, dx
+        jz      .done
+.line:
+        push    si
+        push    di
+        mov     cx, [ss:bx + LATCH_GROUPS]
+        shr     cx, 4
+        jz      .rest
+.sixteen:
+%rep 16
+        movsb
+        add     si, 3
+%endrep
+        dec     cx
+        jnz     .sixteen
+.rest:
+        mov     cx, [ss:bx + LATCH_GROUPS]
+        and     cx, 15
+        jz      .next
+.single:
+        movsb
+        add     si, 3
+        dec     cx
+        jnz     .single
+.next:
+        pop     di
+        pop     si
+        add     si, [ss:bx + LATCH_SSTRIDE]
+        add     di, [ss:bx + LATCH_TSTRIDE]
+        dec     dx
+        jnz     .line
+.done:
+        mov     dx, GRAPHICS
+        mov     ax, GC_256_COLOURS << 8 | GC_MODE         ; write mode 0 again
+        out     dx, ax
         pop     es
         pop     ds
         popad

@@ -84,6 +84,13 @@ void ScreenTwin::Copy(const Blit& b) {
   for (u32 y = 0; y < b.lines; ++y) {
     for (u32 i = 0; i < b.count; ++i) {
       u8 value = frame_[b.source + y * b.sourceStride + i * b.step];
+      if (b.inOrder) {  // unchained, pixel after pixel over the planes
+        u32 column = b.firstPlane + i;
+        u32 a = (b.target + y * b.targetStride + column / 4) & 0xFFFF;
+        if (Chained() || a >= shown) ++hidden_;
+        Store(a, static_cast<u8>(column & 3), value);
+        continue;
+      }
       u32 a = (b.target + y * b.targetStride + i) & 0xFFFF;
       if (Chained()) {  // the address's low bits choose the plane
         if (a >= shown * 4) ++hidden_;
