@@ -1,6 +1,8 @@
 // The player's machine on the host: see player_twin.h.
 #include <cstdio>
+#include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "platform/player/device.h"
 #include "platform/player/host/player_twin.h"
@@ -27,7 +29,8 @@ class RecordingScreen final : public Video::Device {
 };
 
 struct Machine {
-  std::vector<u8> memory = std::vector<u8>(kSpaceBytes, PlayerTwin::kFreshByte);
+  explicit Machine(std::vector<u8> kept) : memory(std::move(kept)) {}
+  std::vector<u8> memory;
   std::vector<PlayerTwin::Block> blocks;
   u32 next = kFirstSegment, end = kFirstSegment;
   u32 strays = 0;
@@ -40,7 +43,7 @@ struct Machine {
   bool clockRuns = false, breakHooked = false;
 };
 
-Machine* machine = new Machine;
+Machine* machine = new Machine(std::vector<u8>(kSpaceBytes, PlayerTwin::kFreshByte));
 
 void RecordingScreen::SetBiosMode(u8 mode) {
   machine->biosMode = mode;
@@ -93,8 +96,15 @@ Key* Front() {
 namespace PlayerTwin {
 
 void Reset(u32 freeParagraphs, u32 clockStep) {
+  // The address space is kept, and only what the blocks covered made fresh again: no
+  // write reaches anything else.
+  std::vector<u8> memory;
+  memory.swap(machine->memory);
+  u32 used = machine->next * 16;
+  std::fill(memory.begin() + kFirstSegment * 16, memory.begin() + (used < kSpaceBytes ? used : kSpaceBytes),
+            PlayerTwin::kFreshByte);
   delete machine;
-  machine = new Machine;
+  machine = new Machine(std::move(memory));
   machine->end = kFirstSegment + freeParagraphs;
   if (machine->end > 0xFFFF) machine->end = 0xFFFF;
   machine->step = clockStep;
