@@ -33,6 +33,13 @@ const std::string& FileName() {
   return name;
 }
 
+char Frames[] = "/N:1";
+
+// FDPLAY FILE /N:n, as ParamStr gives it.
+ShortString CommandLine(int index) {
+  return index == 0 ? ShortString("FDPLAY") : index == 1 ? ShortString(FileName().c_str()) : ShortString(Frames);
+}
+
 constexpr u32 kFreeParagraphs[] = {0x8000, 0x1800, 0x3000, 0x9F00};
 
 }  // namespace
@@ -49,10 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   // hundred reads.
   PlayerTwin::Reset(kFreeParagraphs[(settings >> 2) & 3], 1u << 18);
   RoutinesTwin::Reset();
-  ShortString params[] = {ShortString(FileName().c_str()), "/N:1"};
-  params[1][3] = static_cast<char>('1' + (settings & 3));
+  Frames[3] = static_cast<char>('1' + (settings & 3));
   FdPlay::Options options;
-  Require(FdPlay::ParseOptions(params, 2, "FDPLAY", &options));
+  Require(FdPlay::ParseOptions(2, CommandLine, &options));
   FdPlay::Figures figures;
   FdPlay::Outcome outcome = FdPlay::Play(options, &figures);
   std::remove(FileName().c_str());

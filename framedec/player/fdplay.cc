@@ -19,13 +19,8 @@
 #include "platform/program.h"
 
 int ProgramMain() {
-  constexpr int kParamsMax = 16;
-  ShortString params[kParamsMax];
-  int count = ParamCount();
-  if (count > kParamsMax) count = kParamsMax + 1;  // too many: a usage error below
-  for (int i = 0; i < count && i < kParamsMax; ++i) params[i] = ParamStr(i + 1);
   FdPlay::Options o;
-  if (count > kParamsMax || !FdPlay::ParseOptions(params, count, ParamStr(0), &o)) {
+  if (!FdPlay::ParseOptions(ParamCount(), ParamStr, &o)) {
     WriteLn(FdPlay::UsageLine(0));
     WriteLn(FdPlay::UsageLine(1));
     return FdPlay::kUsage;

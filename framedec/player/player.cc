@@ -698,10 +698,9 @@ ShortString DefaultDecoder(const ShortString& self) {
 
 }  // namespace
 
-bool ParseOptions(const ShortString* params, int count, const ShortString& program,
-                  Options* o) {
-  for (int i = 0; i < count; ++i) {
-    const ShortString& p = params[i];
+bool ParseOptions(int count, ShortString (*param)(int index), Options* o) {
+  for (int i = 1; i <= count; ++i) {
+    ShortString p = param(i);
     if (p[0] != '/') {
       if (!o->animation.Empty()) return false;
       o->animation = p;
@@ -718,7 +717,7 @@ bool ParseOptions(const ShortString* params, int count, const ShortString& progr
       return false;
     }
   }
-  if (o->decoder.Empty()) o->decoder = DefaultDecoder(program);
+  if (o->decoder.Empty()) o->decoder = DefaultDecoder(param(0));
   return !o->animation.Empty();
 }
 

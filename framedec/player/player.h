@@ -43,11 +43,10 @@ struct Options {
   bool timing = false;           // /T
 };
 
-// The options from the command line's parameters (`params[0]` the first after the
-// program's name); `program` is the program's own path, beside which FRAMEDEC.EXE is
-// looked for. False for a usage error.
-bool ParseOptions(const ShortString* params, int count, const ShortString& program,
-                  Options* options);
+// The options from the command line: `count` parameters, `param(i)` for i from 1 to
+// count, `param(0)` the program's own path, beside which FRAMEDEC.EXE is looked for (as
+// ParamStr gives them). False for a usage error.
+bool ParseOptions(int count, ShortString (*param)(int index), Options* options);
 // The usage lines, printed with kUsage.
 const char* UsageLine(int line);  // 0 and 1
 

@@ -32,11 +32,20 @@ struct Played {
 };
 
 // Plays `file` of the test folder with the options, on the machine as the test set it.
+// The command line as ParamStr gives it: the program's path, then the parameters.
+std::vector<ShortString> CommandLine;
+ShortString Param(int index) { return CommandLine.at(static_cast<size_t>(index)); }
+
+bool Parse(const char* program, const std::vector<std::string>& params, FdPlay::Options* o) {
+  CommandLine.assign(1, ShortString(program));
+  for (const std::string& p : params) CommandLine.emplace_back(p.c_str());
+  return FdPlay::ParseOptions(static_cast<int>(params.size()), Param, o);
+}
+
 Played PlayFile(const std::string& file, std::vector<std::string> options = {}) {
-  std::vector<ShortString> params{ShortString(file.c_str())};
-  for (const std::string& o : options) params.emplace_back(o.c_str());
+  options.insert(options.begin(), file);
   FdPlay::Options o;
-  EXPECT_TRUE(FdPlay::ParseOptions(params.data(), static_cast<int>(params.size()), "FDPLAY", &o));
+  EXPECT_TRUE(Parse("FDPLAY", options, &o));
   Played r;
   r.outcome = FdPlay::Play(o, &r.figures);
   return r;
@@ -207,10 +216,8 @@ TEST_F(PlayerHost, OptionsAreReadAsTheUsageLineSays) {
       {{"A.FLC", "/D:"}, false, 0, 0, false, ""},
   };
   for (const Case& c : cases) {
-    std::vector<ShortString> params(c.params.begin(), c.params.end());
     FdPlay::Options o;
-    bool ok = FdPlay::ParseOptions(params.data(), static_cast<int>(params.size()),
-                                   "C:\\PLAY\\FDPLAY.EXE", &o);
+    bool ok = Parse("C:\\PLAY\\FDPLAY.EXE", std::vector<std::string>(c.params.begin(), c.params.end()), &o);
     SCOPED_TRACE(c.params.empty() ? "(none)" : c.params.back());
     EXPECT_EQ(ok, c.ok);
     if (!ok || !c.ok) continue;
