@@ -30,11 +30,30 @@ constexpr u16 kPalettesPerFrame = 16;      // palette chunks of one frame, sent 
 // How Play ends early: the code and the line, kept by Fail.
 Outcome Failure;
 
-// Notes the outcome; false, for the caller to return at once.
-bool Fail(u8 code, const ShortString& line) {
+// Notes the outcome; false, for the caller to return at once. The lines are put
+// together in functions of their own, kept out of line: each piece of a line is a
+// string of 256 bytes on the stack, which DOS's stack of 16 KB cannot hold for every
+// message of the play loop at once.
+[[gnu::noinline]] bool Fail(u8 code, const ShortString& line) {
   Failure.code = code;
   Failure.line = line;
   return false;
+}
+
+// "<file>: <text>".
+[[gnu::noinline]] bool FailFile(u8 code, const ShortString& name, const char* text) {
+  return Fail(code, name + ": " + text);
+}
+
+// "<file>: <before><n><after><detail>", a file it cannot play.
+[[gnu::noinline]] bool FailAt(const ShortString& name, const char* before, u32 n, const char* after,
+                              const ShortString& detail) {
+  return Fail(kNotPlayable, name + ": " + before + Dec(n) + after + detail);
+}
+
+// "chunk <n>: <text>" into `error`.
+[[gnu::noinline]] void ChunkError(ShortString* error, u16 chunk, const ShortString& text) {
+  *error = ShortString("chunk ") + Dec(chunk) + ": " + text;
 }
 
 // --- The buffers -------------------------------------------------------------------------
@@ -140,7 +159,7 @@ u32 IntervalCounts(bool flc, u32 speed) {
   return flc ? speed * 1193 + speed * 182 / 1000 : speed * 17045 + speed * 46 / 100;
 }
 
-bool OpenAnimation(Animation& a) {
+[[gnu::noinline]] bool OpenAnimation(Animation& a) {
   FileMode = 0;
   Reset(a.file, a.name);
   u16 status = IOResult();
@@ -173,7 +192,7 @@ bool OpenAnimation(Animation& a) {
   return true;
 }
 
-bool AllocateBuffers(const Animation& a) {
+[[gnu::noinline]] bool AllocateBuffers(const Animation& a) {
   u32 frameParagraphs = a.bands.BlockBytes() / 16;
   u16 free = PlayerDevice::Largest();
   ChunkSegment = PlayerDevice::Allocate(kBufferParagraphs);
@@ -322,15 +341,14 @@ bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* err
   while (walk.Next(&step)) {
     CheckCounts += Clock() - walkStart;
     if (!Perform(a, step, &failed)) {
-      *error = ShortString("chunk ") + Dec(walk.ChunkNumber()) + ": " + failed;
+      ChunkError(error, walk.ChunkNumber(), failed);
       return false;
     }
     walkStart = Clock();
   }
   CheckCounts += Clock() - walkStart;
   if (walk.Refused() == ChunkWalk::Refusal::kNone) return true;
-  *error = ShortString("chunk ") + Dec(walk.ChunkNumber()) + ": " +
-           ChunkWalk::RefusalText(walk.Refused());
+  ChunkError(error, walk.ChunkNumber(), ChunkWalk::RefusalText(walk.Refused()));
   return false;
 }
 
@@ -419,12 +437,11 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
           &LastPixels, &refusal);
       if (pieces.failed) return RecordRead::kReadError;
       if (status == ChunkPieces::Status::kLineTooLong) {
-        *error = ShortString("chunk ") + Dec(i) + ": a line of more than the chunk buffer holds";
+        ChunkError(error, i, "a line of more than the chunk buffer holds");
         return RecordRead::kRefused;
       }
     } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept)) {
-      *error = ShortString("chunk ") + Dec(i) + ": " + Dec(size) +
-               " bytes, more than the chunk buffer holds (65520 bytes)";
+      ChunkError(error, i, Dec(size) + " bytes, more than the chunk buffer holds (65520 bytes)");
       return RecordRead::kRefused;
     } else {
       u16 count = static_cast<u16>(dataSize);
@@ -437,7 +454,7 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
       CheckCounts += Clock() - checkStart;
       ShortString failed;
       if (refusal == ChunkWalk::Refusal::kNone && !Perform(a, step, &failed)) {
-        *error = ShortString("chunk ") + Dec(i) + ": " + failed;
+        ChunkError(error, i, failed);
         return RecordRead::kRefused;
       }
       if (step.action == ChunkWalk::Action::kPalette64 ||
@@ -446,7 +463,7 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
       }
     }
     if (refusal != ChunkWalk::Refusal::kNone) {
-      *error = ShortString("chunk ") + Dec(i) + ": " + ChunkWalk::RefusalText(refusal);
+      ChunkError(error, i, ChunkWalk::RefusalText(refusal));
       return RecordRead::kRefused;
     }
     pos += size;
@@ -570,9 +587,9 @@ bool PlayFrames(Animation& a, const Options& o, Figures& f) {
     Seek(a.file, pos);
     u8 header[kFrameHeaderBytes];
     u16 got = BlockRead(a.file, header, kFrameHeaderBytes);
-    if (IOResult() != 0) return Fail(kReadError, a.name + ": read error");
+    if (IOResult() != 0) return FailFile(kReadError, a.name, "read error");
     if (got < kFrameHeaderBytes) {  // the end of the file, without a ring frame
-      if (shownThisPass == 0) return Fail(kNotPlayable, a.name + ": no frames");
+      if (shownThisPass == 0) return FailFile(kNotPlayable, a.name, "no frames");
       pos = a.firstFrame;
       record = 0;
       shownThisPass = 0;
@@ -581,13 +598,11 @@ bool PlayFrames(Animation& a, const Options& o, Figures& f) {
       continue;
     }
     u32 size = Dword(header);
-    if (size < kFrameHeaderBytes) {
-      return Fail(kNotPlayable, a.name + ": frame record of " + Dec(size) + " bytes");
-    }
+    if (size < kFrameHeaderBytes) return FailAt(a.name, "frame record of ", size, " bytes", "");
     // A record that runs past the end of the file is cut short, however its chunks
     // read: the next record's place would be past the end (or wrap round to before it).
     if (size > a.fileSize - pos) {
-      return Fail(kNotPlayable, a.name + ": frame " + Dec(record + 1u) + " cut short");
+      return FailAt(a.name, "frame ", record + 1u, " cut short", "");
     }
     pos += size;
     if (Word(header + kMagicAt) != kFrameMagic) continue;  // prefix records and the like
@@ -599,21 +614,19 @@ bool PlayFrames(Animation& a, const Options& o, Figures& f) {
     u32 readDone;
     if (body <= kChunkBufferBytes) {  // the whole record at once
       u16 read = PlayerDevice::ReadFile(a.file, ChunkSegment, 0, static_cast<u16>(body));
-      if (IOResult() != 0) return Fail(kReadError, a.name + ": read error");
-      if (read != body) return Fail(kNotPlayable, a.name + ": frame " + Dec(record) + " cut short");
+      if (IOResult() != 0) return FailFile(kReadError, a.name, "read error");
+      if (read != body) return FailAt(a.name, "frame ", record, " cut short", "");
       readDone = Clock();
       if (!DecodeChunks(a, static_cast<u16>(body), chunks, &error)) {
-        return Fail(kNotPlayable, a.name + ": frame " + Dec(record) + ": " + error);
+        return FailAt(a.name, "frame ", record, ": ", error);
       }
     } else {  // reads and decodes interleaved: counted as decoding
       readDone = Clock();
       switch (DecodeRecordByChunks(a, pos - body, body, chunks, &error)) {
         case RecordRead::kDecoded: break;
-        case RecordRead::kReadError: return Fail(kReadError, a.name + ": read error");
-        case RecordRead::kCut:
-          return Fail(kNotPlayable, a.name + ": frame " + Dec(record) + " cut short");
-        case RecordRead::kRefused:
-          return Fail(kNotPlayable, a.name + ": frame " + Dec(record) + ": " + error);
+        case RecordRead::kReadError: return FailFile(kReadError, a.name, "read error");
+        case RecordRead::kCut: return FailAt(a.name, "frame ", record, " cut short", "");
+        case RecordRead::kRefused: return FailAt(a.name, "frame ", record, ": ", error);
       }
     }
     u32 decoded = Clock();
