@@ -101,27 +101,27 @@ all: build
 
 # The floppy's settings are checked before any package is installed (also under -j).
 deps: $(if $(filter floppy iso boot,$(GOALS)),floppy-settings)
-	@sh tools/install_packages.sh "make $(GOALS)" $(PACKAGES)
+	@sh scripts/install_packages.sh "make $(GOALS)" $(PACKAGES)
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(OUTSIDE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(MACHINES_PYTHON) tools/run_dosbox.py --build $(BUILD)
+	$(MACHINES_PYTHON) scripts/run_dosbox.py --build $(BUILD)
 
 # An animation played by FDPLAY.EXE in DOSBox: FILE=path, by default the project's own
 # SCENE.FLI (build/flic), else the first animation of FLIC_DIR.
 FILE ?=
 play: build
-	$(MACHINES_PYTHON) tools/play_dosbox.py --build $(BUILD) --file "$(FILE)" \
+	$(MACHINES_PYTHON) scripts/play_dosbox.py --build $(BUILD) --file "$(FILE)" \
 	  --dir $(BUILD)/flic/SCENE.FLI --dir $(BUILD)/flic --dir "$(abspath $(FLIC_DIR))"
 
 # After the run, the skipped tests with their reasons; the exit code is CTest's.
 test: build
 	@rc=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
 	  --output-junit $(abspath $(BUILD))/Testing/results.xml || rc=$$?; \
-	python3 tools/list_skips.py $(BUILD)/Testing/results.xml; exit $$rc
+	python3 scripts/list_skips.py $(BUILD)/Testing/results.xml; exit $$rc
 
 # Before anything is installed or built: the floppy's settings, and what cannot work
 # with them (a named DOS image that is not there; make boot without a DOS image).
@@ -135,20 +135,20 @@ floppy-settings:
 
 # build/floppy/SERVICE.IMG: the service floppy (1.44 MB), bootable with DOS_IMAGE.
 floppy: floppy-settings build
-	$(MACHINES_PYTHON) tools/mkfloppy.py --build $(BUILD) --dos-image "$(FLOPPY_DOS_IMAGE)" \
+	$(MACHINES_PYTHON) disk/mkfloppy.py --build $(BUILD) --dos-image "$(FLOPPY_DOS_IMAGE)" \
 	  --extra "$(EXTRA)"
 
 # build/floppy/SERVICE.ISO: a CD that boots the service floppy as drive A:.
 iso: floppy
-	$(MACHINES_PYTHON) tools/mkiso.py $(BUILD)/floppy/SERVICE.IMG $(BUILD)/floppy/SERVICE.ISO
+	$(MACHINES_PYTHON) disk/mkiso.py $(BUILD)/floppy/SERVICE.IMG $(BUILD)/floppy/SERVICE.ISO
 
 # The service floppy (MEDIA=iso: the CD) in QEMU with a hard disk C: of stand-in tools.
 boot: $(if $(filter iso,$(MEDIA)),iso,floppy)
-	$(MACHINES_PYTHON) tools/boot_qemu.py --build $(BUILD) --media $(MEDIA)
+	$(MACHINES_PYTHON) scripts/boot_qemu.py --build $(BUILD) --media $(MEDIA)
 
 # Every benchmark runs, whatever the others did; the end says which were skipped and why.
 bench: build
-	@python3 tools/run_benches.py $(BUILD)
+	@python3 scripts/run_benches.py $(BUILD)
 
 # --- The service disk in a browser -------------------------------------------------
 #   WEB_PACKAGES      make web, make test, make bench: npm (it installs the emulator
@@ -163,8 +163,8 @@ WEB_PORT ?= 8086
 # build/web/: the page that boots the service floppy in a browser, then served on
 # 127.0.0.1 until Ctrl-C; the folder also works from any static web server.
 web: floppy
-	$(MACHINES_PYTHON) tools/mkweb.py --build $(BUILD)
-	$(MACHINES_PYTHON) tools/serve_web.py --build $(BUILD) --port $(WEB_PORT)
+	$(MACHINES_PYTHON) web/mkweb.py --build $(BUILD)
+	$(MACHINES_PYTHON) scripts/serve_web.py --build $(BUILD) --port $(WEB_PORT)
 
 clean:
 	rm -rf $(BUILD)

@@ -66,8 +66,8 @@ endfunction()
 
 # The BIOS data area's fields as NASM constants, written at build time from the C++
 # layout (platform/dos/memareas.h) by platform/dos/biosfields.cc: the one declaration
-# both languages read. Every assembly source may %include "platform/dos/biosfields.inc".
-set(BIOS_FIELDS_INC ${CMAKE_BINARY_DIR}/platform/dos/biosfields.inc)
+# both languages read. Every assembly source may %include "generated/biosfields.inc".
+set(BIOS_FIELDS_INC ${GENERATED_DIR}/biosfields.inc)
 
 # add_flat_binary(<target> OUTPUT <path> SOURCE <file.asm> [INCLUDE <dir>] [DEPENDS ...])
 # Assembles a flat binary (`nasm -f bin`: a .COM file, or an image with its own header)

@@ -2,11 +2,11 @@
 #          [REPLAY_LIBS <targets...>] [CLANG_LIBS <flags...>])
 # A fuzz entry (LLVMFuzzerTestOneInput among SOURCES) in two builds:
 #  - <name>_fuzz_replay, the sources with the corpus replayer that every entry shares
-#    (tests/support/fuzz_replay_main.cc) under the address and undefined-behaviour
+#    (testsupport/fuzz_replay_main.cc) under the address and undefined-behaviour
 #    sanitizers, run over the kept corpus as test <name>.fuzz_corpus;
 #  - fuzz-<name> (when clang is there), the libFuzzer engine over a work copy of the
 #    corpus for <NAME>_FUZZ_SECONDS, a cache setting that defaults to SECONDS.
-set(FUZZ_REPLAY_MAIN ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cc)
+set(FUZZ_REPLAY_MAIN ${CMAKE_SOURCE_DIR}/testsupport/fuzz_replay_main.cc)
 set(FUZZ_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all)
 find_program(CLANGXX_PROGRAM NAMES clang++ clang++-14)
 

@@ -1,6 +1,7 @@
 # The DOS machines of the tests (the Python package machines/): DOSBox, and PCs with a real
 # DOS kernel in QEMU and in Bochs. Everything that runs a script over them takes its
-# environment from here: the package on PYTHONPATH, the directory of the machines' own
+# environment from here: the root of the tree on PYTHONPATH (the package, and beside it
+# disk/diskimage.py and testsupport/flicgen.py), the directory of the machines' own
 # programs (TELL.COM, STOP.COM), the inputs from outside (cmake/outside.cmake: the DOS
 # system floppy image of the PCs, the extra animation files), and compiled modules kept
 # in the build tree, never beside the sources.

@@ -24,12 +24,15 @@ namespace ChunkWalk {
 class RecordBytes : public ForeignChunks::ByteAccess {
  public:
   void Read(u32 pos, u8* out, u16 count) override = 0;
+  // The real-mode segment whose offset 0 is the record's position 0, for checks that
+  // read the bytes where they lie (FDPLAY's chunk buffer); 0 where they lie elsewhere.
+  virtual u16 Segment() { return 0; }
 
  protected:
   ~RecordBytes() = default;
 };
 
-// Bytes of a record in ordinary memory.
+// Bytes of a record (or a chunk, or a frame) in ordinary memory.
 class MemoryRecord final : public RecordBytes {
  public:
   explicit MemoryRecord(u8* data) : data_(data) {}

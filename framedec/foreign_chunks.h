@@ -46,21 +46,6 @@ class ByteAccess {
   ~ByteAccess() = default;
 };
 
-// Bytes in ordinary memory.
-class MemoryBytes final : public ByteAccess {
- public:
-  explicit MemoryBytes(u8* data) : data_(data) {}
-  u8 Get(u32 pos) override { return data_[pos]; }
-  void Put(u32 pos, u8 value) override { data_[pos] = value; }
-  void Read(u32 pos, u8* out, u16 count) override { __builtin_memcpy(out, data_ + pos, count); }
-  void MoveDown(u32 to, u32 from, u32 count) override {
-    __builtin_memmove(data_ + to, data_ + from, count);
-  }
-
- private:
-  u8* data_;
-};
-
 enum class Outcome : u8 {
   kAsWritten,          // nothing to repair: the chunk was only read
   kRepaired,           // rewritten in place, *size is its new length

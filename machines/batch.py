@@ -2,7 +2,7 @@
 Tell) turned into DOS commands, the same way on every machine, each machine naming only
 its own command that tells a line (TELL.COM on a PC, a batch file in DOSBox)."""
 
-from machines import diskimage
+from disk import diskimage
 from machines.machine import Batch, ExitCode, Peek, Tell
 
 # The bytes of a batch file with these lines (CR LF line ends).
@@ -22,10 +22,13 @@ def errorlevel_lines(command):
     return lines
 
 
-def expand(lines, tell, peek=None):
+def expand(lines, tell, peek=None, level=None):
     """The DOS commands of a scenario's lines; tell is the command that tells the text
     after it as one line ("A:\\TELL.COM", say), peek the one that tells memory (None:
-    the machine cannot, and a Peek raises ValueError)."""
+    the machine cannot, and a Peek raises ValueError), level the text the machine's shell
+    replaces by the last exit code ("%ERRORLEVEL%" in FreeCOM; None: the shell has none,
+    and an exit code is told by the chain of errorlevel_lines, 256 lines a shell reads
+    one by one, about 4 s on an emulated PC)."""
     out = []
     for line in lines:
         if isinstance(line, Peek):
@@ -33,7 +36,10 @@ def expand(lines, tell, peek=None):
                 raise ValueError(f"this machine cannot tell memory (Peek {line.tag!r})")
             out.append(f"{peek} {line.tag} {line.segment:X} {line.offset:X} {line.size:X}")
         elif isinstance(line, ExitCode):
-            out += errorlevel_lines(f"{tell} {line.tag} {{n}}")
+            if level:
+                out.append(f"{tell} {line.tag} {level}")
+            else:
+                out += errorlevel_lines(f"{tell} {line.tag} {{n}}")
         elif isinstance(line, Tell):
             out.append(f"{tell} {line.text}")
         else:
@@ -41,7 +47,7 @@ def expand(lines, tell, peek=None):
     return out
 
 
-def content(data, tell, peek=None):
+def content(data, tell, peek=None, level=None):
     """A file's content for a drive: a Batch written out as a batch file, else as given
     (bytes or a host path)."""
-    return batch_file(expand(data.lines, tell, peek)) if isinstance(data, Batch) else data
+    return batch_file(expand(data.lines, tell, peek, level)) if isinstance(data, Batch) else data

@@ -16,7 +16,8 @@ import signal
 import subprocess
 import time
 
-from machines import diskimage, keys, pc, pngrgb, xdisplay
+from disk import diskimage
+from machines import keys, pc, pngrgb, xdisplay
 
 BIOS = "/usr/share/bochs/BIOS-bochs-latest"
 VGA_BIOS = "/usr/share/vgabios/vgabios.bin"

@@ -15,7 +15,8 @@ import subprocess
 import tempfile
 import time
 
-from machines import batch, diskimage, keys, pngrgb, xdisplay
+from disk import diskimage
+from machines import batch, keys, pngrgb, xdisplay
 from machines.machine import Failed, Floppy, Machine
 
 BASE_CONF = """[sdl]

@@ -129,7 +129,10 @@ class Machine:
         """The exit code told by ExitCode(tag), None while none came."""
         line = next((t for t in self.told() if t.split()[:1] == [tag]), None)
         words = line.split() if line else []
-        return int(words[1]) if len(words) == 2 and words[1].isdigit() else None
+        if line is not None and not (len(words) == 2 and words[1].isdigit()):
+            # A shell that does not know its errorlevel variable leaves it as written.
+            raise Failed(f"exit code '{tag}' was told as {line!r}, not as a number")
+        return int(words[1]) if words else None
 
     def wait_rc(self, tag, timeout=60):
         """Waits for the exit code told by ExitCode(tag); returns it."""

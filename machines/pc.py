@@ -26,7 +26,8 @@ import sys
 import tempfile
 import time
 
-from machines import batch, checks, diskimage, keys, pngrgb
+from disk import diskimage
+from machines import batch, checks, keys, pngrgb
 from machines.machine import Failed, Floppy, Machine, program_path, text_lines, text_rows
 
 DEFAULT_CONFIG_SYS = ["FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM A:\\ /E:1024 /P"]
@@ -37,6 +38,9 @@ BOOTED = "bench: booted"
 # The commands that tell a line and memory on a PC.
 TELL = "A:\\TELL.COM"
 PEEK = "A:\\PEEK.COM"
+# What the PC's shell (FreeCOM) replaces by the last program's exit code: an exit code
+# is told by one line, not by a chain of 256 IF lines.
+LEVEL = "%ERRORLEVEL%"
 
 
 class BootFailed(Failed):
@@ -354,7 +358,7 @@ class PC(Machine):
                 content, size = content.files, content.size_kb
             if content is None:
                 return None, size
-            return {name: batch.content(data, TELL, PEEK) for name, data in content.items()}, size
+            return {name: batch.content(data, TELL, PEEK, LEVEL) for name, data in content.items()}, size
 
         a_files, a_kb = files(drives.get("a", {}))
         b_files, b_kb = files(drives.get("b"))
@@ -363,7 +367,7 @@ class PC(Machine):
             options["floppy_kb"] = a_kb
         if b_kb:
             options["floppy_b_kb"] = b_kb
-        autoexec = batch.expand(lines, TELL, PEEK) + (["A:\\STOP.COM"] if stop else [])
+        autoexec = batch.expand(lines, TELL, PEEK, LEVEL) + (["A:\\STOP.COM"] if stop else [])
         return cls(a_files, autoexec=autoexec, hard_disk=c_files, floppy_b=b_files, out=out,
                    **options)
 

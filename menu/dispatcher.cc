@@ -1,5 +1,6 @@
 // Acting on the operator's choices: a tool goes to the launcher, Escape to the DOS shell.
 
+#include "generated/text_font.h"
 #include "menu/items.h"
 #include "menu/kerbel.h"
 #include "menu/launcher.h"

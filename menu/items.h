@@ -1,4 +1,4 @@
-// The menu's items: the table that the menu compiler (tools/mkmenu) writes from the menu
+// The menu's items: the table that the menu compiler (buildtools/mkmenu) writes from the menu
 // file of the build, compiled into the program; nothing of it is read at run time.
 #pragma once
 

@@ -1,7 +1,7 @@
 // Where the selection menu puts its parts, as functions of the number of items: bars 26
 // rows high and 30 apart, each label centred 10 rows below its bar's top, the frame and
 // its panel around the list, the error bar below the frame. The program draws by these
-// and the menu compiler (tools/mkmenu) checks each file against them.
+// and the menu compiler (buildtools/mkmenu) checks each file against them.
 #pragma once
 
 namespace menu_layout {

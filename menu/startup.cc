@@ -1,9 +1,9 @@
 // Registration of the graphics resources linked into the image and the graphics start,
 // which the main cycle and the launcher's return both take.
 
+#include "generated/font_images.h"
 #include "menu/kerbel.h"
 #include "platform/graph/graph.h"
-#include "tools/mkchr/font_images.h"
 
 i16 SimplexFont;
 i16 SmallFont;

@@ -1,8 +1,8 @@
 // The title screen: the "@" sign and the brand line drawn as white outlines and filled
 // from the seed points that belong to the linked outline font, the credit line below.
 
-#include "fonts/brand_seeds.h"
-#include "menu/credit.h"
+#include "generated/brand_seeds.h"
+#include "generated/menu_credit.h"
 #include "menu/kerbel.h"
 #include "menu/title.h"
 #include "platform/cp866.h"

@@ -3,7 +3,7 @@
 // its backup, then the backup is copied back under the target's name with the
 // calibration replaced. Every outcome is one message on standard output; exit code 0.
 
-#include "patcher/credit.h"
+#include "generated/patcher_credit.h"
 #include "patcher/patch_engine.h"
 #include "patcher/patcher_names.h"
 #include "platform/breakhold.h"

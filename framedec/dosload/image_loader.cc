@@ -21,14 +21,6 @@ u16 Allocate(u16 paragraphs) {
   return DosCall(r) == 0 ? r.ax : 0;
 }
 
-u16 Largest() {
-  Regs r;
-  InitRegs(r);
-  r.ah = 0x48;
-  r.bx = 0xFFFF;  // always too much: DOS answers with the largest block in BX
-  return DosCall(r) == 0 ? 0xFFFF : r.bx;
-}
-
 u16 ReadFar(File& file, u16 segment, u16 offset, u16 count) {
   Regs r;
   InitRegs(r);

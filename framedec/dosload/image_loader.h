@@ -13,8 +13,6 @@ namespace DosMemory {
 // A block of `paragraphs` x 16 bytes from DOS (function 48h); its segment, or 0 when
 // DOS has no block that large.
 u16 Allocate(u16 paragraphs);
-// Paragraphs of the largest block DOS could give now.
-u16 Largest();
 
 // Reads up to `count` bytes of `file` to segment:offset (DOS takes the buffer in
 // DS:DX); the bytes read, 0 after an error, whose code IOResult then gives.

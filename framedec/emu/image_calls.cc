@@ -1,21 +1,8 @@
 #include "framedec/emu/image_calls.h"
 
-#include <cstdio>
+#include "platform/host/whole_file.h"
 
 namespace framedec::emu {
-
-std::vector<u8> ReadFile(const char* path) {
-  std::vector<u8> bytes;
-  if (FILE* f = std::fopen(path, "rb")) {
-    u8 buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-      bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    std::fclose(f);
-  }
-  return bytes;
-}
 
 ImageCalls::ImageCalls(const Placement& placement) : placement_(placement) {
   machine_.Unmap(kGuardPage, Machine::kPage);
@@ -23,9 +10,10 @@ ImageCalls::ImageCalls(const Placement& placement) : placement_(placement) {
 
 bool ImageCalls::Load(const char* exePath, u16 segment, u16 offset,
                       std::string* error) {
-  std::vector<u8> exe = ReadFile(exePath);
-  if (exe.empty()) {
-    *error = std::string("cannot read ") + exePath;
+  std::vector<u8> exe;
+  std::string reason;
+  if (!ReadWholeFile(exePath, &exe, &reason)) {
+    *error = std::string("cannot read ") + exePath + ": " + reason;
     return false;
   }
   return machine_.LoadImage(exe, segment, offset, error);

@@ -49,7 +49,4 @@ class ImageCalls {
   Machine machine_;
 };
 
-// Reads a whole file; empty when it cannot.
-std::vector<u8> ReadFile(const char* path);
-
 }  // namespace framedec::emu

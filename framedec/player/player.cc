@@ -63,6 +63,7 @@ u16 ChunkSegment, FrameSegment;
 // The chunk buffer as the chunk walk reads and repairs it.
 class FarRecord final : public ChunkWalk::RecordBytes {
  public:
+  u16 Segment() override { return ChunkSegment; }
   u8 Get(u32 pos) override { return PlayerDevice::Get8(ChunkSegment, static_cast<u16>(pos)); }
   void Put(u32 pos, u8 value) override {
     PlayerDevice::Put8(ChunkSegment, static_cast<u16>(pos), value);

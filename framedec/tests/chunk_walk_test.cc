@@ -12,8 +12,10 @@
 
 #include "framedec/chunk_walk.h"
 #include "framedec/emu/image_calls.h"
+#include "framedec/emu/segment_check_calls.h"
 #include "framedec/framedec.h"
-#include "tests/support/random_source.h"
+#include "framedec/segment_checks.h"
+#include "testsupport/random_source.h"
 
 namespace framedec::testing {
 namespace {
@@ -491,6 +493,239 @@ TEST(ChunkWalkTest, RepairsComeBeforeTheCheck) {
   ASSERT_TRUE(walk.Next(&step)) << ChunkWalk::RefusalText(walk.Refused());
   EXPECT_EQ(step.data, 6u);
   EXPECT_EQ(ByteVec(body.begin() + 6, body.end()), (ByteVec{1, 4, 7, 1, 4, 8}));
+}
+
+
+// --- FDPLAY's assembly checks against the C++ checks ------------------------------------
+
+// The pixel checks for frames of one segment in both builds, on the same chunk, in both
+// modes (stopping at another writer's form, and going on as after a repair): the
+// same refusal and the same foreign flag; the assembly writes nothing but its block.
+// The bytes behind the chunk in its segment are the caller's; the fast loop reads a
+// little past the end and must not let them change the verdict.
+class TwinChecks {
+ public:
+  TwinChecks() {
+    std::string error;
+    loaded_ = calls_.Load(SEGMENT_CHECKS_IMAGE_PATH, &error);
+    EXPECT_TRUE(loaded_) << error;
+  }
+
+  // False when the chunk is not one for these checks.
+  bool Agree(u16 kind, const ByteVec& data, u16 width, u16 height, u16 offset = 0x0123,
+             u8 after = 0x80) {
+    if (!loaded_ || u32{width} * height >= 0x10000 || offset > SegmentChecks::kLastEnd ||
+        data.size() > size_t{SegmentChecks::kLastEnd} - offset) {
+      return false;
+    }
+    for (bool stop : {true, false}) {
+      ByteVec copy = data;
+      ChunkWalk::MemoryRecord bytes(copy.data());
+      bool foreign = false;
+      Refusal twin = SegmentChecks::Check(bytes, kind, 0, static_cast<u32>(copy.size()),
+                                          ChunkWalk::FrameShape{width, height}, &foreign, stop);
+      emu::SegmentVerdict v = calls_.Check(kind, data, width, height, stop, offset, after);
+      SCOPED_TRACE(std::string(stop ? "stopping" : "going on") + " at another writer's form");
+      EXPECT_TRUE(v.returned) << v.error;
+      EXPECT_EQ(v.strayWrite, emu::CallOutcome::kNoStrayWrite);
+      EXPECT_EQ(static_cast<int>(v.refusal), static_cast<int>(twin))
+          << "assembly: " << ChunkWalk::RefusalText(v.refusal)
+          << ", C++: " << ChunkWalk::RefusalText(twin);
+      EXPECT_EQ(v.foreign, foreign);
+      ++verdicts_[static_cast<int>(twin) * 2 + foreign];
+    }
+    return true;
+  }
+
+  // How many verdicts of each refusal, without and with another writer's form.
+  int Seen(Refusal r, bool foreign) const { return verdicts_[static_cast<int>(r) * 2 + foreign]; }
+
+ private:
+  emu::SegmentCheckCalls calls_;
+  bool loaded_ = false;
+  int verdicts_[32] = {};
+};
+
+bool PixelKind(u16 kind) { return kind == kByteRun || kind == kByteDelta || kind == kWordDelta; }
+
+// Each pixel chunk of the table of damages for a frame of one segment.
+TEST(AssemblyChecksTest, DamagedChunksGetTheSameReasonAsFromTheCppChecks) {
+  TwinChecks twins;
+  for (const Damage& d : kDamages) {
+    if (!PixelKind(d.kind) || u32{d.width} * d.height >= 0x10000) continue;
+    // Right behind the chunk, at the end of the room a chunk may take, and the bytes
+    // behind it the other way round.
+    for (u16 offset : {u16{0}, static_cast<u16>(SegmentChecks::kLastEnd - d.data.size())}) {
+      for (u8 after : {u8{0x00}, u8{0xFF}}) {
+        SCOPED_TRACE(std::string(d.name) + " at " + std::to_string(offset) + ", then " +
+                     std::to_string(after));
+        EXPECT_TRUE(twins.Agree(d.kind, d.data, d.width, d.height, offset, after));
+      }
+    }
+  }
+  EXPECT_GT(twins.Seen(Refusal::kOutsideFrame, false), 20);
+  EXPECT_GT(twins.Seen(Refusal::kChunkEnds, false), 10);
+}
+
+// Random chunks as the walk's tests make them, damaged at random, some in other
+// writers' forms (BYTE_RUN count bytes of 0, DELTA_FLC last-pixel words), and chunks
+// of random bytes: every verdict of both builds alike, each verdict seen.
+TEST(AssemblyChecksTest, RandomChunksGetTheSameVerdictAsTheCppChecks) {
+  TwinChecks twins;
+  for (u32 seed = 0; seed < 1500; ++seed) {
+    Maker m(seed);
+    const u16 kind = std::vector<u16>{kByteRun, kByteDelta, kWordDelta}[seed % 3];
+    const u16 width = static_cast<u16>(1 + m.Below(m.Below(2) ? 9 : 70));
+    const u16 height = static_cast<u16>(1 + m.Below(12));
+    ByteVec data;
+    if (seed % 5 == 4) {
+      data.resize(m.Below(200));
+      for (u8& b : data) b = static_cast<u8>(m.Below(3) ? m.Byte() : m.Below(4));
+    } else if (kind == kByteRun && seed % 2 == 0) {  // count bytes of 0, some of them
+      for (unsigned y = 0; y < height; ++y) {
+        size_t countAt = data.size();
+        m.ByteRunLine(&data, width);
+        if (m.Below(3)) data[countAt] = 0;
+      }
+    } else {
+      data = m.Chunk(kind, width, height);
+    }
+    if (seed % 4 != 0) m.Damage(&data);
+    if (seed % 3 == 0) m.Damage(&data);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", kind " + std::to_string(kind) + ", " +
+                 std::to_string(width) + " x " + std::to_string(height));
+    twins.Agree(kind, data, width, height, static_cast<u16>(m.Below(0x8000)), m.Byte());
+  }
+  for (Refusal r : {Refusal::kNone, Refusal::kChunkEnds, Refusal::kOutsideFrame}) {
+    EXPECT_GT(twins.Seen(r, false), 100) << ChunkWalk::RefusalText(r);
+  }
+  EXPECT_GT(twins.Seen(Refusal::kNone, true), 100);
+}
+
+// Chunks of many lines and long lines, in frames up to just below a segment: packets
+// that write up to the frame's last byte or one past it, lines of up to 255 packets
+// and DELTA_FLC lines of more packets than the fast loop takes.
+TEST(AssemblyChecksTest, LargeChunksGetTheSameVerdictAsTheCppChecks) {
+  TwinChecks twins;
+  for (u32 seed = 0; seed < 300; ++seed) {
+    Maker m(seed + 9000);
+    const u16 kind = std::vector<u16>{kByteRun, kByteDelta, kWordDelta}[seed % 3];
+    const u16 width = static_cast<u16>(seed % 2 ? 320 : 8 + m.Below(300));
+    const u16 height = static_cast<u16>(std::min<u32>(0xFFFF / width, 20 + m.Below(300)));
+    ByteVec data;
+    if (seed % 6 == 5 && kind == kWordDelta) {  // one line of many packets, over the frame's end
+      Word(&data, 1);
+      Word(&data, 0x10000 - (height - 1));
+      unsigned packets = 200 + m.Below(200);
+      Word(&data, packets);
+      for (unsigned p = 0; p < packets; ++p) data.insert(data.end(), {0, 0xFF, 1, 2});
+    } else {
+      data = m.Chunk(kind, width, height);
+    }
+    if (seed % 3 == 1) m.Damage(&data);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", kind " + std::to_string(kind) + ", " +
+                 std::to_string(width) + " x " + std::to_string(height) + ", " +
+                 std::to_string(data.size()) + " bytes");
+    twins.Agree(kind, data, width, height, 0x0011, m.Byte());
+  }
+  EXPECT_GT(twins.Seen(Refusal::kNone, false), 100);
+  EXPECT_GT(twins.Seen(Refusal::kOutsideFrame, false) + twins.Seen(Refusal::kChunkEnds, false), 50);
+}
+
+// The pixel chunks of the frame record table, read as the walk reads them.
+TEST(AssemblyChecksTest, RecordTableChunksGetTheSameReasonAsFromTheCppChecks) {
+  TwinChecks twins;
+  for (const RecordCase& c : kRecords) {
+    SCOPED_TRACE(c.name);
+    for (size_t pos = 0; pos + 6 <= c.body.size();) {
+      const u8* h = c.body.data() + pos;
+      u32 size = h[0] | h[1] << 8 | h[2] << 16 | u32{h[3]} << 24;
+      u16 kind = static_cast<u16>(h[4] | h[5] << 8);
+      if (size < 6 || size > c.body.size() - pos) break;
+      if (PixelKind(kind)) {
+        EXPECT_TRUE(twins.Agree(kind, ByteVec(h + 6, h + size), 4, 2));
+      }
+      pos += size;
+    }
+  }
+  EXPECT_GT(twins.Seen(Refusal::kNone, false), 4);
+}
+
+
+// FDPLAY's one-pass repair of BYTE_RUN chunks in other writers' forms against the
+// walk's C++ repair and check (CheckChunk on the host): where it decides, the same
+// verdict and the same bytes; where it does not, the chunk untouched. Chunks with
+// count bytes of 0, wrapped or off by some, lines of more than 255 packets, runs of
+// nothing, damaged at random, the fix-ups' room sometimes too small.
+TEST(AssemblyChecksTest, OnePassRepairGivesTheWalksVerdictAndBytes) {
+  emu::SegmentCheckCalls calls;
+  std::string error;
+  ASSERT_TRUE(calls.Load(SEGMENT_CHECKS_IMAGE_PATH, &error)) << error;
+  static ForeignChunks::LastPixels pixels;
+  int decided = 0, undecided = 0, refusedDecided = 0;
+  for (u32 seed = 0; seed < 1200; ++seed) {
+    Maker m(seed + 20000);
+    const bool wide = seed % 4 == 0;
+    // Wide frames, some exactly 255 or 256 pixels wide: a line of 1-pixel runs then
+    // needs just as many packets.
+    const u16 width = static_cast<u16>(!wide           ? 1 + m.Below(m.Below(2) ? 9 : 70)
+                                       : seed % 8 == 0 ? 255 + seed / 8 % 2
+                                                       : 200 + m.Below(400));
+    const u16 height = static_cast<u16>(1 + m.Below(wide ? 60 : 12));
+    ByteVec data;
+    for (unsigned y = 0; y < height; ++y) {
+      size_t countAt = data.size();
+      if (seed % 7 == 3 && y == 0) {  // a line of 1-pixel runs: more than 255 packets if wide
+        data.push_back(0);
+        for (unsigned x = 0; x < width; ++x) data.insert(data.end(), {1, m.Byte()});
+        continue;
+      }
+      m.ByteRunLine(&data, width);
+      switch (m.Below(4)) {
+        case 0: data[countAt] = 0; break;
+        case 1: data[countAt] = static_cast<u8>(data[countAt] + m.Below(3) - 1); break;
+        case 2: if (seed % 9 == 0) data.insert(data.begin() + countAt + 1, {0, 7}); break;  // a run of nothing
+        default: break;
+      }
+    }
+    if (seed % 3 == 1) m.Damage(&data);
+    const u16 fixupsMax = static_cast<u16>(seed % 5 == 2 ? m.Below(4) : 480);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(width) + " x " +
+                 std::to_string(height) + ", room for " + std::to_string(fixupsMax));
+    ChunkWalk::FrameShape frame{width, height};
+    if (frame.Bytes() >= 0x10000) continue;
+    ByteVec probe = data;
+    ChunkWalk::MemoryRecord probeBytes(probe.data());
+    bool foreign = false;
+    SegmentChecks::Check(probeBytes, kByteRun, 0, static_cast<u32>(probe.size()), frame, &foreign, true);
+    if (!foreign) continue;  // the walk repairs only what holds another writer's form
+
+    ByteVec walked = data;
+    ChunkWalk::MemoryRecord walkedBytes(walked.data());
+    u32 size = static_cast<u32>(walked.size());
+    ChunkWalk::Step step;
+    Refusal twin = ChunkWalk::CheckChunk(walkedBytes, kByteRun, 0, &size, frame, &pixels, &step);
+    walked.resize(size);
+
+    emu::SegmentVerdict v = calls.Repair(data, width, height, fixupsMax, static_cast<u16>(m.Below(0x4000)), m.Byte());
+    EXPECT_TRUE(v.returned) << v.error;
+    EXPECT_EQ(v.strayWrite, emu::CallOutcome::kNoStrayWrite);
+    EXPECT_TRUE(v.afterKept);
+    if (v.undecided) {
+      ++undecided;
+      EXPECT_EQ(v.chunk, data) << "an undecided chunk is left as it was";
+      continue;
+    }
+    ++decided;
+    if (twin != Refusal::kNone) ++refusedDecided;
+    EXPECT_EQ(static_cast<int>(v.refusal), static_cast<int>(twin))
+        << "assembly: " << ChunkWalk::RefusalText(v.refusal) << ", C++: " << ChunkWalk::RefusalText(twin);
+    EXPECT_EQ(v.chunk, walked);
+    EXPECT_EQ(v.foreign, v.chunk != data);
+  }
+  EXPECT_GT(decided, 300);
+  EXPECT_GT(undecided, 100);
+  EXPECT_GT(refusedDecided, 10);
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 // and one that cannot be repaired is left as it was.
 #include <gtest/gtest.h>
 
+#include "framedec/chunk_walk.h"
 #include "framedec/emu/image_calls.h"
 #include "framedec/foreign_chunks.h"
 #include "framedec/framedec.h"
 #include "framedec/tests/cases.h"
-#include "tests/support/random_source.h"
+#include "testsupport/random_source.h"
 
 namespace framedec::testing {
 namespace {
@@ -143,7 +144,7 @@ class ForeignChunkTest : public ::testing::Test {
     EXPECT_TRUE(out.returned) << out.error;
     EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
     if (routine == kWordDelta) {
-      ForeignChunks::MemoryBytes twinFrame(d.byTwin.data()), imageFrame(d.byImage.data());
+      ChunkWalk::MemoryRecord twinFrame(d.byTwin.data()), imageFrame(d.byImage.data());
       pixels_.Store(twinFrame);
       pixels_.Store(imageFrame);
     }

@@ -23,7 +23,8 @@ import re
 import sys
 
 import machines
-from machines import diskimage, pc
+from disk import diskimage
+from machines import pc
 from machines.checks import check, require, verdict
 
 CASES = [

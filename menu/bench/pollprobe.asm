@@ -29,7 +29,7 @@ RECORD_BYTES    equ 8
 PIT_CH0         equ 40h
 PIT_MODE        equ 43h
 PIC_CMD         equ 20h
-%include "platform/dos/biosfields.inc"      ; BIOS_DATA, BIOS_TICKS
+%include "generated/biosfields.inc"      ; BIOS_DATA, BIOS_TICKS
 KEY_DOWN        equ 5000h           ; scan code 50h, character 0: cursor down
 
 ; WITH_CALLER_CS instruction: at the entry of an interrupt handler, the instruction with

@@ -12,7 +12,7 @@ stopping the PC.
 usage: kerbel_pc.py --machine qemu|bochs SCENARIO --build BUILD --screens kerbel_screens --out DIR
                          [--bench]
 
-  startup   the service floppy (tools/mkfloppy.py) boots to the title and menu on item 1
+  startup   the service floppy (disk/mkfloppy.py) boots to the title and menu on item 1
   keys      the keys of the selection menu, one step after another
   critical  C: whose sectors cannot be read: DOS raises a critical error, the error bar
             shows 150 + its number, no prompt; the number read from DOS's own message
@@ -29,7 +29,8 @@ import tempfile
 import time
 
 import machines
-from machines import diskimage, dosmemory, pc, pngrgb, standin
+from disk import diskimage
+from machines import dosmemory, pc, pngrgb, standin
 from machines.checks import check, require, verdict
 
 TOOL_PATHS = standin.TOOL_PATHS
@@ -99,7 +100,7 @@ tool_screen = standin.wait_screen
 def startup(b):
     b.screens()
     image = os.path.join(b.out, "SERVICE.IMG")
-    subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "..", "..", "tools",
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "..", "..", "disk",
                                                  "mkfloppy.py"),
                     "--build", b.args.build, "--dos-image", pc.require_dos_image(),
                     "--out", image], check=True)

@@ -12,8 +12,9 @@
 
 #include <unistd.h>
 
-#include "fonts/brand_seeds.h"
-#include "menu/credit.h"
+#include "generated/brand_seeds.h"
+#include "generated/menu_credit.h"
+#include "generated/text_font.h"
 #include "menu/kerbel.h"
 #include "menu/launcher.h"
 #include "menu/selmenu.h"
@@ -27,7 +28,7 @@
 #include "platform/graph/host/memfb.h"
 #include "platform/heap.h"
 #include "platform/program.h"
-#include "tests/support/picture.h"
+#include "testsupport/picture.h"
 
 namespace {
 

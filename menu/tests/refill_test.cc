@@ -14,7 +14,7 @@
 #include "platform/exec/host/exec_twin.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/host/memfb.h"
-#include "tests/support/picture.h"
+#include "testsupport/picture.h"
 
 namespace {
 

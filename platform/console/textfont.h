@@ -18,7 +18,5 @@ struct TextFont {
 
 constexpr u8 kTextFontRows = 16;
 
-// The code page 866 letters and signs of the shell screen, made at build time from a
-// console font (tools/mkchr/mkvgafont); defined by the generated text_font.cc, which a
-// program that loads it links.
-extern const TextFont Cp866TextFont;
+// The shell screen's own font, Cp866TextFont, is made at build time from a console font
+// and declared in "generated/text_font.h".

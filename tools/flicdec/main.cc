@@ -1,9 +1,10 @@
 // flicdec: decodes every frame of a FLI or FLC file and writes PNG pictures.
 //
-//   flicdec [--image] [--out DIR | --sheet FILE.png [--columns N]] FILE
+//   flicdec [--image] [--framedec FILE] [--out DIR | --sheet FILE.png [--columns N]] FILE
 //
 // --image runs the 16-bit routine image in the CPU emulator instead of the C++ twin
-// (frames of at most 64 KB). Without --sheet, one PNG per frame goes to DIR (default
+// (frames of at most 64 KB): FRAMEDEC.EXE beside flicdec, else dos/FRAMEDEC.EXE beside
+// flicdec's folder (the build folder's bin/ and dos/); --framedec FILE names another. Without --sheet, one PNG per frame goes to DIR (default
 // "."), named frame_0001.png and on; the ring frame back to the first is decoded but not
 // written. Frames may have at most 16,777,216 pixels, a sheet at most 1,000,000 pixels
 // a side and 67,108,864 in all; both are checked before anything is decoded. Exit
@@ -13,9 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "framedec/emu/image_calls.h"
+#include "platform/host/whole_file.h"
 #include "tools/flicdec/flic_to_png.h"
 #include "tools/flicdec/image_decoder.h"
+#include "tools/flicdec/image_path.h"
 #include "tools/flicdec/options.h"
 
 namespace {
@@ -35,13 +37,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<u8> file = framedec::emu::ReadFile(o.input.c_str());
-  if (file.empty()) return Fail(o.input, "cannot read the file (or it is empty)");
+  std::vector<u8> file;
+  if (!ReadWholeFile(o.input, &file, &error)) return Fail(o.input, "cannot read: " + error);
 
   std::unique_ptr<flicdec::ChunkDecoder> decoder;
   if (o.image) {
+    std::string path;
+    if (!flicdec::FindImage(o.framedec, flicdec::ProgramFolder(argv[0]), &path, &error)) {
+      return Fail("routine image", error);
+    }
     auto image = std::make_unique<flicdec::ImageDecoder>();
-    if (!image->Load(FRAMEDEC_EXE_PATH, &error)) return Fail("routine image", error);
+    if (!image->Load(path.c_str(), &error)) return Fail("routine image", error);
     decoder = std::move(image);
   } else {
     decoder = flicdec::MakeTwinDecoder();

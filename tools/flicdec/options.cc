@@ -22,7 +22,7 @@ bool ParseCount(const std::string& text, size_t* value) {
 }  // namespace
 
 const char kUsage[] =
-    "usage: flicdec [--image] [--out DIR | --sheet FILE.png [--columns N]] FILE\n";
+    "usage: flicdec [--image] [--framedec FILE] [--out DIR | --sheet FILE.png [--columns N]] FILE\n";
 
 bool ParseOptions(int argc, const char* const* argv, Options* o, std::string* error) {
   for (int i = 1; i < argc; ++i) {
@@ -31,7 +31,7 @@ bool ParseOptions(int argc, const char* const* argv, Options* o, std::string* er
       o->image = true;
       continue;
     }
-    if (a == "--out" || a == "--sheet" || a == "--columns") {
+    if (a == "--out" || a == "--sheet" || a == "--columns" || a == "--framedec") {
       if (i + 1 == argc) {
         *error = a + " needs a value";
         return false;
@@ -39,6 +39,9 @@ bool ParseOptions(int argc, const char* const* argv, Options* o, std::string* er
       std::string value = argv[++i];
       if (a == "--out") {
         o->outDir = value;
+      } else if (a == "--framedec") {
+        o->framedec = value;
+        o->image = true;
       } else if (a == "--sheet") {
         o->sheet = value;
       } else if (!ParseCount(value, &o->columns) || o->columns == 0) {

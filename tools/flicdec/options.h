@@ -1,6 +1,6 @@
 // The command line of flicdec:
 //
-//   flicdec [--image] [--out DIR | --sheet FILE.png [--columns N]] FILE
+//   flicdec [--image] [--framedec FILE] [--out DIR | --sheet FILE.png [--columns N]] FILE
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@ namespace flicdec {
 
 struct Options {
   bool image = false;         // decode with the routine image in the CPU emulator
+  std::string framedec;       // the image's file (implies image); else found as image_path.h says
   std::string outDir = ".";  // where the frame pictures go without --sheet
   std::string sheet;          // one contact sheet instead of a picture per frame
   size_t columns = 8;         // frames in a row of the sheet

@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 
 import machines  # noqa: E402
 from machines import checks, pc, pngrgb, standin  # noqa: E402
@@ -94,7 +94,7 @@ class Page:
     def floppy(self):
         """The service floppy as make floppy writes it."""
         image = os.path.join(self.work, "SERVICE.IMG")
-        r = subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "tools", "mkfloppy.py"),
+        r = subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "disk", "mkfloppy.py"),
                             "--build", self.args.build, "--dos-image", pc.require_dos_image(),
                             "--out", image], capture_output=True, text=True)
         require(r.returncode == 0, f"mkfloppy: {(r.stdout + r.stderr).strip()}")

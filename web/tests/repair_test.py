@@ -1,4 +1,4 @@
-"""The build's repair of the emulator's text rows (tools/mkweb.py) takes only the pinned
+"""The build's repair of the emulator's text rows (web/mkweb.py) takes only the pinned
 libv86.js and says so otherwise: the pinned file gives the repaired one; a file changed
 anywhere, one repaired already, one cut short and an empty one each stop the build with
 a message.
@@ -9,7 +9,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 
 from machines import checks  # noqa: E402
 from machines.checks import check  # noqa: E402

@@ -1,6 +1,6 @@
 // FDPLAY's player on the host's twins of its machine and routines: what a user sees
 // (exit codes and lines, frames shown, their times, keys, the mode and the view) on
-// files written by the independent generator (tests/support/flicgen.py, through
+// files written by the independent generator (testsupport/flicgen.py, through
 // write_files.py at build time), and the frames it decodes in bands against flicdec's
 // player, which decodes every frame whole.
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the animation files of the player's host tests into a folder: the good files
 and every row of the table of damages of the independent generator
-(tests/support/flicgen.py), listed in damages.txt as "file codes name" (codes: the exit
+(testsupport/flicgen.py), listed in damages.txt as "file codes name" (codes: the exit
 codes a player may end with), and files of other sizes and writers' forms, listed in
 sizes.txt as "file width height".
 
@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", ".."))
-from tests.support import flicgen  # noqa: E402
+from testsupport import flicgen  # noqa: E402
 
 
 def main():

@@ -6,11 +6,11 @@ the DAC and writes checksums of each frame's pixels, of the palette buffer and o
 DAC read back through ports 3C7h/3C9h, then of three colour-range and grey calls, and
 the number of calls that broke the calling convention. The twin build of the same
 caller (fdcall, over the host twin of the routines) must write the same file, for each
-animation given and for a small FLC made here (WORDS.FLC), on each DOS machine: the
-image and the caller on drive A:, the animations and the results on C:. The project's
-own animations come with --flic (paths); sample files of other writers with --sample
-(names in the directory FLIC_DIR), which skips the test (exit 77) with the reason
-when one is missing.
+animation given and for a small FLC of the shared generator (WORDS.FLC), on each DOS
+machine: the image and the caller on drive A:, the animations and the results on C:.
+The project's own animations come with --flic (paths); sample files of other writers
+with --sample (names in the directory FLIC_DIR), which skips the test (exit 77) with
+the reason when one is missing.
 
 usage: caller_test.py --machine NAME --dos FDCALL.EXE --image FRAMEDEC.EXE
                       --twin fdcall [--flic FILE...] [--sample NAME...]
@@ -25,84 +25,31 @@ import sys
 
 import machines
 from machines import checks
+from testsupport import flicgen
 
 # Each animation the caller plays: the file's name on the DOS drives, and its path.
-# Beside the files given, WORDS.FLC is made by word_delta_flc(): random DELTA_FLC
-# packets at odd and even columns of an odd line length, COLOR_256 packets between.
+# Beside the files given, WORDS.FLC is made by word_delta_flc().
 WORDS = "WORDS.FLC"
 
 
 def word_delta_flc(path, width=101, height=50, frames=12, seed=5):
-    """A small FLC: a first frame of COLOR_256 and BYTE_RUN, then DELTA_FLC frames
-    (skip words, runs and copies of words at odd and even columns, lines left alone)
-    with some COLOR_256 packets between. Every packet stays inside its line."""
+    """A small FLC of the shared generator (testsupport/flicgen.py): a first frame of
+    COLOR_256 and BYTE_RUN, then DELTA_FLC frames of scattered pixels (skip words, runs
+    and copies of words at odd and even columns of an odd line length, last pixels in
+    words that stay inside the line) with a COLOR_256 chunk of some changed entries in
+    every third."""
     rng = random.Random(seed)
-
-    def chunk(kind, data):
-        return struct.pack("<IH", 6 + len(data), kind) + data
-
-    def colour256(packets):
-        data = struct.pack("<H", len(packets))
-        for skip, count in packets:
-            data += bytes([skip, count % 256]) + bytes(rng.randrange(256) for _ in range(3 * count))
-        return chunk(4, data)
-
-    def byte_run():
-        data = b""
-        for _ in range(height):
-            packets, left = b"", width
-            count = 0
-            while left:
-                n = min(left, rng.randint(1, 127))
-                if rng.random() < 0.5:
-                    packets += bytes([n, rng.randrange(256)])
-                else:
-                    packets += bytes([256 - n]) + bytes(rng.randrange(256) for _ in range(n))
-                left, count = left - n, count + 1
-            data += bytes([count]) + packets
-        return chunk(15, data)
-
-    def word_delta():
-        data, lines, y = b"", 0, 0
-        while True:
-            skip = rng.choice([0, 0, 0, 1, 2, 7])
-            if y + skip >= height:
-                break
-            if skip:
-                data += struct.pack("<H", 0x10000 - skip)
-                y += skip
-            packets, x = [], 0
-            for _ in range(rng.randint(0, 6)):
-                column, n = rng.randint(0, 15), rng.randint(1, 12)
-                if x + column + 2 * n > width:
-                    break
-                if rng.random() < 0.5:
-                    words = bytes(rng.randrange(256) for _ in range(2 * n))
-                    packets.append(bytes([column, n]) + words)
-                else:
-                    packets.append(bytes([column, 256 - n, rng.randrange(256), rng.randrange(256)]))
-                x += column + 2 * n
-            data += struct.pack("<H", len(packets)) + b"".join(packets)
-            lines, y = lines + 1, y + 1
-        return chunk(7, struct.pack("<H", lines) + data)
-
-    def frame(chunks):
-        body = b"".join(chunks)
-        return struct.pack("<IHH8x", 16 + len(body), 0xF1FA, len(chunks)) + body
-
-    records = [frame([colour256([(0, 256)]), byte_run()])]
-    for k in range(1, frames):
-        chunks = [word_delta()]
-        if k % 3 == 0:
-            chunks.insert(0, colour256([(rng.randint(0, 40), rng.randint(1, 20)),
-                                        (rng.randint(0, 100), rng.randint(1, 40))]))
-        records.append(frame(chunks))
-    body = b"".join(records)
-    header = bytearray(128)
-    struct.pack_into("<IHHHHHH", header, 0, 128 + len(body), 0xAF12, frames, width, height, 8, 3)
-    struct.pack_into("<II", header, 80, 128, 128 + len(records[0]))
-    with open(path, "wb") as f:
-        f.write(bytes(header) + body)
+    pictures = flicgen.scattered(width, height, frames=frames, seed=seed)
+    palette = pictures[0].palette
+    for k in range(3, frames, 3):
+        changed = bytearray(palette)
+        for start, count in ((rng.randint(0, 40), rng.randint(1, 20)),
+                             (rng.randint(100, 200), rng.randint(1, 40))):
+            changed[3 * start:3 * (start + count)] = bytes(rng.randrange(256)
+                                                           for _ in range(3 * count))
+        palette = bytes(changed)
+        pictures[k:] = [flicgen.Picture(p.pixels, palette) for p in pictures[k:]]
+    flicgen.save(path, flicgen.write(pictures, width, height, form=flicgen.Form(ring=False)))
 
 
 def stored_frames(path):

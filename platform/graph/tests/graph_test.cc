@@ -9,13 +9,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "generated/font_images.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/host/memfb.h"
 #include "platform/graph/line.h"
 #include "platform/graph/tests/scene.h"
 #include "platform/heap.h"
-#include "tests/support/picture.h"
-#include "tools/mkchr/font_images.h"
+#include "testsupport/picture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/graph/tests/scene.h"
 
+#include "generated/font_images.h"
 #include "platform/graph/graph.h"
-#include "tools/mkchr/font_images.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "framedec/player/screen.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
+#include "platform/dos/runtime.h"
 #include "platform/dos/vectors.h"
 #include "platform/video/dos/vga_device.h"
 
@@ -47,7 +48,7 @@ u8 TimerModeFound() {
 }  // namespace
 
 u16 Allocate(u16 paragraphs) { return DosMemory::Allocate(paragraphs); }
-u16 Largest() { return DosMemory::Largest(); }
+u16 Largest() { return LargestFreeBlock(); }
 
 u8 Get8(u16 segment, u16 offset) { return ReadFar8(segment, offset); }
 u16 Get16(u16 segment, u16 offset) { return ReadFar16(segment, offset); }

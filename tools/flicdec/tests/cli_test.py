@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """flicdec as a user runs it: a contact sheet from a whole animation, per-frame PNGs
 from the image, and for damaged files and faulty command lines a clear message with
-exit status 1 (file) or 2 (command line), written before any picture is. The
-animations are the project's own, from build/flic.
+exit status 1 (file) or 2 (command line), written before any picture is; --image
+finds FRAMEDEC.EXE beside flicdec, else in dos/ beside flicdec's folder, or where
+--framedec says, and says where it looked when it is in neither place. The
+animations are the project's own (build/flic); the damaged and the oversized ones are
+made from them or by the shared generator (testsupport/flicgen.py).
 
-usage: cli_test.py FLICDEC SCENE_DIR"""
+usage: cli_test.py FLICDEC FRAMEDEC.EXE SCENE_DIR"""
 import os
 import resource
+import shutil
 import struct
 import subprocess
 import sys
 
 from machines.checks import check, scratch, verdict
+from testsupport import flicgen
 
-flicdec, scene_dir = sys.argv[1], sys.argv[2]
+flicdec, image, scene_dir = (os.path.abspath(p) for p in sys.argv[1:4])
 
 
 def png_size(path):
@@ -31,38 +36,23 @@ def scene(name):
 def fli_with_second_frame_skip(lines):
     """SCENE.FLI with the lines-to-skip of its second frame's DELTA_FLI chunk set."""
     with open(scene("SCENE.FLI"), "rb") as f:
-        data = bytearray(f.read())
-    frame = 128 + struct.unpack_from("<I", data, 128)[0]
-    size, magic, chunks = struct.unpack_from("<IHH", data, frame)
-    assert magic == 0xF1FA, "SCENE.FLI: no second frame where expected"
-    pos = frame + 16
-    for _ in range(chunks):
-        chunk_size, kind = struct.unpack_from("<IH", data, pos)
-        if kind == 12:
-            struct.pack_into("<H", data, pos + 6, lines)
-            return bytes(data)
-        pos += chunk_size
-    raise AssertionError("SCENE.FLI: second frame has no DELTA_FLI chunk")
+        data = f.read()
+    delta = flicgen.first_chunk(data, flicgen.BYTE_DELTA, frame=1)
+    return flicgen.put(data, delta.at + 6, "<H", lines)
 
 
 def larger_than_a_segment():
-    """A 400x280 FLC of one BYTE_RUN frame in colour 5: more than one segment holds."""
-    run = bytes([4, 127, 5, 127, 5, 127, 5, 19, 5]) * 280
-    chunk = struct.pack("<IH", 6 + len(run), 15) + run
-    frame = struct.pack("<IHH8x", 16 + len(chunk), 0xF1FA, 1) + chunk
-    header = bytearray(128)
-    struct.pack_into("<IHHHHH", header, 0, 128 + len(frame), 0xAF12, 1, 400, 280, 8)
-    struct.pack_into("<I", header, 80, 128)
-    return bytes(header) + frame
+    """A 400x280 FLC of one picture in colour 5: more than one segment holds (and more
+    than flicenc takes)."""
+    picture = flicgen.Picture(bytes([5]) * (400 * 280), flicgen.grey_ramp())
+    return flicgen.write([picture], 400, 280, form=flicgen.Form(ring=False))
 
 
 def huge_header():
     """206 bytes: a FLI header that claims 65535 x 65535 and one frame of a BLACK chunk
     and a chunk of another kind."""
-    chunks = struct.pack("<IH", 6, 13) + struct.pack("<IH", 56, 99) + bytes(50)
-    frame = struct.pack("<IHH", 16 + len(chunks), 0xF1FA, 2) + bytes(8) + chunks
-    header = struct.pack("<IHHHHH", 206, 0xAF11, 1, 65535, 65535, 8).ljust(128, b"\0")
-    data = header + frame
+    data = flicgen.flic(flicgen.FLI, 65535, 65535, 5, [flicgen.record(
+        [flicgen.chunk(flicgen.BLACK, b""), flicgen.chunk(99, bytes(50))])])
     assert len(data) == 206
     return data
 
@@ -120,6 +110,7 @@ with scratch("flicdec-") as tmp:
         ("columns_without_value", ["--sheet", "SHEET", test, "--columns"], 2,
          "needs a value", True),
         ("out_without_value", [test, "--out"], 2, "needs a value", True),
+        ("framedec_without_value", [test, "--framedec"], 2, "needs a value", True),
         ("unknown_option", ["--colums", "4", test], 2, "unknown option --colums", True),
         ("no_input", ["--out", "OUT"], 2, "no input file", True),
         ("two_inputs", ["--out", "OUT", test, test], 2, "one input file", True),
@@ -159,5 +150,51 @@ with scratch("flicdec-") as tmp:
         if writes_nothing:
             left = os.listdir(out) + ([sheet] if os.path.exists(sheet) else [])
             check(not left, f"{name}: nothing written, found {left}")
+
+    # Where --image takes FRAMEDEC.EXE from, for a copy of flicdec in a folder bin/:
+    # name, the files placed beside it (path: the build's image or other bytes), the
+    # arguments before the input, exit status, words of the output (stdout when 0).
+    not_an_image = b"these are not the routines\r\n" * 20
+    placings = [
+        ("image_beside_flicdec", {"bin/FRAMEDEC.EXE": image}, ["--image"], 0, "routine image"),
+        ("image_in_dos_beside_bin", {"dos/FRAMEDEC.EXE": image}, ["--image"], 0, "routine image"),
+        ("image_beside_before_dos", {"bin/FRAMEDEC.EXE": not_an_image, "dos/FRAMEDEC.EXE": image},
+         ["--image"], 1, "not an MZ file"),
+        ("image_nowhere", {"FRAMEDEC.EXE": image}, ["--image"], 1,
+         "FRAMEDEC.EXE is neither beside flicdec"),
+        ("image_given", {}, ["--framedec", image], 0, "routine image"),
+        ("image_given_before_beside", {"bin/FRAMEDEC.EXE": not_an_image},
+         ["--framedec", image], 0, "routine image"),
+        ("image_given_missing", {"bin/FRAMEDEC.EXE": image}, ["--framedec", "NONE.EXE"], 1,
+         "NONE.EXE: No such file"),
+        ("twin_needs_no_image", {}, [], 0, "decoded,"),
+    ]
+    for name, files, args, status, words in placings:
+        home = os.path.join(tmp, name)
+        os.makedirs(os.path.join(home, "bin"))
+        copy = os.path.join(home, "bin", "flicdec")
+        shutil.copy(flicdec, copy)
+        for where, source in files.items():
+            os.makedirs(os.path.dirname(os.path.join(home, where)), exist_ok=True)
+            if isinstance(source, bytes):
+                with open(os.path.join(home, where), "wb") as f:
+                    f.write(source)
+            else:
+                shutil.copy(source, os.path.join(home, where))
+        out = os.path.join(home, "out")
+        os.mkdir(out)
+        args = [os.path.join(home, a) if a == "NONE.EXE" else a for a in args]
+        r = subprocess.run([copy, *args, "--out", out, scene("SCENE.FLI")], capture_output=True,
+                           text=True, cwd=home)
+        said = r.stdout if status == 0 else r.stderr
+        check(r.returncode == status and words in said and
+              (status == 0 or said.startswith("flicdec: routine image: ")),
+              f"{name}: exit {r.returncode}, {(r.stdout + r.stderr).strip()!r}")
+        if name == "image_nowhere":
+            check(os.path.join(home, "bin", "FRAMEDEC.EXE") in said and
+                  os.path.join(home, "dos", "FRAMEDEC.EXE") in said and "--framedec FILE" in said,
+                  f"{name}: the message names both places and --framedec")
+        frames = len([f for f in os.listdir(out) if f.startswith("frame_")])
+        check(frames == (20 if status == 0 else 0), f"{name}: {frames} frame pictures written")
 
 sys.exit(verdict())

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "framedec/emu/image_calls.h"
+#include "platform/host/whole_file.h"
 #include "tools/flicdec/flic_file.h"
 #include "tools/flicdec/image_decoder.h"
 #include "tools/flicdec/player.h"
@@ -25,7 +25,8 @@ TEST(CorpusDifferentialTest, ImageDecodesAndStopsWhereTheTwinDoes) {
   auto twin = MakeTwinDecoder();
   size_t played = 0, stopped = 0;
   for (const auto& entry : std::filesystem::directory_iterator(FLICDEC_FUZZ_CORPUS)) {
-    std::vector<u8> input = framedec::emu::ReadFile(entry.path().c_str());
+    std::vector<u8> input;
+    ASSERT_TRUE(ReadWholeFile(entry.path().string(), &input, &error)) << error;
     if (input.size() < kFuzzHead) continue;
     std::vector<u8> file(input.begin() + kFuzzHead, input.end());
     Flic flic;

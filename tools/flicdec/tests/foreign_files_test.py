@@ -1,65 +1,58 @@
 #!/usr/bin/env python3
 """flicdec on files as writers that follow the format's published description make
-them, by the twin and by the routine image: a 2x1 BYTE_RUN frame whose line count byte
-is 0 shows its run's colour (not colour 0), and an odd-width DELTA_FLC frame with
-last-pixel words shows those pixels (not "packet writes outside the frame").
+them, by the twin and by the routine image: a 4x1 BYTE_RUN frame whose line count byte
+is 0 shows its run's and its literal's colours (not colour 0), and an odd-width
+DELTA_FLC frame with last-pixel words shows those pixels (not "packet writes outside
+the frame"). The files come from the shared generator (testsupport/flicgen.py) in
+those writers' forms.
 
 usage: foreign_files_test.py FLICDEC
 """
 import os
-import struct
 import subprocess
 import sys
 
 from machines import pngrgb
 from machines.checks import check, scratch, verdict
+from testsupport import flicgen
 
 flicdec = sys.argv[1]
 
-# COLOR_256 entries: 0 black, 1 red, 2 green, 3 blue, 4 white, 5 yellow.
+# Palette entries: 0 black, 1 red, 2 green, 3 blue, 4 white, 5 yellow.
 COLOURS = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255), (255, 255, 0)]
+PALETTE = bytes(sum(COLOURS, ())).ljust(768, b"\0")
 
 
-def chunk(kind, data):
-    if len(data) % 2:
-        data += b"\0"
-    return struct.pack("<IH", 6 + len(data), kind) + data
+def pixel_data(data, kind, frame):
+    c = flicgen.first_chunk(data, kind, frame)
+    return data[c.at + 6:c.at + c.size]
 
 
-def frame(*chunks):
-    body = b"".join(chunks)
-    return struct.pack("<IHH8x", 16 + len(body), 0xF1FA, len(chunks)) + body
+def made(width, height, pictures, form):
+    return flicgen.write([flicgen.Picture(bytes(p), PALETTE) for p in pictures], width, height,
+                         form=form)
 
 
-def flc(width, height, frames):
-    body = b"".join(frames)
-    header = bytearray(128)
-    struct.pack_into("<IHHHHHH", header, 0, 128 + len(body), 0xAF12, len(frames), width,
-                     height, 8, 0)
-    struct.pack_into("<I", header, 80, 128)
-    return bytes(header) + body
-
-
-palette = chunk(4, struct.pack("<HBB", 1, 0, len(COLOURS)) + bytes(sum(COLOURS, ())))
-
+# name: width, height, the pictures, the file, what the file must hold to be the case
+runzero = made(4, 1, [[1, 1, 1, 2]], flicgen.Form(run_count="zero", ring=False))
+lastpix = made(5, 2, [[4] * 10, [2, 3, 2, 3, 5, 4, 4, 4, 4, 1]],
+               flicgen.Form(last_pixel=True, ring=False))
 files = {
-    # One line, count byte 0, a run of two pixels of colour 1.
-    "runzero.flc": (2, 1, flc(2, 1, [frame(palette, chunk(15, bytes([0x00, 0x02, 0x01])))]),
-                    [[1, 1]]),
-    # 5x2, all colour 4 by BYTE_RUN; then line 0 gets words of colours 2 3 2 3 and its
-    # last pixel 5 from a last-pixel word, line 1 only its last pixel 1.
-    "lastpix.flc": (5, 2, flc(5, 2, [
-        frame(palette, chunk(15, bytes([0x01, 0x05, 0x04] * 2))),
-        frame(chunk(7, bytes([0x02, 0x00, 0x05, 0x80, 0x01, 0x00, 0x00, 0x02, 2, 3, 2, 3,
-                              0x01, 0x80, 0x00, 0x00])))]),
-                    [[4] * 10, [2, 3, 2, 3, 5, 4, 4, 4, 4, 1]]),
+    # One line: a run of three pixels of colour 1 and a literal pixel 2, count byte 0.
+    "runzero.flc": (4, 1, [[1, 1, 1, 2]], runzero,
+                    pixel_data(runzero, flicgen.BYTE_RUN, 0)[:5] == bytes([0, 3, 1, 0xFF, 2])),
+    # 5x2 all colour 4; then line 0 gets words of colours 2 3 2 3 and its last pixel 5
+    # from a last-pixel word, line 1 only its last pixel 1 from one.
+    "lastpix.flc": (5, 2, [[4] * 10, [2, 3, 2, 3, 5, 4, 4, 4, 4, 1]], lastpix,
+                    pixel_data(lastpix, flicgen.WORD_DELTA, 1).count(b"\x05\x80") == 1 and
+                    pixel_data(lastpix, flicgen.WORD_DELTA, 1).count(b"\x01\x80") == 1),
 }
 
 with scratch("flicdec-foreign-") as tmp:
-    for name, (width, height, data, pictures) in files.items():
+    for name, (width, height, pictures, data, holds) in files.items():
+        check(holds, f"{name}: the generator wrote the chunk the case is about")
         path = os.path.join(tmp, name)
-        with open(path, "wb") as f:
-            f.write(data)
+        flicgen.save(path, data)
         for by in ([], ["--image"]):
             out = os.path.join(tmp, name + ("-image" if by else "-twin"))
             os.mkdir(out)

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framedec/emu/image_calls.h"
+#include "platform/host/whole_file.h"
 #include "tools/flicdec/flic_file.h"
 #include "tools/flicdec/image_decoder.h"
 #include "tools/flicdec/player.h"
@@ -41,7 +41,10 @@ std::string Missing(const Sample& s) {
 
 // The file's bytes; a missing sample file skips the test (GTEST_SKIP in the caller).
 std::vector<u8> Load(const Sample& s) {
-  return framedec::emu::ReadFile(PathOf(s).c_str());
+  std::vector<u8> bytes;
+  std::string error;
+  ReadWholeFile(PathOf(s), &bytes, &error);
+  return bytes;
 }
 
 #define LOAD_OR_SKIP(bytes, sample)                                                   \

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "framedec/emu/image_calls.h"
-#include "tests/support/random_source.h"
+#include "testsupport/random_source.h"
 #include "tools/flicdec/flic_file.h"
 #include "tools/flicdec/image_decoder.h"
 #include "tools/flicdec/player.h"
