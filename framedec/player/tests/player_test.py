@@ -347,8 +347,10 @@ def errors_scenario(a, work):
     for k, (args, _, _) in enumerate(ERRORS):
         lines += [f"A:\\FDPLAY.EXE {args} > C:\\MSG{k}.TXT".replace("  ", " "),
                   machines.ExitCode(f"error{k}")]
-    if a.machine == "dosbox":  # DOSBox's LOADFIX leaves FDPLAY too little memory
-        lines += ["LOADFIX -570", "A:\\FDPLAY.EXE C:\\WIDE.FLI > C:\\MEMORY.TXT",
+    if a.machine == "dosbox":
+        # DOSBox's LOADFIX leaves about 110 KB: room for FDPLAY itself (about 64 KB with
+        # its data and stack), too little for its buffers (128 KB at least).
+        lines += ["LOADFIX -520", "A:\\FDPLAY.EXE C:\\WIDE.FLI > C:\\MEMORY.TXT",
                   machines.ExitCode("memory"), "LOADFIX -F"]
     drives = {"a": {"FDPLAY.EXE": a.dos, "FRAMEDEC.EXE": a.image}, "c": files}
     with machines.open(a.machine, drives=drives, lines=lines, out=work) as m:
