@@ -3,7 +3,7 @@
 
 #include "framedec/framedec.h"
 
-namespace framedec {
+namespace FrameDecoder {
 
 class ChunkReader {
  public:
@@ -38,4 +38,4 @@ class ChunkReader {
   size_t pos_ = 0;
 };
 
-}  // namespace framedec
+}  // namespace FrameDecoder

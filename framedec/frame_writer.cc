@@ -1,6 +1,6 @@
 #include "framedec/frame_writer.h"
 
-namespace framedec {
+namespace FrameDecoder {
 
 bool FrameWriter::Split(size_t pos, size_t count, size_t* first) const {
   if (pos > frame_.size || count > frame_.size - pos) {
@@ -42,4 +42,4 @@ bool FrameWriter::FillWords(size_t* pos, u8 low, u8 high, size_t count) {
   return true;
 }
 
-}  // namespace framedec
+}  // namespace FrameDecoder

@@ -7,7 +7,7 @@
 
 #include "framedec/framedec.h"
 
-namespace framedec {
+namespace FrameDecoder {
 
 class FrameWriter {
  public:
@@ -33,4 +33,4 @@ class FrameWriter {
   bool segment_;
 };
 
-}  // namespace framedec
+}  // namespace FrameDecoder

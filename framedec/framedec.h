@@ -13,7 +13,7 @@
 #include <stddef.h>
 #include "platform/types.h"
 
-namespace framedec {
+namespace FrameDecoder {
 
 enum class Status : u8 {
   kOk,
@@ -69,4 +69,4 @@ Status SetColourRange64(Bytes colours, u16 first, u16 count, Dac& dac);
 Status SetColourRange256(Bytes colours, u16 first, u16 count, Dac& dac);
 void SetColourZeroGrey(u16 level, Dac& dac);
 
-}  // namespace framedec
+}  // namespace FrameDecoder

@@ -1,6 +1,6 @@
 #include "framedec/host_dac.h"
 
-namespace framedec {
+namespace FrameDecoder {
 
 void HostDac::Record(u16 port, u8 value) {
   if (writes_ < capacity_) log_[writes_] = PortWrite{port, value};
@@ -27,4 +27,4 @@ void HostDac::Port(u16 port, u8 value) {
   if (port == kDataPort) WriteData(value);
 }
 
-}  // namespace framedec
+}  // namespace FrameDecoder

@@ -4,7 +4,7 @@
 
 #include "framedec/framedec.h"
 
-namespace framedec {
+namespace FrameDecoder {
 
 struct PortWrite {
   u16 port;
@@ -46,4 +46,4 @@ class HostDac final : public Dac {
   size_t writes_ = 0;
 };
 
-}  // namespace framedec
+}  // namespace FrameDecoder

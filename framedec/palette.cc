@@ -1,7 +1,7 @@
 // COLOR_64 and COLOR_256 palette packets, colour ranges and the grey colour 0.
 #include "framedec/chunk_reader.h"
 
-namespace framedec {
+namespace FrameDecoder {
 namespace {
 
 // Entries in a packet: the count byte, 0 standing for 256.
@@ -85,4 +85,4 @@ void SetColourZeroGrey(u16 level, Dac& dac) {
   }
 }
 
-}  // namespace framedec
+}  // namespace FrameDecoder

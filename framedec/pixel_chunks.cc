@@ -2,7 +2,7 @@
 #include "framedec/chunk_reader.h"
 #include "framedec/frame_writer.h"
 
-namespace framedec {
+namespace FrameDecoder {
 namespace {
 
 // Size bytes are two's complement; -128 stands for 128 units.
@@ -112,4 +112,4 @@ const char* StatusText(Status status) {
   return "unknown status";
 }
 
-}  // namespace framedec
+}  // namespace FrameDecoder

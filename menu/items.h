@@ -10,6 +10,6 @@ struct MenuItem {
   const char* tail;   // its command tail as DOS hands it over ("" or " /x ...")
 };
 
-// 1 to menu_layout::kMaxItems items, in the order shown.
+// 1 to MenuLayout::kMaxItems items, in the order shown.
 extern const u8 MenuItemCount;
 extern const MenuItem MenuItems[];

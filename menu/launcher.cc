@@ -18,7 +18,7 @@ constexpr u16 kErrorShownMs = 5000;
 
 }  // namespace
 
-using namespace menu_layout;
+using namespace MenuLayout;
 
 void ShowErrorBar(u16 code) {
   SetColor(Yellow);

@@ -4,7 +4,7 @@
 // and the menu compiler (buildtools/mkmenu) checks each file against them.
 #pragma once
 
-namespace menu_layout {
+namespace MenuLayout {
 
 // Bars run over columns 90..550; labels are centred on column 320, stroked at size 7.
 constexpr int kBarLeft = 90;
@@ -43,4 +43,4 @@ constexpr bool LabelFits(int width) {
   return LabelStart(width) >= kBarLeft && LabelStart(width) + width - 1 <= kBarRight;
 }
 
-}  // namespace menu_layout
+}  // namespace MenuLayout

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace menu_layout;
+using namespace MenuLayout;
 
 enum : u8 { kEnter = 13, kEscape = 27, kUp = 72, kDown = 80 };
 

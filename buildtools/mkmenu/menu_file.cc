@@ -132,13 +132,13 @@ void ReadLine(const Chars& chars, int line, const StrokeFont& font, std::vector<
   } else {
     item.label = Cp866Of(label, &font, "label", line, faults);
     if (faults->size() == before) {
-      const int width = TextWidth(font, menu_layout::kLabelSize,
+      const int width = TextWidth(font, MenuLayout::kLabelSize,
                                   reinterpret_cast<const unsigned char*>(item.label.data()),
                                   static_cast<int>(item.label.size()));
-      if (!menu_layout::LabelFits(width))
+      if (!MenuLayout::LabelFits(width))
         faults->push_back({line, "the label is " + std::to_string(width) +
                                      " pixels wide, the bar holds " +
-                                     std::to_string(menu_layout::kBarRight - menu_layout::kBarLeft + 1)});
+                                     std::to_string(MenuLayout::kBarRight - MenuLayout::kBarLeft + 1)});
     }
   }
   std::string ascii;
@@ -187,9 +187,9 @@ void ReadMenuFile(const std::string& text, const StrokeFont& font, std::vector<I
     }
     const size_t had = items->size();
     ReadLine(chars, line, font, items, faults);
-    if (items->size() > had && static_cast<int>(items->size()) == menu_layout::kMaxItems + 1)
+    if (items->size() > had && static_cast<int>(items->size()) == MenuLayout::kMaxItems + 1)
       faults->push_back({line, "item " + std::to_string(items->size()) + ": at most " +
-                                   std::to_string(menu_layout::kMaxItems) +
+                                   std::to_string(MenuLayout::kMaxItems) +
                                    " items fit above the credit line"});
   }
   // A file whose lines were all refused has its faults named already.

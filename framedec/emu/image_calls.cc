@@ -2,7 +2,7 @@
 
 #include "platform/host/whole_file.h"
 
-namespace framedec::emu {
+namespace FrameDecoder::Emu {
 
 ImageCalls::ImageCalls(const Placement& placement) : placement_(placement) {
   machine_.Unmap(kGuardPage, Machine::kPage);
@@ -114,4 +114,4 @@ CallOutcome ImageCalls::SetColourZeroGrey(u16 level) {
   return machine_.Call(9, {level});
 }
 
-}  // namespace framedec::emu
+}  // namespace FrameDecoder::Emu

@@ -10,7 +10,7 @@
 #include "framedec/emu/machine.h"
 #include "framedec/framedec.h"
 
-namespace framedec::emu {
+namespace FrameDecoder::Emu {
 
 struct Placement {
   u16 chunkOffsetHint = 0x1230;  // paragraphs of the chunk's offset
@@ -49,4 +49,4 @@ class ImageCalls {
   Machine machine_;
 };
 
-}  // namespace framedec::emu
+}  // namespace FrameDecoder::Emu

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <tuple>
 
-namespace framedec::emu {
+namespace FrameDecoder::Emu {
 namespace {
 
 constexpr u32 kStubLinear = 0x500;  // segment 0, above the interrupt vectors
@@ -207,4 +207,4 @@ CallOutcome Machine::Call(int place, const std::vector<u16>& words) {
   return outcome;
 }
 
-}  // namespace framedec::emu
+}  // namespace FrameDecoder::Emu

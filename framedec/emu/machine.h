@@ -17,7 +17,7 @@
 
 struct uc_struct;
 
-namespace framedec::emu {
+namespace FrameDecoder::Emu {
 
 constexpr u32 Linear(u16 segment, u16 offset) {
   return u32{segment} * 16 + offset;
@@ -104,4 +104,4 @@ class Machine {
 };
 
 
-}  // namespace framedec::emu
+}  // namespace FrameDecoder::Emu

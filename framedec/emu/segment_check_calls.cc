@@ -4,7 +4,7 @@
 #include "framedec/segment_checks.h"
 #include "platform/host/whole_file.h"
 
-namespace framedec::emu {
+namespace FrameDecoder::Emu {
 
 bool SegmentCheckCalls::Load(const char* imagePath, std::string* error) {
   std::vector<u8> exe;
@@ -81,4 +81,4 @@ SegmentVerdict SegmentCheckCalls::Repair(const std::vector<u8>& data, u16 width,
   return v;
 }
 
-}  // namespace framedec::emu
+}  // namespace FrameDecoder::Emu

@@ -11,7 +11,7 @@
 #include "framedec/chunk_walk.h"
 #include "framedec/emu/machine.h"
 
-namespace framedec::emu {
+namespace FrameDecoder::Emu {
 
 struct SegmentVerdict {
   bool returned = false;
@@ -46,4 +46,4 @@ class SegmentCheckCalls {
   Machine machine_;
 };
 
-}  // namespace framedec::emu
+}  // namespace FrameDecoder::Emu

@@ -29,14 +29,14 @@ constexpr u16 kKinds[] = {FlicFormat::kByteRun, FlicFormat::kByteDelta, FlicForm
                           FlicFormat::kCopy};
 
 // Decodes one chunk (or one band's chunk) into `frame`; false when the twin stops.
-bool Decode(u16 kind, framedec::Bytes chunk, framedec::Frame frame, u16 width, u16 lines) {
+bool Decode(u16 kind, FrameDecoder::Bytes chunk, FrameDecoder::Frame frame, u16 width, u16 lines) {
   switch (kind) {
     case FlicFormat::kByteRun:
-      return framedec::DecodeByteRun(chunk, frame, width, lines).status == framedec::Status::kOk;
+      return FrameDecoder::DecodeByteRun(chunk, frame, width, lines).status == FrameDecoder::Status::kOk;
     case FlicFormat::kByteDelta:
-      return framedec::DecodeByteDelta(chunk, frame, width).status == framedec::Status::kOk;
+      return FrameDecoder::DecodeByteDelta(chunk, frame, width).status == FrameDecoder::Status::kOk;
     case FlicFormat::kWordDelta:
-      return framedec::DecodeWordDelta(chunk, frame, width).status == framedec::Status::kOk;
+      return FrameDecoder::DecodeWordDelta(chunk, frame, width).status == FrameDecoder::Status::kOk;
     default: {  // COPY: the band's lines from the data
       size_t bytes = static_cast<size_t>(width) * lines;
       if (chunk.size < bytes || frame.size < bytes) return false;
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     // The window alone, in a buffer of its own size: no write may leave it.
     std::vector<u8> window(frame.begin() + layout.Start(b),
                            frame.begin() + layout.Start(b) + layout.Window(b));
-    bool ok = Decode(kind, framedec::Bytes{own.data(), own.size()},
-                     framedec::Frame{window.data(), window.size()}, width, band.lines);
+    bool ok = Decode(kind, FrameDecoder::Bytes{own.data(), own.size()},
+                     FrameDecoder::Frame{window.data(), window.size()}, width, band.lines);
     if (passed) Require(ok);
     bandsDecoded = bandsDecoded && ok;
     std::copy(window.begin(), window.end(), frame.begin() + layout.Start(b));
@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   if (!passed || !bandsDecoded || !layout.Banded()) return 0;
 
   std::vector<u8> whole(layout.FrameBytes(), 0);
-  Require(Decode(kind, framedec::Bytes{chunk.data(), chunkBytes},
-                 framedec::Frame{whole.data(), whole.size()}, width, height));
+  Require(Decode(kind, FrameDecoder::Bytes{chunk.data(), chunkBytes},
+                 FrameDecoder::Frame{whole.data(), whole.size()}, width, height));
   Require(whole == frame);
   return 0;
 }

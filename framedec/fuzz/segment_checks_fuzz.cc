@@ -25,14 +25,14 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-framedec::emu::SegmentCheckCalls& Calls() {
-  static framedec::emu::SegmentCheckCalls* calls = [] {
+FrameDecoder::Emu::SegmentCheckCalls& Calls() {
+  static FrameDecoder::Emu::SegmentCheckCalls* calls = [] {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     Require(n > 0);
     std::string path(self, static_cast<size_t>(n));
     path = path.substr(0, path.rfind('/')) + "/../dos-tests/SEGCHECK.EXE";
-    auto* c = new framedec::emu::SegmentCheckCalls;
+    auto* c = new FrameDecoder::Emu::SegmentCheckCalls;
     std::string error;
     Require(c->Load(path.c_str(), &error));
     return c;
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* input, size_t size) {
     bool foreign = false;
     ChunkWalk::Refusal twin = SegmentChecks::Check(bytes, kind, 0, static_cast<u32>(copy.size()),
                                                    frame, &foreign, stop);
-    framedec::emu::SegmentVerdict v = Calls().Check(kind, data, width, height, stop, 0x0101, after);
-    Require(v.returned && v.strayWrite == framedec::emu::CallOutcome::kNoStrayWrite);
+    FrameDecoder::Emu::SegmentVerdict v = Calls().Check(kind, data, width, height, stop, 0x0101, after);
+    Require(v.returned && v.strayWrite == FrameDecoder::Emu::CallOutcome::kNoStrayWrite);
     Require(v.refusal == twin && v.foreign == foreign);
     if (stop) foreignFirst = foreign;
   }
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* input, size_t size) {
   static ForeignChunks::LastPixels pixels;
   ChunkWalk::Refusal twin = ChunkWalk::CheckChunk(walkedBytes, kind, 0, &walkedSize, frame, &pixels, &step);
   walked.resize(walkedSize);
-  framedec::emu::SegmentVerdict v = Calls().Repair(data, width, height, 480, 0x0101, after);
-  Require(v.returned && v.strayWrite == framedec::emu::CallOutcome::kNoStrayWrite && v.afterKept);
+  FrameDecoder::Emu::SegmentVerdict v = Calls().Repair(data, width, height, 480, 0x0101, after);
+  Require(v.returned && v.strayWrite == FrameDecoder::Emu::CallOutcome::kNoStrayWrite && v.afterKept);
   if (v.undecided) {
     Require(v.chunk == data);
   } else {

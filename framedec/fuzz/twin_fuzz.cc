@@ -32,27 +32,27 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   const size_t frameSize = size_t{Word(data + 7)} * (data[0] & 0x80 ? 2 : 1) + 1;
 
   std::vector<u8> chunk(data + kHead, data + size);
-  framedec::Bytes source{chunk.data(), chunk.size()};
+  FrameDecoder::Bytes source{chunk.data(), chunk.size()};
   std::vector<u8> frame(frameSize);
-  framedec::Frame dest{frame.data(), frame.size()};
-  u8 palette[framedec::kPaletteBytes] = {};
-  framedec::PortWrite log[64];
-  framedec::HostDac dac(log, 64);
+  FrameDecoder::Frame dest{frame.data(), frame.size()};
+  u8 palette[FrameDecoder::kPaletteBytes] = {};
+  FrameDecoder::PortWrite log[64];
+  FrameDecoder::HostDac dac(log, 64);
 
-  framedec::Result r{framedec::Status::kOk, 0};
+  FrameDecoder::Result r{FrameDecoder::Status::kOk, 0};
   switch (routine) {
-    case 0: r = framedec::DecodeByteDelta(source, dest, stride); break;
-    case 1: r = framedec::DecodeByteRun(source, dest, stride, arg); break;
-    case 2: r = framedec::DecodeWordDelta(source, dest, stride); break;
-    case 3: r = framedec::LoadPalettePackets(source, palette); break;
-    case 4: r = framedec::SetPalettePackets64(source, dac); break;
-    case 5: r = framedec::SetPalettePackets256(source, dac); break;
-    case 6: r.status = framedec::SetColourRange64(source, arg, count, dac); break;
-    case 7: r.status = framedec::SetColourRange256(source, arg, count, dac); break;
-    default: framedec::SetColourZeroGrey(arg, dac); break;
+    case 0: r = FrameDecoder::DecodeByteDelta(source, dest, stride); break;
+    case 1: r = FrameDecoder::DecodeByteRun(source, dest, stride, arg); break;
+    case 2: r = FrameDecoder::DecodeWordDelta(source, dest, stride); break;
+    case 3: r = FrameDecoder::LoadPalettePackets(source, palette); break;
+    case 4: r = FrameDecoder::SetPalettePackets64(source, dac); break;
+    case 5: r = FrameDecoder::SetPalettePackets256(source, dac); break;
+    case 6: r.status = FrameDecoder::SetColourRange64(source, arg, count, dac); break;
+    case 7: r.status = FrameDecoder::SetColourRange256(source, arg, count, dac); break;
+    default: FrameDecoder::SetColourZeroGrey(arg, dac); break;
   }
   Require(r.consumed <= chunk.size());
-  if (routine >= 6 && r.status == framedec::Status::kOk) {
+  if (routine >= 6 && r.status == FrameDecoder::Status::kOk) {
     Require(dac.Writes() == 4 * static_cast<size_t>(routine == 8 ? 1 : count));
   }
   return 0;

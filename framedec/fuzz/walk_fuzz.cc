@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
 
   std::vector<u8> body(data + kHead, data + size);
   std::vector<u8> frame(frameBytes);
-  u8 palette[framedec::kPaletteBytes];
-  framedec::PortWrite log[16];
-  framedec::HostDac dac(log, 16);
+  u8 palette[FrameDecoder::kPaletteBytes];
+  FrameDecoder::PortWrite log[16];
+  FrameDecoder::HostDac dac(log, 16);
   static ForeignChunks::LastPixels pixels;
 
   ChunkWalk::MemoryRecord record(body.data());
@@ -47,34 +47,34 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   while (walk.Next(&step)) {
     ++passed;
     Require(step.data <= body.size() && step.size <= body.size() - step.data);
-    framedec::Bytes chunk{body.data() + step.data, step.size};
-    framedec::Frame target{frame.data(), frame.size()};
-    framedec::Status status = framedec::Status::kOk;
+    FrameDecoder::Bytes chunk{body.data() + step.data, step.size};
+    FrameDecoder::Frame target{frame.data(), frame.size()};
+    FrameDecoder::Status status = FrameDecoder::Status::kOk;
     switch (step.action) {
       case ChunkWalk::Action::kByteRun:
-        status = framedec::DecodeByteRun(chunk, target, width, height).status;
+        status = FrameDecoder::DecodeByteRun(chunk, target, width, height).status;
         break;
       case ChunkWalk::Action::kByteDelta:
-        status = framedec::DecodeByteDelta(chunk, target, width).status;
+        status = FrameDecoder::DecodeByteDelta(chunk, target, width).status;
         break;
       case ChunkWalk::Action::kWordDelta:
-        status = framedec::DecodeWordDelta(chunk, target, width).status;
+        status = FrameDecoder::DecodeWordDelta(chunk, target, width).status;
         if (step.lastPixels) {
           for (u16 i = 0; i < pixels.Count(); ++i) Require(pixels.Offset(i) < frameBytes);
         }
         break;
       case ChunkWalk::Action::kPalette64:
       case ChunkWalk::Action::kPalette256:
-        status = framedec::LoadPalettePackets(chunk, palette).status;
-        if (status == framedec::Status::kOk) {
-          status = framedec::SetPalettePackets64(chunk, dac).status;
+        status = FrameDecoder::LoadPalettePackets(chunk, palette).status;
+        if (status == FrameDecoder::Status::kOk) {
+          status = FrameDecoder::SetPalettePackets64(chunk, dac).status;
         }
         break;
       case ChunkWalk::Action::kCopy: Require(step.size >= frameBytes); break;
       case ChunkWalk::Action::kBlack:
       case ChunkWalk::Action::kNothing: break;
     }
-    Require(status == framedec::Status::kOk);
+    Require(status == FrameDecoder::Status::kOk);
   }
   Require(walk.ChunkNumber() == passed + (walk.Refused() != ChunkWalk::Refusal::kNone));
   return 0;

@@ -13,23 +13,23 @@ struct State {
   const char* loadText = "";
   u32 callCounts = 0, calls = 0, faults = 0;
   std::string firstFault;
-  framedec::HostDac dac;
+  FrameDecoder::HostDac dac;
 };
 
 State* state = new State;
 
-framedec::Bytes Span(u16 segment, u16 offset) {
-  return framedec::Bytes{PlayerTwin::At(segment, offset), PlayerTwin::Room(segment, offset)};
+FrameDecoder::Bytes Span(u16 segment, u16 offset) {
+  return FrameDecoder::Bytes{PlayerTwin::At(segment, offset), PlayerTwin::Room(segment, offset)};
 }
 
-void Note(const char* routine, u16 segment, u16 offset, framedec::Status status) {
+void Note(const char* routine, u16 segment, u16 offset, FrameDecoder::Status status) {
   ++state->calls;
   PlayerTwin::Advance(state->callCounts);
-  if (status == framedec::Status::kOk) return;
+  if (status == FrameDecoder::Status::kOk) return;
   if (state->faults++ == 0) {
     char text[96];
     std::snprintf(text, sizeof text, "%s at %04X:%04X: %s", routine, segment, offset,
-                  framedec::StatusText(status));
+                  FrameDecoder::StatusText(status));
     state->firstFault = text;
   }
 }
@@ -50,7 +50,7 @@ void SetCallCounts(u32 counts) { state->callCounts = counts; }
 u32 Calls() { return state->calls; }
 u32 Faults() { return state->faults; }
 const std::string& FirstFault() { return state->firstFault; }
-const framedec::HostDac& Dac() { return state->dac; }
+const FrameDecoder::HostDac& Dac() { return state->dac; }
 
 }  // namespace RoutinesTwin
 
@@ -63,24 +63,24 @@ LoadStatus Load(const ShortString&, ShortString* error) {
 
 void Decode(Pixels routine, u16 chunkSegment, u16 chunkOffset, u16 frameSegment,
             u16 frameOffset, u16 stride, u16 lines) {
-  framedec::Bytes chunk = Span(chunkSegment, chunkOffset);
-  framedec::Bytes target = Span(frameSegment, frameOffset);
-  framedec::Frame frame{PlayerTwin::At(frameSegment, frameOffset), target.size};
-  framedec::Status status = framedec::Status::kOutsideTarget;
+  FrameDecoder::Bytes chunk = Span(chunkSegment, chunkOffset);
+  FrameDecoder::Bytes target = Span(frameSegment, frameOffset);
+  FrameDecoder::Frame frame{PlayerTwin::At(frameSegment, frameOffset), target.size};
+  FrameDecoder::Status status = FrameDecoder::Status::kOutsideTarget;
   const char* name = "";
   if (chunk.size && frame.size) {
     switch (routine) {
       case Pixels::kByteRun:
         name = "DecodeByteRun";
-        status = framedec::DecodeByteRun(chunk, frame, stride, lines).status;
+        status = FrameDecoder::DecodeByteRun(chunk, frame, stride, lines).status;
         break;
       case Pixels::kByteDelta:
         name = "DecodeByteDelta";
-        status = framedec::DecodeByteDelta(chunk, frame, stride).status;
+        status = FrameDecoder::DecodeByteDelta(chunk, frame, stride).status;
         break;
       case Pixels::kWordDelta:
         name = "DecodeWordDelta";
-        status = framedec::DecodeWordDelta(chunk, frame, stride).status;
+        status = FrameDecoder::DecodeWordDelta(chunk, frame, stride).status;
         break;
     }
   }
@@ -88,11 +88,11 @@ void Decode(Pixels routine, u16 chunkSegment, u16 chunkOffset, u16 frameSegment,
 }
 
 void SendPalette(bool scale64, u16 segment, u16 offset) {
-  framedec::Bytes chunk = Span(segment, offset);
-  framedec::Status status =
-      !chunk.size ? framedec::Status::kChunkTooShort
-      : scale64   ? framedec::SetPalettePackets64(chunk, state->dac).status
-                  : framedec::SetPalettePackets256(chunk, state->dac).status;
+  FrameDecoder::Bytes chunk = Span(segment, offset);
+  FrameDecoder::Status status =
+      !chunk.size ? FrameDecoder::Status::kChunkTooShort
+      : scale64   ? FrameDecoder::SetPalettePackets64(chunk, state->dac).status
+                  : FrameDecoder::SetPalettePackets256(chunk, state->dac).status;
   Note(scale64 ? "SetPalettePackets64" : "SetPalettePackets256", segment, offset, status);
 }
 

@@ -23,6 +23,6 @@ u32 Calls();
 u32 Faults();
 const std::string& FirstFault();
 
-const framedec::HostDac& Dac();
+const FrameDecoder::HostDac& Dac();
 
 }  // namespace RoutinesTwin

@@ -1,6 +1,6 @@
 #include "framedec/tests/cases.h"
 
-namespace framedec::testing {
+namespace FrameDecoder::Testing {
 
 ByteVec Repeat(ByteVec unit, size_t times) {
   ByteVec out;
@@ -186,4 +186,4 @@ std::vector<ColourCase> ColourCases() {
   };
 }
 
-}  // namespace framedec::testing
+}  // namespace FrameDecoder::Testing

@@ -7,7 +7,7 @@
 
 #include "framedec/host_dac.h"
 
-namespace framedec::testing {
+namespace FrameDecoder::Testing {
 
 using ByteVec = std::vector<u8>;
 
@@ -56,4 +56,4 @@ ByteVec Cat(std::initializer_list<ByteVec> parts);
 ByteVec Background(size_t size);
 ByteVec Expected(const ByteVec& before, const std::vector<Patch>& writes);
 
-}  // namespace framedec::testing
+}  // namespace FrameDecoder::Testing

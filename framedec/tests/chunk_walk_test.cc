@@ -17,7 +17,7 @@
 #include "framedec/segment_checks.h"
 #include "testsupport/random_source.h"
 
-namespace framedec::testing {
+namespace FrameDecoder::Testing {
 namespace {
 
 using ChunkWalk::Refusal;
@@ -138,18 +138,18 @@ TEST_P(DamagedChunkTest, IsRefusedAndWouldHaveLeftItsBuffers) {
   // The routine image on the same chunk, the frame exactly the file's size.
   const size_t frameBytes = size_t{d.width} * d.height;
   if (d.kind == kCopy || frameBytes > 0xFFF0) return;
-  emu::ImageCalls image;
+  Emu::ImageCalls image;
   std::string error;
   ASSERT_TRUE(image.Load(FRAMEDEC_EXE_PATH, 0x1235, 0x0003, &error)) << error;
   ByteVec frame(frameBytes, 0x11);
   u8 palette[kPaletteBytes] = {};
   Bytes chunk{d.data.data(), d.data.size()};
   Frame target{frame.data(), frame.size()};
-  emu::CallOutcome out = d.kind == kByteRun    ? image.DecodeByteRun(chunk, target, d.width, d.height)
+  Emu::CallOutcome out = d.kind == kByteRun    ? image.DecodeByteRun(chunk, target, d.width, d.height)
                          : d.kind == kByteDelta ? image.DecodeByteDelta(chunk, target, d.width)
                          : d.kind == kWordDelta ? image.DecodeWordDelta(chunk, target, d.width)
                                                 : image.LoadPalettePackets(chunk, palette);
-  EXPECT_TRUE(!out.returned || out.strayWrite != emu::CallOutcome::kNoStrayWrite)
+  EXPECT_TRUE(!out.returned || out.strayWrite != Emu::CallOutcome::kNoStrayWrite)
       << "the image stayed inside its buffers: the damage shows no fault";
 }
 
@@ -268,19 +268,19 @@ bool ExpectTwinsVerdict(Refusal r, u16 kind, const ByteVec& data, ByteVec* frame
 
 // The image decodes a chunk the walk let through, written for a frame of one segment,
 // without a stop and without a write outside the frame.
-void ExpectImageKeepsInside(emu::ImageCalls& image, u16 kind, ByteVec& data, ByteVec& frame,
+void ExpectImageKeepsInside(Emu::ImageCalls& image, u16 kind, ByteVec& data, ByteVec& frame,
                             u16 width, u16 height) {
   Bytes chunk{data.data(), data.size()};
   Frame target{frame.data(), frame.size()};
-  emu::CallOutcome out = kind == kByteRun    ? image.DecodeByteRun(chunk, target, width, height)
+  Emu::CallOutcome out = kind == kByteRun    ? image.DecodeByteRun(chunk, target, width, height)
                          : kind == kByteDelta ? image.DecodeByteDelta(chunk, target, width)
                                               : image.DecodeWordDelta(chunk, target, width);
   EXPECT_TRUE(out.returned) << out.error;
-  EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+  EXPECT_EQ(out.strayWrite, Emu::CallOutcome::kNoStrayWrite);
 }
 
 TEST(ChunkWalkTest, RandomChunksGetTheTwinsVerdictAndKeepTheImageInside) {
-  emu::ImageCalls image;
+  Emu::ImageCalls image;
   std::string error;
   ASSERT_TRUE(image.Load(FRAMEDEC_EXE_PATH, 0x1235, 0x0003, &error)) << error;
   static ForeignChunks::LastPixels pixels;
@@ -326,7 +326,7 @@ TEST(ChunkWalkTest, RandomChunksGetTheTwinsVerdictAndKeepTheImageInside) {
 // of many KB, cut or changed anywhere, lying behind other bytes in their record, get
 // the twin's verdict wherever a packet's header or data meets the window's end.
 TEST(ChunkWalkTest, ChunksLargerThanTheWalksWindowGetTheTwinsVerdict) {
-  emu::ImageCalls image;
+  Emu::ImageCalls image;
   std::string error;
   ASSERT_TRUE(image.Load(FRAMEDEC_EXE_PATH, 0x1235, 0x0003, &error)) << error;
   static ForeignChunks::LastPixels pixels;
@@ -524,10 +524,10 @@ class TwinChecks {
       bool foreign = false;
       Refusal twin = SegmentChecks::Check(bytes, kind, 0, static_cast<u32>(copy.size()),
                                           ChunkWalk::FrameShape{width, height}, &foreign, stop);
-      emu::SegmentVerdict v = calls_.Check(kind, data, width, height, stop, offset, after);
+      Emu::SegmentVerdict v = calls_.Check(kind, data, width, height, stop, offset, after);
       SCOPED_TRACE(std::string(stop ? "stopping" : "going on") + " at another writer's form");
       EXPECT_TRUE(v.returned) << v.error;
-      EXPECT_EQ(v.strayWrite, emu::CallOutcome::kNoStrayWrite);
+      EXPECT_EQ(v.strayWrite, Emu::CallOutcome::kNoStrayWrite);
       EXPECT_EQ(static_cast<int>(v.refusal), static_cast<int>(twin))
           << "assembly: " << ChunkWalk::RefusalText(v.refusal)
           << ", C++: " << ChunkWalk::RefusalText(twin);
@@ -541,7 +541,7 @@ class TwinChecks {
   int Seen(Refusal r, bool foreign) const { return verdicts_[static_cast<int>(r) * 2 + foreign]; }
 
  private:
-  emu::SegmentCheckCalls calls_;
+  Emu::SegmentCheckCalls calls_;
   bool loaded_ = false;
   int verdicts_[32] = {};
 };
@@ -658,7 +658,7 @@ TEST(AssemblyChecksTest, RecordTableChunksGetTheSameReasonAsFromTheCppChecks) {
 // count bytes of 0, wrapped or off by some, lines of more than 255 packets, runs of
 // nothing, damaged at random, the fix-ups' room sometimes too small.
 TEST(AssemblyChecksTest, OnePassRepairGivesTheWalksVerdictAndBytes) {
-  emu::SegmentCheckCalls calls;
+  Emu::SegmentCheckCalls calls;
   std::string error;
   ASSERT_TRUE(calls.Load(SEGMENT_CHECKS_IMAGE_PATH, &error)) << error;
   static ForeignChunks::LastPixels pixels;
@@ -707,9 +707,9 @@ TEST(AssemblyChecksTest, OnePassRepairGivesTheWalksVerdictAndBytes) {
     Refusal twin = ChunkWalk::CheckChunk(walkedBytes, kByteRun, 0, &size, frame, &pixels, &step);
     walked.resize(size);
 
-    emu::SegmentVerdict v = calls.Repair(data, width, height, fixupsMax, static_cast<u16>(m.Below(0x4000)), m.Byte());
+    Emu::SegmentVerdict v = calls.Repair(data, width, height, fixupsMax, static_cast<u16>(m.Below(0x4000)), m.Byte());
     EXPECT_TRUE(v.returned) << v.error;
-    EXPECT_EQ(v.strayWrite, emu::CallOutcome::kNoStrayWrite);
+    EXPECT_EQ(v.strayWrite, Emu::CallOutcome::kNoStrayWrite);
     EXPECT_TRUE(v.afterKept);
     if (v.undecided) {
       ++undecided;
@@ -729,4 +729,4 @@ TEST(AssemblyChecksTest, OnePassRepairGivesTheWalksVerdictAndBytes) {
 }
 
 }  // namespace
-}  // namespace framedec::testing
+}  // namespace FrameDecoder::Testing

@@ -9,7 +9,7 @@
 #include "framedec/framedec.h"
 #include "framedec/tests/cases.h"
 
-namespace framedec::testing {
+namespace FrameDecoder::Testing {
 namespace {
 
 class ChunkMaker {
@@ -124,7 +124,7 @@ class DifferentialTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(image_.Load(FRAMEDEC_EXE_PATH, 0x1235, 0x0003, &error)) << error;
   }
-  emu::ImageCalls image_;
+  Emu::ImageCalls image_;
 };
 
 constexpr int kRounds = 400;
@@ -140,7 +140,7 @@ TEST_F(DifferentialTest, PixelChunksDecodeAlike) {
       Result r = routine == kByteDelta ? DecodeByteDelta(chunk, twinFrame, c.stride)
                  : routine == kByteRun ? DecodeByteRun(chunk, twinFrame, c.stride, c.lines)
                                        : DecodeWordDelta(chunk, twinFrame, c.stride);
-      emu::CallOutcome out =
+      Emu::CallOutcome out =
           routine == kByteDelta ? image_.DecodeByteDelta(chunk, imageFrame, c.stride)
           : routine == kByteRun ? image_.DecodeByteRun(chunk, imageFrame, c.stride, c.lines)
                                 : image_.DecodeWordDelta(chunk, imageFrame, c.stride);
@@ -148,7 +148,7 @@ TEST_F(DifferentialTest, PixelChunksDecodeAlike) {
       ASSERT_EQ(r.status, Status::kOk) << StatusText(r.status);
       ASSERT_EQ(r.consumed, c.chunk.size());
       ASSERT_TRUE(out.returned) << out.error;
-      ASSERT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+      ASSERT_EQ(out.strayWrite, Emu::CallOutcome::kNoStrayWrite);
       ASSERT_EQ(byImage, byTwin);
     }
   }
@@ -161,10 +161,10 @@ TEST_F(DifferentialTest, PaletteChunksLoadAndSendAlike) {
     ByteVec load = MakePaletteChunk(maker, true);
     ByteVec twinPalette = Background(kPaletteBytes), imagePalette = twinPalette;
     Result r = LoadPalettePackets({load.data(), load.size()}, twinPalette.data());
-    emu::CallOutcome out = image_.LoadPalettePackets({load.data(), load.size()}, imagePalette.data());
+    Emu::CallOutcome out = image_.LoadPalettePackets({load.data(), load.size()}, imagePalette.data());
     ASSERT_EQ(r.status, Status::kOk);
     ASSERT_TRUE(out.returned) << out.error;
-    ASSERT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+    ASSERT_EQ(out.strayWrite, Emu::CallOutcome::kNoStrayWrite);
     ASSERT_EQ(imagePalette, twinPalette);
 
     ByteVec send = MakePaletteChunk(maker, false);
@@ -202,7 +202,7 @@ TEST_F(DifferentialTest, ReadPastTheChunkIsCaught) {
   const ByteVec fli = {0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0xAA, 0xBB};
   ByteVec frame(16);
   for (size_t cut = 1; cut < fli.size(); ++cut) {
-    emu::CallOutcome out = image_.DecodeByteDelta({fli.data(), fli.size() - cut},
+    Emu::CallOutcome out = image_.DecodeByteDelta({fli.data(), fli.size() - cut},
                                                   {frame.data(), frame.size()}, 16);
     EXPECT_FALSE(out.returned) << "chunk cut by " << cut;
     EXPECT_EQ(DecodeByteDelta({fli.data(), fli.size() - cut}, {frame.data(), frame.size()}, 16)
@@ -214,4 +214,4 @@ TEST_F(DifferentialTest, ReadPastTheChunkIsCaught) {
 }
 
 }  // namespace
-}  // namespace framedec::testing
+}  // namespace FrameDecoder::Testing

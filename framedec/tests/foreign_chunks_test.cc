@@ -13,7 +13,7 @@
 #include "framedec/tests/cases.h"
 #include "testsupport/random_source.h"
 
-namespace framedec::testing {
+namespace FrameDecoder::Testing {
 namespace {
 
 using ForeignChunks::Outcome;
@@ -138,11 +138,11 @@ class ForeignChunkTest : public ::testing::Test {
     Frame twin{d.byTwin.data(), d.byTwin.size()}, image{d.byImage.data(), d.byImage.size()};
     Result r = routine == kByteRun ? DecodeByteRun(source, twin, width, height)
                                    : DecodeWordDelta(source, twin, width);
-    emu::CallOutcome out = routine == kByteRun ? image_.DecodeByteRun(source, image, width, height)
+    Emu::CallOutcome out = routine == kByteRun ? image_.DecodeByteRun(source, image, width, height)
                                                : image_.DecodeWordDelta(source, image, width);
     EXPECT_EQ(r.status, Status::kOk) << StatusText(r.status);
     EXPECT_TRUE(out.returned) << out.error;
-    EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite);
+    EXPECT_EQ(out.strayWrite, Emu::CallOutcome::kNoStrayWrite);
     if (routine == kWordDelta) {
       ChunkWalk::MemoryRecord twinFrame(d.byTwin.data()), imageFrame(d.byImage.data());
       pixels_.Store(twinFrame);
@@ -151,7 +151,7 @@ class ForeignChunkTest : public ::testing::Test {
     return d;
   }
 
-  emu::ImageCalls image_;
+  Emu::ImageCalls image_;
   ForeignChunks::LastPixels pixels_;
 };
 
@@ -445,4 +445,4 @@ TEST_F(ForeignChunkTest, RandomOddWidthWordDeltasDecodeAsWritten) {
 }
 
 }  // namespace
-}  // namespace framedec::testing
+}  // namespace FrameDecoder::Testing

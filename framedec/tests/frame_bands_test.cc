@@ -17,7 +17,7 @@
 #include "framedec/framedec.h"
 #include "framedec/tests/cases.h"
 
-namespace framedec::testing {
+namespace FrameDecoder::Testing {
 namespace {
 
 using FrameBands::Layout;
@@ -213,14 +213,14 @@ class BandedDecodeTest : public ::testing::Test {
   // called at its segment:offset, the band's chunk right before the guard page.
   ByteVec ByImage(Routine routine, const ByteVec& data, const Layout& l, const Plan& plan,
                   const ByteVec& before) {
-    emu::Machine& m = image_.Cpu();
+    Emu::Machine& m = image_.Cpu();
     m.Write(kFrameLinear, before.data(), before.size());
     m.AllowWrites(kFrameLinear, l.FrameBytes());
     for (u16 b = 0; b < plan.bands; ++b) {
       const FrameBands::Band& band = plan.band[b];
       if (band.empty) continue;
       ByteVec chunk = BandChunk(data, band);
-      u32 chunkLinear = emu::ImageCalls::kGuardPage - static_cast<u32>(chunk.size());
+      u32 chunkLinear = Emu::ImageCalls::kGuardPage - static_cast<u32>(chunk.size());
       m.Write(chunkLinear, chunk.data(), chunk.size());
       u32 frameLinear = kFrameLinear + l.Start(b);
       std::vector<u16> words = {static_cast<u16>(chunkLinear >> 4),
@@ -228,14 +228,14 @@ class BandedDecodeTest : public ::testing::Test {
                                 static_cast<u16>(frameLinear >> 4),
                                 static_cast<u16>(frameLinear & 15), l.width};
       if (routine == kByteRun) words.push_back(band.lines);
-      emu::CallOutcome out = m.Call(routine, words);
+      Emu::CallOutcome out = m.Call(routine, words);
       EXPECT_TRUE(out.returned) << "band " << b << ": " << out.error;
-      EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite) << "band " << b;
+      EXPECT_EQ(out.strayWrite, Emu::CallOutcome::kNoStrayWrite) << "band " << b;
     }
     return m.Read(kFrameLinear, l.FrameBytes());
   }
 
-  emu::ImageCalls image_;
+  Emu::ImageCalls image_;
 };
 
 TEST_F(BandedDecodeTest, BandsDecodeAsTheWholeFrame) {
@@ -494,4 +494,4 @@ TEST(FrameBandsTest, LargeByteRunDecodesPieceByPiece) {
 }
 
 }  // namespace
-}  // namespace framedec::testing
+}  // namespace FrameDecoder::Testing

@@ -7,20 +7,20 @@
 #include "framedec/framedec.h"
 #include "framedec/tests/cases.h"
 
-namespace framedec {
+namespace FrameDecoder {
 void PrintTo(const PortWrite& w, std::ostream* os) {
   *os << std::hex << w.port << ":" << int{w.value};
 }
-}  // namespace framedec
+}  // namespace FrameDecoder
 
-namespace framedec::testing {
+namespace FrameDecoder::Testing {
 namespace {
 
 struct Engine {
   const char* name;
   bool image;
   u16 imageSegment, imageOffset;
-  emu::Placement placement;
+  Emu::Placement placement;
   bool interrupts;  // IF on entry
   bool direction;   // DF on entry
 };
@@ -39,8 +39,8 @@ constexpr bool kClearsDirection[] = {
     SetColourRange64_CLD, SetColourRange256_CLD, SetColourZeroGrey_CLD};
 
 // A frame of a whole segment has to start at offset 0 of it.
-emu::Placement PlacementFor(const Engine& e, size_t frameSize) {
-  emu::Placement p = e.placement;
+Emu::Placement PlacementFor(const Engine& e, size_t frameSize) {
+  Emu::Placement p = e.placement;
   if (frameSize == 0x10000) p.frameOffset = 0;
   return p;
 }
@@ -56,7 +56,7 @@ struct Outcome {
 
 class ImageEngine {
  public:
-  ImageEngine(const Engine& e, const emu::Placement& placement)
+  ImageEngine(const Engine& e, const Emu::Placement& placement)
       : calls_(placement), direction_(e.direction) {
     calls_.Cpu().SetInterruptsOnEntry(e.interrupts);
     calls_.Cpu().SetDirectionOnEntry(e.direction);
@@ -66,7 +66,7 @@ class ImageEngine {
   }
 
   // Checks what every call promises its caller, then returns the call's effects.
-  void Check(const emu::CallOutcome& out, Routine routine) {
+  void Check(const Emu::CallOutcome& out, Routine routine) {
     ASSERT_TRUE(out.returned) << out.error;
     EXPECT_EQ(out.spAfter, out.spBefore) << "arguments not removed exactly";
     EXPECT_EQ(out.dsAfter, out.dsBefore) << "DS not preserved";
@@ -74,7 +74,7 @@ class ImageEngine {
     EXPECT_TRUE(out.ssKept) << "SS not preserved";
     EXPECT_TRUE(out.callerStackKept) << "caller's stack changed";
     EXPECT_TRUE(out.interruptsKept) << "interrupt flag changed";
-    EXPECT_EQ(out.strayWrite, emu::CallOutcome::kNoStrayWrite)
+    EXPECT_EQ(out.strayWrite, Emu::CallOutcome::kNoStrayWrite)
         << "wrote outside the frame or palette at linear " << std::hex << out.strayWrite;
     if (kClearsDirection[routine]) {
       EXPECT_FALSE(out.directionAfter) << "DF left set";
@@ -83,7 +83,7 @@ class ImageEngine {
     }
   }
 
-  emu::ImageCalls calls_;
+  Emu::ImageCalls calls_;
   bool direction_;
   bool loaded_ = false;
 };
@@ -103,7 +103,7 @@ Outcome RunPixels(const Engine& engine, const PixelCase& c) {
   }
   ImageEngine image(engine, PlacementFor(engine, c.frameSize));
   if (!image.loaded_) return out;
-  emu::CallOutcome call = c.routine == kByteDelta ? image.calls_.DecodeByteDelta(chunk, frame, c.stride)
+  Emu::CallOutcome call = c.routine == kByteDelta ? image.calls_.DecodeByteDelta(chunk, frame, c.stride)
                           : c.routine == kByteRun
                               ? image.calls_.DecodeByteRun(chunk, frame, c.stride, c.lines)
                               : image.calls_.DecodeWordDelta(chunk, frame, c.stride);
@@ -135,7 +135,7 @@ Outcome RunColours(const Engine& engine, const ColourCase& c) {
   }
   ImageEngine image(engine, engine.placement);
   if (!image.loaded_) return out;
-  emu::CallOutcome call;
+  Emu::CallOutcome call;
   switch (c.routine) {
     case kLoadPackets: call = image.calls_.LoadPalettePackets(data, out.frame.data()); break;
     case kPackets64: call = image.calls_.SetPalettePackets64(data); break;
@@ -194,13 +194,13 @@ INSTANTIATE_TEST_SUITE_P(All, ColourCaseTest,
 TEST(StrayWriteTest, WriteBehindTheFrameIsReported) {
   const ByteVec fli = {0x02, 0x00, 0x01, 0x00, 0x02, 0x05, 0x03, 0xAA, 0xBB, 0xCC, 0x02, 0xFC, 0xDD};
   ByteVec frame = Background(646);  // line 2 ends after column 5
-  emu::Placement placement;
-  emu::ImageCalls calls(placement);
+  Emu::Placement placement;
+  Emu::ImageCalls calls(placement);
   std::string error;
   ASSERT_TRUE(calls.Load(FRAMEDEC_EXE_PATH, 0x1000, 0, &error)) << error;
-  emu::CallOutcome out = calls.DecodeByteDelta({fli.data(), fli.size()}, {frame.data(), frame.size()}, 320);
+  Emu::CallOutcome out = calls.DecodeByteDelta({fli.data(), fli.size()}, {frame.data(), frame.size()}, 320);
   ASSERT_TRUE(out.returned) << out.error;
-  EXPECT_EQ(out.strayWrite, emu::Linear(placement.frameSegment, placement.frameOffset) + 646);
+  EXPECT_EQ(out.strayWrite, Emu::Linear(placement.frameSegment, placement.frameOffset) + 646);
   ByteVec twinFrame = Background(646);
   EXPECT_EQ(DecodeByteDelta({fli.data(), fli.size()}, {twinFrame.data(), twinFrame.size()}, 320)
                 .status,
@@ -239,12 +239,12 @@ TEST(IoDelayTest, TwinPausesBeforeComponentsWhereTheSlowRoutinesDo) {
 // SetColourRange64, and at least 1 between those of SetColourZeroGrey, whose three
 // components are the same byte.
 TEST(IoDelayTest, ImageRunsADelayBeforeEachComponentOfTheSlowRoutines) {
-  emu::ImageCalls calls;
+  Emu::ImageCalls calls;
   std::string error;
   ASSERT_TRUE(calls.Load(FRAMEDEC_EXE_PATH, 0x1000, 0, &error)) << error;
   const ByteVec two = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
   struct Slow {
-    emu::CallOutcome out;
+    Emu::CallOutcome out;
     uint64_t leastGap;
   } slow[] = {{calls.SetColourRange64({two.data(), two.size()}, 0, 2), 2},
               {calls.SetColourZeroGrey(7), 1}};
@@ -260,4 +260,4 @@ TEST(IoDelayTest, ImageRunsADelayBeforeEachComponentOfTheSlowRoutines) {
 }
 
 }  // namespace
-}  // namespace framedec::testing
+}  // namespace FrameDecoder::Testing

@@ -42,7 +42,7 @@ int PanelBottom(int n) { return FrameBottom(n) - 5; }
 int ErrorBarTop(int n) { return FrameBottom(n) + 10; }
 int ErrorBarBottom(int n) { return ErrorBarTop(n) + 25; }
 int ErrorTextRow(int n) { return ErrorBarTop(n) + 10; }
-using menu_layout::kMaxItems;
+using MenuLayout::kMaxItems;
 
 const int W = Pictures::Width, H = Pictures::Height;
 const Hooks::Key kDown = Hooks::Extended(Hooks::kScanDown), kUp = Hooks::Extended(Hooks::kScanUp);

@@ -6,8 +6,8 @@
 namespace flicdec {
 namespace {
 
-using framedec::emu::CallOutcome;
-using framedec::emu::Linear;
+using FrameDecoder::Emu::CallOutcome;
+using FrameDecoder::Emu::Linear;
 
 std::string Hex(u32 value) {
   char text[16];
@@ -27,16 +27,16 @@ bool ImageDecoder::Load(const char* exePath, std::string* error) {
 // the frame's segment, so a stray packet lands in that segment around the frame. The
 // machine sees a write only as a changed byte: the rest of the segment is filled with
 // `around` before the call, so that only a stray byte of that very value goes unseen.
-CallOutcome ImageDecoder::CallPixels(const Chunk& chunk, framedec::Frame frame, u16 width,
+CallOutcome ImageDecoder::CallPixels(const Chunk& chunk, FrameDecoder::Frame frame, u16 width,
                                      u16 height, u8 around) {
   u32 segment = Linear(placement_.frameSegment, 0);
   u32 end = placement_.frameOffset + static_cast<u32>(frame.size);
   if (end <= 0x10000) {  // else the call refuses the frame
-    framedec::emu::Machine& machine = calls_.Cpu();
+    FrameDecoder::Emu::Machine& machine = calls_.Cpu();
     machine.Fill(segment, around, placement_.frameOffset);
     machine.Fill(segment + end, around, 0x10000 - end);
   }
-  framedec::Bytes data = ChunkData(chunk);
+  FrameDecoder::Bytes data = ChunkData(chunk);
   switch (chunk.kind) {
     case kByteRun: return calls_.DecodeByteRun(data, frame, width, height);
     case kByteDelta: return calls_.DecodeByteDelta(data, frame, width);
@@ -44,7 +44,7 @@ CallOutcome ImageDecoder::CallPixels(const Chunk& chunk, framedec::Frame frame, 
   }
 }
 
-bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, u16 width, u16 height,
+bool ImageDecoder::Pixels(const Chunk& chunk, FrameDecoder::Frame frame, u16 width, u16 height,
                           std::string* error) {
   // A call that changed nothing around the frame runs once more over the inverse
   // pattern: a stray byte equal to the first pattern differs from the second.
@@ -59,10 +59,10 @@ bool ImageDecoder::Pixels(const Chunk& chunk, framedec::Frame frame, u16 width, 
   return Check(out, error);
 }
 
-bool ImageDecoder::Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) {
+bool ImageDecoder::Palette(const Chunk& chunk, FrameDecoder::HostDac& dac, std::string* error) {
   CallOutcome out = chunk.kind == kColour64 ? calls_.SetPalettePackets64(ChunkData(chunk))
                                             : calls_.SetPalettePackets256(ChunkData(chunk));
-  for (const framedec::PortWrite& w : out.ports) dac.Port(w.port, w.value);
+  for (const FrameDecoder::PortWrite& w : out.ports) dac.Port(w.port, w.value);
   return Check(out, error);
 }
 
@@ -75,7 +75,7 @@ bool ImageDecoder::Check(const CallOutcome& outcome, std::string* error) {
   u32 segment = Linear(placement_.frameSegment, 0);
   u32 at = outcome.strayWrite;
   if (at >= segment && at - segment < 0x10000) {
-    *error = std::string(framedec::StatusText(framedec::Status::kOutsideTarget)) +
+    *error = std::string(FrameDecoder::StatusText(FrameDecoder::Status::kOutsideTarget)) +
              " (frame segment offset " + Hex(at - segment) + ")";
   } else {
     *error = "routine image wrote outside the frame, at linear address " + Hex(at);

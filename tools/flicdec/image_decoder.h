@@ -15,9 +15,9 @@ class ImageDecoder : public ChunkDecoder {
  public:
   ImageDecoder();
   bool Load(const char* exePath, std::string* error);
-  bool Pixels(const Chunk& chunk, framedec::Frame frame, u16 width, u16 height,
+  bool Pixels(const Chunk& chunk, FrameDecoder::Frame frame, u16 width, u16 height,
               std::string* error) override;
-  bool Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) override;
+  bool Palette(const Chunk& chunk, FrameDecoder::HostDac& dac, std::string* error) override;
 
   // Pixel routines only: instructions other than rep, rep instructions, their elements.
   uint64_t instructions = 0;
@@ -25,12 +25,12 @@ class ImageDecoder : public ChunkDecoder {
   uint64_t repIterations = 0;
 
  private:
-  framedec::emu::CallOutcome CallPixels(const Chunk& chunk, framedec::Frame frame,
+  FrameDecoder::Emu::CallOutcome CallPixels(const Chunk& chunk, FrameDecoder::Frame frame,
                                         u16 width, u16 height, u8 around);
-  bool Check(const framedec::emu::CallOutcome& outcome, std::string* error);
+  bool Check(const FrameDecoder::Emu::CallOutcome& outcome, std::string* error);
 
-  framedec::emu::Placement placement_;
-  framedec::emu::ImageCalls calls_;
+  FrameDecoder::Emu::Placement placement_;
+  FrameDecoder::Emu::ImageCalls calls_;
 };
 
 }  // namespace flicdec

@@ -45,27 +45,27 @@ class FramePixels final : public ForeignChunks::ByteAccess {
 
 class TwinDecoder : public ChunkDecoder {
  public:
-  bool Pixels(const Chunk& chunk, framedec::Frame frame, u16 width, u16 height,
+  bool Pixels(const Chunk& chunk, FrameDecoder::Frame frame, u16 width, u16 height,
               std::string* error) override {
-    framedec::Result r;
+    FrameDecoder::Result r;
     switch (chunk.kind) {
-      case kByteRun: r = framedec::DecodeByteRun(ChunkData(chunk), frame, width, height); break;
-      case kByteDelta: r = framedec::DecodeByteDelta(ChunkData(chunk), frame, width); break;
-      default: r = framedec::DecodeWordDelta(ChunkData(chunk), frame, width); break;
+      case kByteRun: r = FrameDecoder::DecodeByteRun(ChunkData(chunk), frame, width, height); break;
+      case kByteDelta: r = FrameDecoder::DecodeByteDelta(ChunkData(chunk), frame, width); break;
+      default: r = FrameDecoder::DecodeWordDelta(ChunkData(chunk), frame, width); break;
     }
     return Report(r, error);
   }
 
-  bool Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) override {
-    return Report(chunk.kind == kColour64 ? framedec::SetPalettePackets64(ChunkData(chunk), dac)
-                                          : framedec::SetPalettePackets256(ChunkData(chunk), dac),
+  bool Palette(const Chunk& chunk, FrameDecoder::HostDac& dac, std::string* error) override {
+    return Report(chunk.kind == kColour64 ? FrameDecoder::SetPalettePackets64(ChunkData(chunk), dac)
+                                          : FrameDecoder::SetPalettePackets256(ChunkData(chunk), dac),
                   error);
   }
 
  private:
-  static bool Report(const framedec::Result& r, std::string* error) {
-    if (r.status == framedec::Status::kOk) return true;
-    *error = std::string(framedec::StatusText(r.status)) + " (chunk byte " +
+  static bool Report(const FrameDecoder::Result& r, std::string* error) {
+    if (r.status == FrameDecoder::Status::kOk) return true;
+    *error = std::string(FrameDecoder::StatusText(r.status)) + " (chunk byte " +
              std::to_string(r.consumed) + ")";
     return false;
   }
@@ -87,7 +87,7 @@ Player::~Player() = default;
 // checked against the frame, other writers' forms repaired first, the last pixels
 // taken out of a DELTA_FLC chunk stored into the frame after the call.
 bool Player::Decode(size_t index, std::string* error) {
-  framedec::Frame frame{pixels_.data(), pixels_.size()};
+  FrameDecoder::Frame frame{pixels_.data(), pixels_.size()};
   const ChunkWalk::FrameShape shape{flic_.width, flic_.height};
   for (const Chunk& chunk : flic_.frames[index].chunks) {
     CopyOnWrite bytes(chunk, &scratch_);

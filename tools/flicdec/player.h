@@ -18,18 +18,18 @@ class LastPixels;
 namespace flicdec {
 
 // The bytes behind a chunk's header, as the decoders take them.
-inline framedec::Bytes ChunkData(const Chunk& chunk) {
-  return framedec::Bytes{chunk.data, chunk.size};
+inline FrameDecoder::Bytes ChunkData(const Chunk& chunk) {
+  return FrameDecoder::Bytes{chunk.data, chunk.size};
 }
 
 class ChunkDecoder {
  public:
   virtual ~ChunkDecoder() = default;
   // Decodes one BYTE_RUN, DELTA_FLI or DELTA_FLC chunk into the frame.
-  virtual bool Pixels(const Chunk& chunk, framedec::Frame frame, u16 width, u16 height,
+  virtual bool Pixels(const Chunk& chunk, FrameDecoder::Frame frame, u16 width, u16 height,
                       std::string* error) = 0;
   // Sends one COLOR_64 or COLOR_256 chunk to the DAC.
-  virtual bool Palette(const Chunk& chunk, framedec::HostDac& dac, std::string* error) = 0;
+  virtual bool Palette(const Chunk& chunk, FrameDecoder::HostDac& dac, std::string* error) = 0;
 };
 
 std::unique_ptr<ChunkDecoder> MakeTwinDecoder();
@@ -46,7 +46,7 @@ class Player {
   bool Decode(size_t index, std::string* error);
 
   const std::vector<u8>& Pixels() const { return pixels_; }
-  const framedec::HostDac& Dac() const { return dac_; }
+  const FrameDecoder::HostDac& Dac() const { return dac_; }
   // The picture as 8-bit RGB triplets, through the DAC's 6-bit components.
   std::vector<u8> Rgb() const;
   size_t SkippedChunks() const { return skipped_; }
@@ -57,7 +57,7 @@ class Player {
   std::vector<u8> pixels_;
   std::vector<u8> scratch_;  // a repaired chunk
   std::unique_ptr<ForeignChunks::LastPixels> lastPixels_;
-  framedec::HostDac dac_;
+  FrameDecoder::HostDac dac_;
   size_t skipped_ = 0;
 };
 

@@ -221,23 +221,23 @@ class Shadow {
   explicit Shadow(size_t pixels) : pixels_(pixels, 0) {}
 
   bool Apply(u16 kind, const std::vector<u8>& data, u16 width, u16 height) {
-    framedec::Bytes source{data.data(), data.size()};
-    framedec::Frame frame{pixels_.data(), pixels_.size()};
-    framedec::Result r{framedec::Status::kOk, data.size()};
+    FrameDecoder::Bytes source{data.data(), data.size()};
+    FrameDecoder::Frame frame{pixels_.data(), pixels_.size()};
+    FrameDecoder::Result r{FrameDecoder::Status::kOk, data.size()};
     switch (kind) {
-      case kByteRun: r = framedec::DecodeByteRun(source, frame, width, height); break;
-      case kByteDelta: r = framedec::DecodeByteDelta(source, frame, width); break;
-      case kWordDelta: r = framedec::DecodeWordDelta(source, frame, width); break;
+      case kByteRun: r = FrameDecoder::DecodeByteRun(source, frame, width, height); break;
+      case kByteDelta: r = FrameDecoder::DecodeByteDelta(source, frame, width); break;
+      case kWordDelta: r = FrameDecoder::DecodeWordDelta(source, frame, width); break;
       case kColour64:
-        r = framedec::SetPalettePackets64(source, dac_);
+        r = FrameDecoder::SetPalettePackets64(source, dac_);
         break;
       case kColour256:
-        r = framedec::SetPalettePackets256(source, dac_);
+        r = FrameDecoder::SetPalettePackets256(source, dac_);
         break;
       case kBlack: std::memset(pixels_.data(), 0, pixels_.size()); break;
       case kCopy: std::memcpy(pixels_.data(), data.data(), pixels_.size()); break;
     }
-    return r.status == framedec::Status::kOk && r.consumed == data.size();
+    return r.status == FrameDecoder::Status::kOk && r.consumed == data.size();
   }
 
   bool Shows(const Picture& p) const {
@@ -254,7 +254,7 @@ class Shadow {
 
  private:
   std::vector<u8> pixels_;
-  framedec::HostDac dac_;
+  FrameDecoder::HostDac dac_;
 };
 
 struct Candidate {

@@ -11,22 +11,22 @@ namespace {
 u8 Chunks[kChunkBufferBytes];
 u8 Pixels[kFrameBytesMax];
 u8 Palette[kPaletteBytes];
-framedec::HostDac Dac;
+FrameDecoder::HostDac Dac;
 
-framedec::Bytes ChunkAt(u16 pos) {
-  return framedec::Bytes{Chunks + pos, static_cast<size_t>(kChunkBufferBytes - pos)};
+FrameDecoder::Bytes ChunkAt(u16 pos) {
+  return FrameDecoder::Bytes{Chunks + pos, static_cast<size_t>(kChunkBufferBytes - pos)};
 }
-framedec::Frame WholeFrame() { return framedec::Frame{Pixels, sizeof Pixels}; }
-framedec::Bytes PaletteFrom(u16 entry) {
-  return framedec::Bytes{Palette + 3 * entry, static_cast<size_t>(kPaletteBytes - 3 * entry)};
+FrameDecoder::Frame WholeFrame() { return FrameDecoder::Frame{Pixels, sizeof Pixels}; }
+FrameDecoder::Bytes PaletteFrom(u16 entry) {
+  return FrameDecoder::Bytes{Palette + 3 * entry, static_cast<size_t>(kPaletteBytes - 3 * entry)};
 }
 
 // A chunk the twin refuses counts as a fault of the call at that place.
 void Note(u16 place, bool ok) {
   if (!ok) ConventionFault(place);
 }
-void Note(u16 place, framedec::Result r) { Note(place, r.status == framedec::Status::kOk); }
-void Note(u16 place, framedec::Status s) { Note(place, s == framedec::Status::kOk); }
+void Note(u16 place, FrameDecoder::Result r) { Note(place, r.status == FrameDecoder::Status::kOk); }
+void Note(u16 place, FrameDecoder::Status s) { Note(place, s == FrameDecoder::Status::kOk); }
 
 }  // namespace
 
@@ -48,30 +48,30 @@ void ClearFrame(u16 size) { __builtin_memset(Pixels, 0, size); }
 void CopyFrame(u16 chunkPos, u16 size) { __builtin_memcpy(Pixels, Chunks + chunkPos, size); }
 
 void DecodeByteDelta(u16 chunkPos, u16 stride) {
-  Note(1, framedec::DecodeByteDelta(ChunkAt(chunkPos), WholeFrame(), stride));
+  Note(1, FrameDecoder::DecodeByteDelta(ChunkAt(chunkPos), WholeFrame(), stride));
 }
 void DecodeByteRun(u16 chunkPos, u16 stride, u16 lines) {
-  Note(2, framedec::DecodeByteRun(ChunkAt(chunkPos), WholeFrame(), stride, lines));
+  Note(2, FrameDecoder::DecodeByteRun(ChunkAt(chunkPos), WholeFrame(), stride, lines));
 }
 void DecodeWordDelta(u16 chunkPos, u16 stride) {
-  Note(3, framedec::DecodeWordDelta(ChunkAt(chunkPos), WholeFrame(), stride));
+  Note(3, FrameDecoder::DecodeWordDelta(ChunkAt(chunkPos), WholeFrame(), stride));
 }
 void LoadPalettePackets(u16 chunkPos) {
-  Note(4, framedec::LoadPalettePackets(ChunkAt(chunkPos), Palette));
+  Note(4, FrameDecoder::LoadPalettePackets(ChunkAt(chunkPos), Palette));
 }
 void SetPalettePackets64(u16 chunkPos) {
-  Note(5, framedec::SetPalettePackets64(ChunkAt(chunkPos), Dac));
+  Note(5, FrameDecoder::SetPalettePackets64(ChunkAt(chunkPos), Dac));
 }
 void SetPalettePackets256(u16 chunkPos) {
-  Note(6, framedec::SetPalettePackets256(ChunkAt(chunkPos), Dac));
+  Note(6, FrameDecoder::SetPalettePackets256(ChunkAt(chunkPos), Dac));
 }
 void SetColourRange64(u16 from, u16 first, u16 count) {
-  Note(7, framedec::SetColourRange64(PaletteFrom(from), first, count, Dac));
+  Note(7, FrameDecoder::SetColourRange64(PaletteFrom(from), first, count, Dac));
 }
 void SetColourRange256(u16 from, u16 first, u16 count) {
-  Note(8, framedec::SetColourRange256(PaletteFrom(from), first, count, Dac));
+  Note(8, FrameDecoder::SetColourRange256(PaletteFrom(from), first, count, Dac));
 }
-void SetColourZeroGrey(u16 level) { framedec::SetColourZeroGrey(level, Dac); }
+void SetColourZeroGrey(u16 level) { FrameDecoder::SetColourZeroGrey(level, Dac); }
 
 void Close() {}
 

@@ -93,7 +93,7 @@ int ImageFigures(const Animation& a) {
     return 1;
   }
   std::vector<u8> pixels(size_t{flic.width} * flic.height);
-  framedec::HostDac dac;
+  FrameDecoder::HostDac dac;
   Tally delta, run;
   for (const flicdec::FlicFrame& frame : flic.frames) {
     for (const Chunk& c : frame.chunks) {

@@ -8,7 +8,7 @@
 
 namespace flicdec {
 
-inline bool SameDac(const framedec::HostDac& a, const framedec::HostDac& b) {
+inline bool SameDac(const FrameDecoder::HostDac& a, const FrameDecoder::HostDac& b) {
   for (int i = 0; i < 256; ++i) {
     if (std::memcmp(a.Entry(u8(i)), b.Entry(u8(i)), 3) != 0) return false;
   }

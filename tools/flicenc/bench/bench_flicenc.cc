@@ -23,18 +23,18 @@ bool Frames(const flicdec::Flic& flic, std::vector<flicenc::Picture>* pictures,
             std::string* error) {
   auto twin = flicdec::MakeTwinDecoder();
   flicdec::Player player(flic, *twin);
-  u8 palette[framedec::kPaletteBytes] = {};
+  u8 palette[FrameDecoder::kPaletteBytes] = {};
   bool scale64 = !flic.flc;
   for (size_t i = 0; i < flic.frameCount; ++i) {
     if (!player.Decode(i, error)) return false;
     for (const flicdec::Chunk& c : flic.frames[i].chunks) {
       if (c.kind != flicdec::kColour64 && c.kind != flicdec::kColour256) continue;
       scale64 = c.kind == flicdec::kColour64;
-      framedec::LoadPalettePackets(flicdec::ChunkData(c), palette);
+      FrameDecoder::LoadPalettePackets(flicdec::ChunkData(c), palette);
     }
     flicenc::Picture p;
     p.pixels = player.Pixels();
-    for (size_t k = 0; k < framedec::kPaletteBytes; ++k) {
+    for (size_t k = 0; k < FrameDecoder::kPaletteBytes; ++k) {
       p.palette[k] = scale64 ? static_cast<u8>(palette[k] << 2) : palette[k];
     }
     pictures->push_back(std::move(p));

@@ -27,7 +27,7 @@ using FlicFormat::kCopy;
 using FlicFormat::kWordDelta;
 
 // The picture as the DAC shows it: every entry's components divided by 4.
-bool ShowsPalette(const framedec::HostDac& dac, const Picture& p) {
+bool ShowsPalette(const FrameDecoder::HostDac& dac, const Picture& p) {
   for (unsigned i = 0; i < 256; ++i) {
     for (unsigned k = 0; k < 3; ++k) {
       if (dac.Entry(static_cast<u8>(i))[k] != p.palette[3 * i + k] >> 2) return false;
