@@ -1,8 +1,7 @@
-; A DOS caller's two ways out of its own segment (gcc -m16 code knows no far pointers):
-; a far call into the frame decoder image as a Pascal caller makes it, and a block copy
-; between any two segments (farcall.h). Both take one block address in EAX (regparm)
-; and return with everything compiled code relies on as it was: EBX, ESI, EDI, EBP,
-; DS, ES, the stack, DF clear.
+; A DOS caller's way into the frame decoder image (gcc -m16 code knows no far pointers):
+; a far call as a Pascal caller makes it (farcall.h). It takes one block address in EAX
+; (regparm) and returns with everything compiled code relies on as it was: EBX, ESI,
+; EDI, EBP, DS, ES, the stack, DF clear.
 
 bits 16
 cpu 386
@@ -61,33 +60,6 @@ FarCall:
         pop     ds
         popad
         cld
-        o32 ret
-
-;------------------------------------------------------------------------------
-; CopyFar: copies a block of bytes from one segment:offset to another, forward (the
-; target may overlap the source from below).
-; IN:   AX = address of a FarCopyBlock: +0 target offset, +2 target segment,
-;       +4 source offset, +6 source segment, +8 byte count
-;------------------------------------------------------------------------------
-global CopyFar
-CopyFar:
-        pushad
-        push    ds
-        push    es
-        mov     bx, ax
-        mov     cx, [bx + 8]
-        les     di, [bx]
-        lds     si, [bx + 4]            ; last: it changes DS
-        cld
-        mov     dx, cx
-        shr     cx, 2                   ; dwords first: forward, so a move down
-        rep     movsd                   ; within one segment stays right
-        mov     cx, dx
-        and     cx, 3
-        rep     movsb
-        pop     es
-        pop     ds
-        popad
         o32 ret
 
 section .bss

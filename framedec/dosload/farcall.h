@@ -1,7 +1,7 @@
-// A DOS caller's two ways out of its own segment (gcc's 16-bit code knows no far
-// pointers): a far call into the frame decoder image as a Pascal caller makes it, with
-// what the routine left behind for checks, and a block copy between any two segments.
-// farcall.asm implements both.
+// A DOS caller's way into the frame decoder image (gcc's 16-bit code knows no far
+// pointers): a far call as a Pascal caller makes it, with what the routine left behind
+// for checks. farcall.asm implements it; block copies between segments are the run
+// time's (platform/dos/farblocks.h).
 #pragma once
 
 #include <stddef.h>
@@ -20,20 +20,9 @@ static_assert(offsetof(FarCallBlock, count) == 4 && offsetof(FarCallBlock, words
                   offsetof(FarCallBlock, flagsAfter) == 26,
               "farcall.asm relies on this layout");
 
-struct FarCopyBlock {
-  u16 targetOffset, targetSegment, sourceOffset, sourceSegment, count;
-};
-static_assert(offsetof(FarCopyBlock, count) == 8, "farcall.asm relies on this layout");
-
 // BP during a FarCall, to see whether the routine gives it back.
 constexpr u16 kFarCallBp = 0x5A3C;
 constexpr u16 kInterruptFlag = 0x0200;
 constexpr u16 kDirectionFlag = 0x0400;
 
 extern "C" void FarCall(FarCallBlock* block);
-extern "C" void CopyFar(const FarCopyBlock* block);
-
-inline void CopyFar(u16 toSegment, u16 toOffset, u16 fromSegment, u16 fromOffset, u16 count) {
-  FarCopyBlock b{toOffset, toSegment, fromOffset, fromSegment, count};
-  CopyFar(&b);
-}

@@ -1,24 +1,11 @@
-// What a DOS player needs to load the frame decoder image at run time: blocks of DOS
-// memory, reads from a file into far memory, and FRAMEDEC.EXE's code image read into
-// a block of its own. The routines' offsets then come from FRAMEDEC.H; farcall.h calls
-// them.
+// What a DOS player needs to load the frame decoder image at run time: FRAMEDEC.EXE's
+// code image read into a block of DOS memory of its own (platform/dos/farblocks.h).
+// The routines' offsets then come from FRAMEDEC.H; farcall.h calls them.
 #pragma once
 
 #include "platform/files.h"
 #include "platform/shortstr.h"
 #include "platform/types.h"
-
-namespace DosMemory {
-
-// A block of `paragraphs` x 16 bytes from DOS (function 48h); its segment, or 0 when
-// DOS has no block that large.
-u16 Allocate(u16 paragraphs);
-
-// Reads up to `count` bytes of `file` to segment:offset (DOS takes the buffer in
-// DS:DX); the bytes read, 0 after an error, whose code IOResult then gives.
-u16 ReadFar(File& file, u16 segment, u16 offset, u16 count);
-
-}  // namespace DosMemory
 
 namespace FrameDecoderImage {
 

@@ -10,6 +10,7 @@
 #include "framedec/dosload/farcall.h"
 #include "framedec/dosload/image_loader.h"
 #include "framedec/tests/caller/caller_device.h"
+#include "platform/dos/farblocks.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 

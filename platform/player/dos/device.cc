@@ -1,16 +1,15 @@
 // The player's machine on DOS: memory blocks from DOS, far bytes through FS and block
 // copies, the VGA, channel 0 of the timer chip as the fine clock, the BIOS keyboard and
 // a break handler of our own. The retrace wait, the far fill, the break handler and
-// the clock are FDPLAY's assembly routines (framedec/player/screen.h).
+// the clock are assembly routines (machine.h).
 #include "platform/player/device.h"
 
-#include "framedec/dosload/farcall.h"
-#include "framedec/dosload/image_loader.h"
-#include "framedec/player/screen.h"
+#include "platform/dos/farblocks.h"
 #include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 #include "platform/dos/runtime.h"
 #include "platform/dos/vectors.h"
+#include "platform/player/dos/machine.h"
 #include "platform/video/dos/vga_device.h"
 
 namespace PlayerDevice {

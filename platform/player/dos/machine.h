@@ -1,4 +1,4 @@
-// FDPLAY's retrace wait, far fill, break handler and fine clock (screen.asm).
+// The player's retrace wait, far fill, break handler and fine clock (machine.asm).
 #pragma once
 
 #include <stddef.h>
@@ -10,7 +10,7 @@ struct FarFillBlock {
   u8 value;
 };
 static_assert(offsetof(FarFillBlock, count) == 4 && offsetof(FarFillBlock, value) == 6,
-              "screen.asm relies on this layout");
+              "machine.asm relies on this layout");
 
 extern "C" void WaitRetrace();
 extern "C" void FarFill(const FarFillBlock* fill);

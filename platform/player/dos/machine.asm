@@ -1,6 +1,7 @@
-; FDPLAY's screen and timer: the wait for the vertical retrace, a fill of far memory,
-; and the fine clock read from the timer chip. Each takes its argument in EAX (regparm) and keeps what compiled code
-; relies on: EBX, ESI, EDI, EBP, DS, ES, the stack, DF clear.
+; The player's machine in assembly (machine.h): the wait for the vertical retrace, a
+; fill of far memory, the fine clock read from the timer chip and the break handler.
+; Each takes its argument in EAX (regparm) and keeps what compiled code relies on:
+; EBX, ESI, EDI, EBP, DS, ES, the stack, DF clear.
 
 bits 16
 cpu 386
@@ -80,7 +81,7 @@ PitClock:
         o32 ret
 
 ;------------------------------------------------------------------------------
-; BreakHandler: FDPLAY's handler for Ctrl-Break (INT 1Bh, from the BIOS keyboard
+; BreakHandler: the player's handler for Ctrl-Break (INT 1Bh, from the BIOS keyboard
 ; interrupt) and Ctrl-C (INT 23h, from DOS) while it plays: it notes the key in
 ; BreakSeen and returns, so that the play ends as on Escape, with the screen and the
 ; timer restored. The program's code and data share one segment, so CS reaches it.
