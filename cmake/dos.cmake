@@ -9,7 +9,11 @@ set(DOS_CXX_FLAGS
   -fno-stack-protector -fcf-protection=none -fno-use-cxa-atexit
   -mregparm=3 -mpreferred-stack-boundary=2 -mno-sse -mno-mmx -mno-80387
   -ffunction-sections -fdata-sections
-  -Werror)
+  -Wstack-usage=2048 -Werror)
+# -Wstack-usage: no function may take more than half of the smallest stack a program
+# has (4096 bytes); a program's own sources, half of its own stack (add_dos_program).
+# A frame that large (string temporaries, callers inlined) overruns the stack silently
+# into the data below it.
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/dos.ld)
 
 # Applies the DOS compile flags to a target's C++ sources (NASM sources keep theirs).
@@ -43,6 +47,8 @@ function(add_dos_program target)
   endif()
   add_executable(${target} ${P_SOURCES} $<TARGET_OBJECTS:dosrt>)
   dos_compile_options(${target})
+  math(EXPR frame_limit "${P_STACK} / 2")
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wstack-usage=${frame_limit}>)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dos-elf
     SUFFIX ".elf"
