@@ -8,8 +8,11 @@ class ShortString {
  public:
   static constexpr int kCapacity = 255;
 
-  ShortString() : len_(0) {}
-  ShortString(const char* text) : len_(0) { Append(text); }  // NOLINT: literals read well
+  ShortString() : len_(0) { data_[0] = 0; }
+  ShortString(const char* text) : len_(0) {  // NOLINT: literals read well
+    data_[0] = 0;
+    Append(text);
+  }
 
   int Length() const { return len_; }
   bool Empty() const { return len_ == 0; }

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/cp866.h"
@@ -21,6 +23,15 @@ TEST(ShortString, JoinsAreCutAt255) {
   EXPECT_EQ(b.CStr()[255], '\0');
   b.Append("more");
   EXPECT_EQ(b.Length(), 255);
+}
+
+// An empty string handed to DOS as a name must read as empty, whatever its memory held.
+TEST(ShortString, EmptyOnesAreTerminated) {
+  alignas(ShortString) unsigned char memory[sizeof(ShortString)];
+  std::memset(memory, 'x', sizeof memory);
+  EXPECT_STREQ((new (memory) ShortString())->CStr(), "");
+  std::memset(memory, 'x', sizeof memory);
+  EXPECT_STREQ((new (memory) ShortString(""))->CStr(), "");
 }
 
 // The C library's own conversion is the reference for every byte of the table.
