@@ -20,6 +20,7 @@ Video::VgaDevice Vga;
 constexpr u8 kTimerMode2 = 0x34, kTimerMode3 = 0x36;  // channel 0, low then high byte
 u8 FoundTimerMode = kTimerMode3;
 bool ClockRuns;
+u32 LastClock;  // the time Clock gave last
 u32 BreakVector;  // the BIOS Ctrl-Break vector before ours, 0 while ours is not set
 
 // Channel 0 in `control`'s mode with the BIOS's period of 65536 counts: the clock
@@ -82,12 +83,22 @@ void StartClock() {
   FoundTimerMode = TimerModeFound();
   SetTimerMode(kTimerMode2);
   ClockRuns = true;
+  LastClock = PitClock();
 }
 void StopClock() {
   if (ClockRuns) SetTimerMode(FoundTimerMode);
   ClockRuns = false;
 }
-u32 Clock() { return PitClock(); }
+// Never a step back: where an emulator raises the timer's interrupt request later than
+// its counter wraps, a read just after the wrap misses the tick the BIOS has not
+// counted yet and comes out up to one tick (65536 counts) early, which would make an
+// interval of nearly 2^32 counts. Such a read gives the last time again.
+u32 Clock() {
+  u32 now = PitClock();
+  u32 back = LastClock - now;
+  if (back != 0 && back <= 0x10000) return LastClock;
+  return LastClock = now;
+}
 
 void HookBreak() {
   BreakVector = GetIntVec(0x1B);
