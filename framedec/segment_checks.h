@@ -32,7 +32,7 @@ bool RepairByteRun(ChunkWalk::RecordBytes& bytes, u32 data, u32 size, ChunkWalk:
 
 // What the assembly checks read and write (segment_checks.inc): a chunk's data in
 // real-mode memory, offset + size at most kLastEnd; for the repair, room for fix-ups
-// of 4 bytes each (the count byte's offset, its new value, a spare byte).
+// of 3 bytes each (the count byte's offset, its new value).
 struct Block {
   u16 offset, segment, size, kind, width, height, bytes;
   u8 stop;

@@ -27,7 +27,7 @@ Refusal Check(ChunkWalk::RecordBytes& bytes, u16 kind, u32 data, u32 size,
 // A fix-up for each line of a 320 x 200 frame and more; a chunk that needs more goes to
 // the general repair.
 constexpr u16 kFixupsMax = 480;
-u8 Fixups[kFixupsMax * 4];
+u8 Fixups[kFixupsMax * 3];
 
 bool RepairByteRun(ChunkWalk::RecordBytes& bytes, u32 data, u32 size, ChunkWalk::FrameShape frame,
                    Refusal* refusal) {

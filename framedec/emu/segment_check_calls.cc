@@ -63,7 +63,7 @@ SegmentVerdict SegmentCheckCalls::Repair(const std::vector<u8>& data, u16 width,
                          static_cast<u16>(frameBytes), 0, 0xEE, 0xEE, 0, kFixups, fixupsMax};
   machine_.Write(Linear(kRepairSegment, 0), &b, sizeof b);
   u32 start = Linear(kChunkSegment, offset);
-  machine_.AllowWrites(start, Linear(kRepairSegment, kFixups + 4 * fixupsMax) - start);
+  machine_.AllowWrites(start, Linear(kRepairSegment, kFixups + 3 * fixupsMax) - start);
   CallOutcome out = machine_.Call(2, {kRepairSegment, 0});
   machine_.Read(Linear(kRepairSegment, 0), &b, sizeof b);
   v.returned = out.returned && out.spAfter == out.spBefore && out.bpKept && out.ssKept &&

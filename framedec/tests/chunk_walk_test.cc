@@ -652,6 +652,86 @@ TEST(AssemblyChecksTest, RecordTableChunksGetTheSameReasonAsFromTheCppChecks) {
 }
 
 
+// BYTE_RUN lines of three lines' frames, one of them as the row gives its packets
+// (pixels of a run; negative: literal pixels; 0: a run of nothing), the others
+// plain: the verdict the routines' form gives it, and the same from both
+// builds, with the chunk far below the segment's end (the fast loop) and at its end
+// (line by line). A line passes as the routines read it only when its packets cover
+// the width and none starts at or after it.
+struct RunLineCase {
+  const char* name;
+  u16 width;
+  std::vector<int> packets;
+  bool last;         // the frame's last line, else its middle one
+  Refusal refusal;
+  bool foreign;
+};
+
+ByteVec RunLine(const std::vector<int>& packets) {
+  ByteVec line{static_cast<u8>(packets.size())};
+  u8 value = 1;
+  for (int p : packets) {
+    if (p >= 0) {
+      line.insert(line.end(), {static_cast<u8>(p), value++});
+    } else {
+      line.push_back(static_cast<u8>(256 + p));
+      for (int i = 0; i < -p; ++i) line.push_back(value++);
+    }
+  }
+  return line;
+}
+
+const RunLineCase kRunLines[] = {
+    {"covers_the_width", 12, {5, 7}, false, Refusal::kNone, false},
+    {"literal_and_run", 12, {-5, 7}, false, Refusal::kNone, false},
+    {"run_of_nothing_after_the_width", 12, {5, 7, 0}, false, Refusal::kNone, true},
+    {"two_runs_of_nothing_after", 12, {12, 0, 0}, false, Refusal::kNone, true},
+    {"run_of_nothing_first", 12, {0, 5, 7}, false, Refusal::kNone, false},
+    {"runs_of_nothing_first_and_after", 12, {0, 12, 0}, false, Refusal::kNone, true},
+    {"only_a_run_of_nothing", 12, {0}, false, Refusal::kNone, true},
+    {"no_packets", 12, {}, false, Refusal::kNone, true},
+    {"short_of_the_width", 12, {5, 6}, false, Refusal::kNone, true},
+    {"past_the_width_inside_the_frame", 12, {11, 5}, false, Refusal::kNone, false},
+    {"past_the_frame_on_its_last_line", 12, {11, 5}, true, Refusal::kOutsideFrame, false},
+    {"to_the_frame_end_on_its_last_line", 12, {11, 1}, true, Refusal::kNone, false},
+    {"a_packet_after_the_width", 12, {12, 3}, false, Refusal::kNone, true},
+    {"full_literal", 128, {-128}, false, Refusal::kNone, false},
+    {"full_literal_then_nothing", 128, {-128, 0}, false, Refusal::kNone, true},
+};
+
+TEST(AssemblyChecksTest, RunLineEndsGetTheSameVerdictAsTheCppChecks) {
+  TwinChecks twins;
+  std::vector<RunLineCase> cases(std::begin(kRunLines), std::end(kRunLines));
+  // Lines of 3 to 22 packets over a wide frame, each way into the fast loop's turns,
+  // as they are and with a run of nothing behind.
+  for (int n = 3; n <= 22; ++n) {
+    for (bool nothing : {false, true}) {
+      std::vector<int> p(n, 320 / n);
+      p.back() += 320 % n;
+      if (nothing) p.push_back(0);
+      cases.push_back({nothing ? "packets_then_nothing" : "packets", 320, p, false,
+                       Refusal::kNone, nothing});
+    }
+  }
+  for (const RunLineCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.packets.size()) + " packets");
+    std::vector<int> runs;
+    for (int left = c.width; left > 0; left -= std::min(left, 100)) runs.push_back(std::min(left, 100));
+    ByteVec plain = RunLine(runs);
+    ByteVec odd = RunLine(c.packets);
+    ByteVec data = c.last ? Cat({plain, plain, odd}) : Cat({plain, odd, plain});
+    ChunkWalk::MemoryRecord bytes(data.data());
+    bool foreign = false;
+    Refusal twin = SegmentChecks::Check(bytes, kByteRun, 0, static_cast<u32>(data.size()),
+                                        ChunkWalk::FrameShape{c.width, 3}, &foreign, false);
+    EXPECT_EQ(static_cast<int>(twin), static_cast<int>(c.refusal)) << ChunkWalk::RefusalText(twin);
+    EXPECT_EQ(foreign, c.foreign);
+    for (u16 offset : {u16{0x0011}, static_cast<u16>(SegmentChecks::kLastEnd - data.size())}) {
+      EXPECT_TRUE(twins.Agree(kByteRun, data, c.width, 3, offset, 0x00));
+    }
+  }
+}
+
 // FDPLAY's one-pass repair of BYTE_RUN chunks in other writers' forms against the
 // walk's C++ repair and check (CheckChunk on the host): where it decides, the same
 // verdict and the same bytes; where it does not, the chunk untouched. Chunks with
