@@ -293,6 +293,62 @@ u16 ByteRunLines(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 width, 
   return whole;
 }
 
+namespace {
+
+// Line skips are held at a line past 65536, which no frame reaches and no sum passes.
+constexpr u32 kLinesBeyond = 0x10000;
+
+u32 AddSkip(u32 y, u16 word) {
+  y += 0x10000u - word;
+  return y > kLinesBeyond ? kLinesBeyond : y;
+}
+
+bool IsSkip(u16 word) { return (word & 0xC000) == 0xC000; }
+
+}  // namespace
+
+u32 WordDeltaLeadSkips(ChunkWalk::RecordBytes& record, u32 data, u32 size, u32* bytes) {
+  Cursor in(record, data, size);
+  u32 lines = 0;
+  *bytes = 0;
+  u16 word;
+  while (in.Word(&word) && IsSkip(word)) {
+    lines = AddSkip(lines, word);
+    *bytes = in.Pos();
+  }
+  return lines;
+}
+
+WordDeltaRun WordDeltaLines(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 lines,
+                            u32 first, u32 end) {
+  Cursor in(record, data, size);
+  WordDeltaRun run;
+  run.next = first;
+  while (run.lines < lines) {
+    u32 y = run.next;
+    u16 word;
+    for (;;) {  // the words before the packet count
+      if (!in.Word(&word)) return run;
+      if (!(word & 0x8000)) break;
+      if (IsSkip(word)) y = AddSkip(y, word);  // else a last pixel, kept with the line
+    }
+    if (y >= end) {
+      run.stopped = true;
+      run.stopLine = y;
+      return run;
+    }
+    for (u16 packets = word; packets != 0; --packets) {
+      u8 skip, size;
+      if (!in.Byte(&skip) || !in.Byte(&size)) return run;
+      if (!in.Skip(Negative(size) ? 2 : 2 * Magnitude(size))) return run;
+    }
+    ++run.lines;
+    run.bytes = in.Pos();
+    run.next = y + 1;
+  }
+  return run;
+}
+
 const char* SplitStatusText(SplitStatus status) {
   switch (status) {
     case SplitStatus::kOk: return "ok";

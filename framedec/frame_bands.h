@@ -95,4 +95,24 @@ SplitStatus Split(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 kind,
 u16 ByteRunLines(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 width, u16 lines,
                  u32* bytes);
 
+// The line skips at the start of `size` bytes of DELTA_FLC data at `data` (words of top
+// bits 11): the lines they skip, their bytes in `*bytes`.
+u32 WordDeltaLeadSkips(ChunkWalk::RecordBytes& record, u32 data, u32 size, u32* bytes);
+
+// The whole encoded lines at the start of `size` bytes of DELTA_FLC data at `data` (behind
+// the chunk's line count, or behind a piece's lead skips), at most `lines` of them, the
+// first read at frame line `first`: each line the words before its packet count (line
+// skips, another writer's last pixel) and its packets. A line that lands at or past
+// `end` ends them. A player that holds only part of a large chunk decodes these lines
+// and reads on.
+struct WordDeltaRun {
+  u16 lines = 0;     // whole lines before `end`
+  u32 bytes = 0;     // their bytes
+  u32 next = 0;      // the frame line behind the last of them
+  u32 stopLine = 0;  // where the line after them lands (`end` or past it), if one was read
+  bool stopped = false;  // a line landed at or past `end`
+};
+WordDeltaRun WordDeltaLines(ChunkWalk::RecordBytes& record, u32 data, u32 size, u16 lines,
+                            u32 first, u32 end);
+
 }  // namespace FrameBands

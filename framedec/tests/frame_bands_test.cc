@@ -119,7 +119,8 @@ class FrameChunks {
     return c;
   }
 
-  ByteVec WordDelta() {
+  // `lastPixels`: another writer's last-pixel words (top bits 10) before some lines.
+  ByteVec WordDelta(bool lastPixels = false) {
     ByteVec c;
     Word(&c, 0);
     unsigned lines = 0;
@@ -129,11 +130,18 @@ class FrameChunks {
         Word(&c, 0x10000 - skip);
         y += skip;
       }
+      if (lastPixels && Below(3) == 0) Word(&c, 0x8000u | Any());
       Packets(&c, y, 2, false);
     }
     c[0] = static_cast<u8>(lines);
     c[1] = static_cast<u8>(lines >> 8);
     return c;
+  }
+
+  // No packet past the end of a band's last line (of bands of `lines`).
+  FrameChunks& KeepBandEnds(u16 lines) {
+    bandLines_ = lines;
+    return *this;
   }
 
   ByteVec Copy() {
@@ -155,7 +163,8 @@ class FrameChunks {
     size_t countAt = c->size();
     Word(c, 0);
     if (countByte) c->pop_back();
-    unsigned end = width_ + (y + 1 < height_ && Below(4) == 0 ? 8 : 0);
+    bool bandEnd = bandLines_ != 0 && (y + 1) % bandLines_ == 0;
+    unsigned end = width_ + (y + 1 < height_ && !bandEnd && Below(4) == 0 ? 8 : 0);
     unsigned pos = 0, made = 0, wanted = Below(Below(5) ? 6 : 60);
     for (; made < wanted; ++made) {
       unsigned skip = Below(Below(4) ? 10 : 256);
@@ -177,6 +186,7 @@ class FrameChunks {
 
   std::mt19937 rng_;
   u16 width_, height_;
+  u16 bandLines_ = 0;
 };
 
 // The band's chunk as the routine reads it: from its start, the header laid over.
@@ -402,7 +412,7 @@ TEST(FrameBandsTest, ByteRunLinesEndByTheWidth) {
 }
 
 // The player's side of a chunk decoded a buffer at a time, over host memory.
-class PiecePlayer final : public ChunkPieces::Player {
+class PiecePlayer final : public ChunkPieces::WordPlayer {
  public:
   PiecePlayer(const ByteVec& chunk, ByteVec* buffer, ByteVec* frame, u16 width)
       : chunk_(chunk), buffer_(buffer), frame_(frame), width_(width) {}
@@ -424,7 +434,50 @@ class PiecePlayer final : public ChunkPieces::Player {
     EXPECT_EQ(r.status, Status::kOk);
     ++pieces;
   }
+  void DecodeWords(u32 at, u16 firstLine, u16 lines,
+                   const ForeignChunks::LastPixels* pixels) override {
+    EXPECT_GE(firstLine, next_) << "pieces out of order";
+    EXPECT_EQ(firstLine / bandLines, (firstLine + lines - 1) / bandLines)
+        << "a piece of lines " << firstLine << " to " << firstLine + lines - 1
+        << " beyond its band";
+    skippedInto += firstLine > next_;
+    next_ = static_cast<u16>(firstLine + LinesReached(buffer_->data() + at));
+    size_t start = size_t{firstLine} * width_;
+    Result r = DecodeWordDelta({buffer_->data() + at, buffer_->size() - at},
+                               {frame_->data() + start, size_t{lines} * width_}, width_);
+    EXPECT_EQ(r.status, Status::kOk);
+    for (u16 i = 0; pixels != nullptr && i < pixels->Count(); ++i) {
+      (*frame_)[start + pixels->Offset(i)] = pixels->Value(i);
+    }
+    ++pieces;
+  }
   int pieces = 0;
+  int skippedInto = 0;  // pieces that start where line skips of earlier bytes led
+  u16 bandLines = 0xFFFF;
+
+ private:
+  // The frame line behind the last line of a DELTA_FLC chunk, from its first line.
+  static unsigned LinesReached(const u8* c) {
+    auto word = [&c] {
+      unsigned w = c[0] | c[1] << 8;
+      c += 2;
+      return w;
+    };
+    unsigned y = 0;
+    for (unsigned lines = word(); lines != 0; --lines, ++y) {
+      unsigned w;
+      while ((w = word()) & 0x8000) {
+        if (w >= 0xC000) y += 0x10000 - w;
+      }
+      for (; w != 0; --w) {
+        u8 size = c[1];
+        c += 2 + (size >= 0x80 ? 2 : 2 * size);
+      }
+    }
+    return y;
+  }
+
+ public:
 
  private:
   const ByteVec& chunk_;
@@ -490,6 +543,135 @@ TEST(FrameBandsTest, LargeByteRunDecodesPieceByPiece) {
     if (status != ChunkPieces::Status::kDecoded) continue;
     EXPECT_GT(player.pieces, 1);
     EXPECT_EQ(frame, whole);
+  }
+}
+
+
+// DELTA_FLC chunks written here, decoded a buffer at a time, against the whole chunk
+// repaired and decoded at once; and hand-made chunks that the pieces refuse.
+struct WordPiecesRow {
+  u16 width, height;
+  u32 room;         // the buffer's bytes
+  bool lastPixels;  // another writer's last-pixel words
+  u32 cut;          // bytes taken off the chunk's end
+  ChunkPieces::Status status;
+};
+
+TEST(FrameBandsTest, LargeWordDeltaDecodesPieceByPiece) {
+  const WordPiecesRow rows[] = {
+      {640, 480, 3000, false, 0, ChunkPieces::Status::kDecoded},
+      {640, 480, 1200, false, 0, ChunkPieces::Status::kDecoded},  // skips across pieces
+      {641, 203, 2000, true, 0, ChunkPieces::Status::kDecoded},
+      {320, 200, 700, true, 0, ChunkPieces::Status::kDecoded},   // a frame of one segment
+      {400, 600, 2500, false, 0, ChunkPieces::Status::kDecoded},
+      {640, 480, 3000, false, 3, ChunkPieces::Status::kRefused},
+      {640, 480, 40, false, 0, ChunkPieces::Status::kLineTooLong},
+  };
+  u32 seed = 70;
+  for (const WordPiecesRow& row : rows) {
+    SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height) + " in " +
+                 std::to_string(row.room) + (row.lastPixels ? ", last pixels" : ""));
+    Layout l;
+    ASSERT_EQ(FrameBands::MakeLayout(row.width, row.height, &l), LayoutStatus::kOk);
+    ByteVec chunk;
+    for (int k = 0; k < 200 && chunk.size() <= 2 * row.room; ++k) {  // two buffers or more
+      ByteVec made = FrameChunks(seed++, row.width, row.height)
+                         .KeepBandEnds(l.linesPerBand)
+                         .WordDelta(row.lastPixels);
+      if (made.size() > chunk.size()) chunk = made;
+    }
+    ASSERT_GT(chunk.size(), 2 * row.room);
+    ByteVec whole = Background(l.FrameBytes());
+    ByteVec repaired = chunk;
+    ChunkWalk::MemoryRecord wholeBytes(repaired.data());
+    u32 size = static_cast<u32>(repaired.size());
+    ChunkWalk::Step step;
+    ForeignChunks::LastPixels pixels;
+    ASSERT_EQ(ChunkWalk::CheckChunk(wholeBytes, FlicFormat::kWordDelta, 0, &size,
+                                    {row.width, row.height}, &pixels, &step),
+              ChunkWalk::Refusal::kNone);
+    ASSERT_EQ(DecodeWordDelta({repaired.data(), size}, {whole.data(), whole.size()}, row.width)
+                  .status, Status::kOk);
+    if (step.lastPixels) {
+      ChunkWalk::MemoryRecord frameBytes(whole.data());
+      pixels.Store(frameBytes);
+    }
+
+    chunk.resize(chunk.size() - row.cut);
+    ByteVec buffer(3 + row.room), frame = Background(l.FrameBytes());
+    ChunkWalk::MemoryRecord bufferBytes(buffer.data());
+    PiecePlayer player(chunk, &buffer, &frame, row.width);
+    player.bandLines = l.linesPerBand;
+    ChunkWalk::Refusal refusal;
+    ChunkPieces::Status status = ChunkPieces::DecodeWordDelta(
+        bufferBytes, 3, row.room, static_cast<u32>(chunk.size()), {row.width, row.height},
+        l.linesPerBand, player, &pixels, &refusal);
+    ASSERT_EQ(status, row.status) << ChunkWalk::RefusalText(refusal);
+    if (status == ChunkPieces::Status::kRefused) {
+      EXPECT_EQ(refusal, ChunkWalk::Refusal::kChunkEnds);
+      continue;
+    }
+    if (status != ChunkPieces::Status::kDecoded) continue;
+    EXPECT_GT(player.pieces, 1);
+    if (row.room < 10000) {
+      EXPECT_GT(player.skippedInto, 0);
+    }
+    size_t wrong = 0;
+    for (size_t i = 0; i < frame.size(); ++i) wrong += frame[i] != whole[i];
+    EXPECT_EQ(wrong, 0u) << "pixels unlike the whole chunk's";
+  }
+}
+
+// Words for hand-made DELTA_FLC chunks.
+ByteVec Words(std::initializer_list<unsigned> words) {
+  ByteVec c;
+  for (unsigned w : words) {
+    c.push_back(static_cast<u8>(w));
+    c.push_back(static_cast<u8>(w >> 8));
+  }
+  return c;
+}
+
+TEST(FrameBandsTest, WordDeltaPiecesThatCannotBeDecodedAreRefused) {
+  // A frame of 640 x 480 in bands of 102 lines; one packet: skip 0, two words.
+  const unsigned p = 0x0200;  // skip byte 0, size byte 2 (low byte first)
+  struct Row {
+    const char* what;
+    ByteVec chunk;
+    ChunkPieces::Status status;
+    ChunkWalk::Refusal refusal;
+  } rows[] = {
+      {"a skip to line 100, a last pixel, a skip across the band's end",
+       Words({2, 0x10000 - 100, 1, p, 0, 0, 0x8005, 0x10000 - 10, 1, p, 0, 0}),
+       ChunkPieces::Status::kLastPixelApart, ChunkWalk::Refusal::kOutsideFrame},
+      {"a line after a skip past the frame's last line",
+       Words({2, 1, p, 0, 0, 0x10000 - 479, 1, p, 0, 0}), ChunkPieces::Status::kRefused,
+       ChunkWalk::Refusal::kOutsideFrame},
+      {"a packet past the frame's end",
+       Words({1, 0x10000 - 479, 2, 0x81FF, 0, 0x81FF, 0}),  // skip 255, a run of 127 words
+       ChunkPieces::Status::kRefused, ChunkWalk::Refusal::kOutsideFrame},
+      {"more lines than the chunk holds", Words({3, 1, p, 0, 0, 1, p, 0, 0}),
+       ChunkPieces::Status::kRefused, ChunkWalk::Refusal::kChunkEnds},
+      {"the good chunk of the first row, the last pixel behind the skip",
+       Words({2, 0x10000 - 100, 1, p, 0, 0, 0x10000 - 10, 0x8005, 1, p, 0, 0}),
+       ChunkPieces::Status::kDecoded, ChunkWalk::Refusal::kNone},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ByteVec buffer(1000), frame(640 * 480);
+    ChunkWalk::MemoryRecord bufferBytes(buffer.data());
+    PiecePlayer player(row.chunk, &buffer, &frame, 640);
+    player.bandLines = 102;
+    ForeignChunks::LastPixels pixels;
+    ChunkWalk::Refusal refusal;
+    EXPECT_EQ(ChunkPieces::DecodeWordDelta(bufferBytes, 0, 1000, static_cast<u32>(row.chunk.size()),
+                                           {640, 480}, 102, player, &pixels, &refusal),
+              row.status);
+    EXPECT_EQ(refusal, row.refusal) << ChunkWalk::RefusalText(refusal);
+    if (row.status == ChunkPieces::Status::kDecoded) {
+      EXPECT_EQ(frame[111 * 640 + 639], 5);  // the last pixel of line 111
+      EXPECT_EQ(player.pieces, 2);
+    }
   }
 }
 
