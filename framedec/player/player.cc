@@ -355,9 +355,9 @@ bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* err
 
 enum class RecordRead : u8 { kDecoded, kRefused, kCut, kReadError };
 
-// A BYTE_RUN chunk larger than the chunk buffer, read from the file a buffer at a time
-// and decoded a piece of whole lines at a time (framedec/chunk_pieces.h).
-class FilePieces final : public ChunkPieces::Player {
+// A BYTE_RUN or DELTA_FLC chunk larger than the chunk buffer, read from the file a
+// buffer at a time and decoded a piece of whole lines at a time (framedec/chunk_pieces.h).
+class FilePieces final : public ChunkPieces::WordPlayer {
  public:
   explicit FilePieces(Animation& a) : a_(a) {}
   u32 Fill(u32 at, u32 count) override {
@@ -371,22 +371,34 @@ class FilePieces final : public ChunkPieces::Player {
                        static_cast<u16>(count));
   }
   void Decode(u32 at, u16 firstLine, u16 lines) override {
+    Call(Pixels::kByteRun, at, firstLine, lines);
+  }
+  void DecodeWords(u32 at, u16 firstLine, u16 lines,
+                   const ForeignChunks::LastPixels* pixels) override {
+    Call(Pixels::kWordDelta, at, firstLine, lines);
+    if (pixels == nullptr) return;
+    FarFrame frame;
     u32 start = static_cast<u32>(firstLine) * a_.width;
-    PlayerRoutines::Decode(Pixels::kByteRun, ChunkSegment, static_cast<u16>(at),
-                           static_cast<u16>(FrameSegment + (start >> 4)),
-                           static_cast<u16>(start & 15), a_.width, lines);
+    for (u16 i = 0; i < pixels->Count(); ++i) frame.Put(start + pixels->Offset(i), pixels->Value(i));
   }
   bool failed = false;
 
  private:
+  void Call(Pixels routine, u32 at, u16 firstLine, u16 lines) {
+    u32 start = static_cast<u32>(firstLine) * a_.width;
+    PlayerRoutines::Decode(routine, ChunkSegment, static_cast<u16>(at),
+                           static_cast<u16>(FrameSegment + (start >> 4)),
+                           static_cast<u16>(start & 15), a_.width, lines);
+  }
+
   Animation& a_;
 };
 
 // A frame record whose `bodySize` bytes at file offset `at` are more than the chunk
 // buffer holds, read and decoded chunk by chunk: each chunk into the buffer behind the
 // frame's palette chunks, which stay there until the frame is shown; a COPY chunk
-// straight into the frame, a larger BYTE_RUN chunk a buffer at a time. A message with
-// kRefused.
+// straight into the frame, a larger BYTE_RUN or DELTA_FLC chunk a buffer at a time. A
+// message with kRefused.
 RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
                                 ShortString* error) {
   PaletteCount = 0;
@@ -430,15 +442,24 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
           if (got != count) return RecordRead::kCut;
         }
       }
-    } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept) && kind == kByteRun) {
+    } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept) &&
+               (kind == kByteRun || kind == kWordDelta)) {
       Changed(0, a.height);
       FilePieces pieces(a);
-      ChunkPieces::Status status = ChunkPieces::DecodeByteRun(
-          record, kept, kChunkBufferBytes - kept, dataSize, shape, a.bands.linesPerBand, pieces,
-          &LastPixels, &refusal);
+      ChunkPieces::Status status =
+          kind == kByteRun
+              ? ChunkPieces::DecodeByteRun(record, kept, kChunkBufferBytes - kept, dataSize, shape,
+                                           a.bands.linesPerBand, pieces, &LastPixels, &refusal)
+              : ChunkPieces::DecodeWordDelta(record, kept, kChunkBufferBytes - kept, dataSize,
+                                             shape, a.bands.linesPerBand, pieces, &LastPixels,
+                                             &refusal);
       if (pieces.failed) return RecordRead::kReadError;
       if (status == ChunkPieces::Status::kLineTooLong) {
         ChunkError(error, i, "a line of more than the chunk buffer holds");
+        return RecordRead::kRefused;
+      }
+      if (status == ChunkPieces::Status::kLastPixelApart) {
+        ChunkError(error, i, "a last-pixel word, then a skip into another band");
         return RecordRead::kRefused;
       }
     } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept)) {

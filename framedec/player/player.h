@@ -18,7 +18,9 @@
 // smaller frame sits in the middle; a larger one shows its middle, and the cursor keys
 // pan over it (Home: back to the middle). A frame larger than a segment is decoded in
 // bands of whole lines (framedec/frame_bands.h); a frame record larger than the chunk
-// buffer is read chunk by chunk. After the ring frame it goes on with the second
+// buffer is read chunk by chunk, and a BYTE_RUN or DELTA_FLC chunk larger than the
+// buffer a buffer at a time, in pieces of whole lines that each pass the chunk walk as
+// a chunk of their own (framedec/chunk_pieces.h). After the ring frame it goes on with the second
 // frame, without end. Escape (or a break) ends, Space pauses and goes on.
 #pragma once
 

@@ -166,10 +166,6 @@ TEST_F(PlayerHost, FailuresEndWithTheirCodeAndOneLine) {
        // 64 KB of chunk buffer; bands of 102 lines, the last from line 408, its
        // segment 64 KB from 408 x 640 bytes on: 383 KB in all.
        "the buffers take 383 KB for frames of 640 x 480, the largest free block has 320 KB"},
-      // Every pixel of a 640 x 480 frame changes: its DELTA_FLC chunk is larger than a
-      // segment, which no routine can take.
-      {"HEAVY.FLC", 0x8000, PlayerRoutines::LoadStatus::kLoaded, FdPlay::kNotPlayable,
-       "frame 2: chunk 1: 311048 bytes, more than the chunk buffer holds (65520 bytes)"},
       {"S200.FLC", 0x8000, PlayerRoutines::LoadStatus::kFailed, FdPlay::kNoDecoder, "no image"},
       {"S200.FLC", 0x8000, PlayerRoutines::LoadStatus::kNoMemory, FdPlay::kNoMemory, "no room"},
   };
@@ -408,9 +404,10 @@ TEST_F(PlayerHost, FramesInBandsAreTheFramesFlicdecDecodesWhole) {
   } cases[] = {
       {"BIG.FLC", 5},  {"BIGZERO.FLC", 5}, {"BIG.FLI", 5}, {"ODDBIG.FLC", 6},
       {"TALL.FLC", 3}, {"COPYREC.FLC", 4}, {"S200.FLC", 5},
-      // The ring frame goes back from the third picture to the first: a DELTA_FLC chunk
-      // of 75,850 bytes, more than a segment, which the player refuses.
-      {"S480.FLC", 3},
+      // DELTA_FLC chunks larger than the chunk buffer, decoded a piece at a time: every
+      // pixel of a 640 x 480 frame changes (311,048 bytes), and a ring frame back from
+      // the third picture to the first (75,850 bytes).
+      {"HEAVY.FLC", 3}, {"S480.FLC", 4},
   };
   for (const Case& c : cases) {
     const char* file = c.file;

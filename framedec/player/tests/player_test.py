@@ -226,14 +226,15 @@ def odd_files_scenario(a, work):
 def sizes_scenario(a, work):
     """Frames of the sizes the files of the era have, larger than mode 13h or than a
     segment, each in the screen that shows it whole or the most of it, panned where
-    larger; frame records larger than a segment read chunk by chunk, a BYTE_RUN chunk
-    larger than the chunk buffer a buffer at a time."""
+    larger; frame records larger than a segment read chunk by chunk, a BYTE_RUN or
+    DELTA_FLC chunk larger than the chunk buffer a buffer at a time."""
     animations = []
     for name, make, tag in (("S320X240.FLC", lambda p: flics.sized_flc(p, 320, 240, seed=22), "s240"),
                             ("S400X280.FLC", lambda p: flics.sized_flc(p, 400, 280, seed=23), "s400"),
                             ("S640X480.FLC", lambda p: flics.sized_flc(p, 640, 480, seed=24), "s640"),
                             ("COPY.FLC", flics.copy_flc, "copy"),
-                            ("NOISE.FLC", flics.noise_flc, "noise")):
+                            ("NOISE.FLC", flics.noise_flc, "noise"),
+                            ("DELTA.FLC", flics.big_delta_flc, "delta")):
         path = os.path.join(work, name)
         make(path)
         animations.append((name, path, tag))
@@ -320,8 +321,6 @@ ERRORS = [
     ("C:\\LONG.FLC", 3, "C:\\LONG.FLC: frames of 65521 x 2 pixels: a line longer than one segment"),
     ("C:\\HUGE.FLC", 4, "not enough memory: the buffers take 691 KB for frames of 2000 x 300, "
                          "the largest free block has "),
-    ("C:\\DELTA.FLC", 3, "C:\\DELTA.FLC: frame 2: chunk 1: {big_delta} bytes, more than the "
-                          "chunk buffer holds"),
     ("C:\\CUT.FLI", 3, "C:\\CUT.FLI: frame 2 cut short"),
     ("C:\\WIDE.FLI /D:A:\\NONE.EXE", 5, "A:\\NONE.EXE: cannot open"),
     ("C:\\WIDE.FLI /D:C:\\TEXT.FLI", 5, "C:\\TEXT.FLI: not a frame decoder image"),
@@ -336,12 +335,10 @@ def errors_scenario(a, work):
     first = int.from_bytes(data[128:132], "little")
     with open(cut, "wb") as f:  # the second frame record ends before its size says
         f.write(data[:128 + first + 40])
-    long_lines, huge, big_delta = (os.path.join(work, n) for n in ("LONG.FLC", "HUGE.FLC", "DELTA.FLC"))
+    long_lines, huge = (os.path.join(work, n) for n in ("LONG.FLC", "HUGE.FLC"))
     flics.long_flc(long_lines)
     flics.huge_flc(huge)
-    sizes = {"big_delta": flics.big_delta_flc(big_delta)}
     files = {"WIDE.FLI": wide, "CUT.FLI": cut, "LONG.FLC": long_lines, "HUGE.FLC": huge,
-             "DELTA.FLC": big_delta,
              "SHORT.FLI": data[:100], "TEXT.FLI": b"these are not the frames\r\n" * 40}
     lines = []
     for k, (args, _, _) in enumerate(ERRORS):
@@ -358,7 +355,6 @@ def errors_scenario(a, work):
         memory = m.wait_rc("memory", timeout=60) if a.machine == "dosbox" else None
         checks.check(m.wait_stopped(), "the machine switched off after the last error")
         for k, (args, code, text) in enumerate(ERRORS):
-            text = text.format(**sizes)
             said = (m.read_file("c", f"MSG{k}.TXT") or b"").decode("latin-1")
             checks.check(codes[k] == code and said.startswith(text) and
                          (code == 1 or said.count("\r\n") == 1),
