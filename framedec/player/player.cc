@@ -78,16 +78,23 @@ class FarRecord final : public ChunkWalk::RecordBytes {
   }
 };
 
-// The frame buffer, for the last pixels of other writers' DELTA_FLC chunks.
+// The frame buffer from `origin` on, for the last pixels of other writers' DELTA_FLC
+// chunks (a piece of a chunk places them from its first line).
 class FarFrame final : public ForeignChunks::ByteAccess {
  public:
-  u8 Get(u32 pos) override { return PlayerDevice::Get8(Segment(pos), static_cast<u16>(pos & 15)); }
+  explicit FarFrame(u32 origin = 0) : origin_(origin) {}
+  u8 Get(u32 pos) override {
+    pos += origin_;
+    return PlayerDevice::Get8(Segment(pos), static_cast<u16>(pos & 15));
+  }
   void Put(u32 pos, u8 value) override {
+    pos += origin_;
     PlayerDevice::Put8(Segment(pos), static_cast<u16>(pos & 15), value);
   }
 
  private:
   static u16 Segment(u32 pos) { return static_cast<u16>(FrameSegment + (pos >> 4)); }
+  u32 origin_;
 };
 
 ForeignChunks::LastPixels LastPixels;
@@ -377,9 +384,8 @@ class FilePieces final : public ChunkPieces::WordPlayer {
                    const ForeignChunks::LastPixels* pixels) override {
     Call(Pixels::kWordDelta, at, firstLine, lines);
     if (pixels == nullptr) return;
-    FarFrame frame;
-    u32 start = static_cast<u32>(firstLine) * a_.width;
-    for (u16 i = 0; i < pixels->Count(); ++i) frame.Put(start + pixels->Offset(i), pixels->Value(i));
+    FarFrame frame(static_cast<u32>(firstLine) * a_.width);
+    pixels->Store(frame);
   }
   bool failed = false;
 
