@@ -488,6 +488,30 @@ class PiecePlayer final : public ChunkPieces::WordPlayer {
   u16 next_ = 0;
 };
 
+// The frame a whole BYTE_RUN or DELTA_FLC chunk gives, checked (and repaired) by the
+// walk and decoded at once, last pixels stored: what its pieces must give too.
+ByteVec WholeChunkFrame(const ByteVec& chunk, u16 kind, u16 width, u16 height, u32 frameBytes) {
+  ByteVec whole = Background(frameBytes);
+  ByteVec repaired = chunk;
+  ChunkWalk::MemoryRecord bytes(repaired.data());
+  u32 size = static_cast<u32>(repaired.size());
+  ChunkWalk::Step step;
+  ForeignChunks::LastPixels pixels;
+  EXPECT_EQ(ChunkWalk::CheckChunk(bytes, kind, 0, &size, {width, height}, &pixels, &step),
+            ChunkWalk::Refusal::kNone);
+  Status status = kind == FlicFormat::kByteRun
+                      ? DecodeByteRun({repaired.data(), size}, {whole.data(), whole.size()},
+                                      width, height).status
+                      : DecodeWordDelta({repaired.data(), size}, {whole.data(), whole.size()},
+                                        width).status;
+  EXPECT_EQ(status, Status::kOk);
+  if (step.lastPixels) {
+    ChunkWalk::MemoryRecord frame(whole.data());
+    pixels.Store(frame);
+  }
+  return whole;
+}
+
 struct PiecesRow {
   u16 width, height;
   u32 room;         // the buffer's bytes
@@ -514,18 +538,9 @@ TEST(FrameBandsTest, LargeByteRunDecodesPieceByPiece) {
     ByteVec chunk = FrameChunks(seed++, row.width, row.height).ByteRun(row.zeroCounts, row.onePixel);
     Layout l;
     ASSERT_EQ(FrameBands::MakeLayout(row.width, row.height, &l), LayoutStatus::kOk);
-    // The whole chunk, repaired and decoded at once.
-    ByteVec whole = Background(l.FrameBytes());
-    ByteVec repaired = chunk;
-    ChunkWalk::MemoryRecord wholeBytes(repaired.data());
-    u32 size = static_cast<u32>(repaired.size());
-    ChunkWalk::Step step;
+    ByteVec whole =
+        WholeChunkFrame(chunk, FlicFormat::kByteRun, row.width, row.height, l.FrameBytes());
     ForeignChunks::LastPixels pixels;
-    ASSERT_EQ(ChunkWalk::CheckChunk(wholeBytes, FlicFormat::kByteRun, 0, &size,
-                                    {row.width, row.height}, &pixels, &step),
-              ChunkWalk::Refusal::kNone);
-    ASSERT_EQ(DecodeByteRun({repaired.data(), size}, {whole.data(), whole.size()}, row.width,
-                            row.height).status, Status::kOk);
 
     chunk.resize(chunk.size() - row.cut);
     ByteVec buffer(3 + row.room), frame = Background(l.FrameBytes());
@@ -581,21 +596,9 @@ TEST(FrameBandsTest, LargeWordDeltaDecodesPieceByPiece) {
       if (made.size() > chunk.size()) chunk = made;
     }
     ASSERT_GT(chunk.size(), 2 * row.room);
-    ByteVec whole = Background(l.FrameBytes());
-    ByteVec repaired = chunk;
-    ChunkWalk::MemoryRecord wholeBytes(repaired.data());
-    u32 size = static_cast<u32>(repaired.size());
-    ChunkWalk::Step step;
+    ByteVec whole =
+        WholeChunkFrame(chunk, FlicFormat::kWordDelta, row.width, row.height, l.FrameBytes());
     ForeignChunks::LastPixels pixels;
-    ASSERT_EQ(ChunkWalk::CheckChunk(wholeBytes, FlicFormat::kWordDelta, 0, &size,
-                                    {row.width, row.height}, &pixels, &step),
-              ChunkWalk::Refusal::kNone);
-    ASSERT_EQ(DecodeWordDelta({repaired.data(), size}, {whole.data(), whole.size()}, row.width)
-                  .status, Status::kOk);
-    if (step.lastPixels) {
-      ChunkWalk::MemoryRecord frameBytes(whole.data());
-      pixels.Store(frameBytes);
-    }
 
     chunk.resize(chunk.size() - row.cut);
     ByteVec buffer(3 + row.room), frame = Background(l.FrameBytes());
