@@ -115,16 +115,21 @@ Action ActionOf(u16 kind) {
 // One that does is repaired (the check stops at the first such form) and checked
 // after the repair; where the repair changes nothing (the chunk ends before it could
 // finish), the chunk is checked as it stands. FDPLAY repairs and checks most BYTE_RUN
-// chunks of other writers in one pass (SegmentChecks::RepairByteRun), with the same
-// verdict and the same bytes.
+// and DELTA_FLC chunks of other writers in one pass (SegmentChecks::RepairByteRun and
+// RepairWordDelta), with the same verdict, the same bytes and the same last pixels.
 Refusal CheckChunk(RecordBytes& bytes, u16 kind, u32 data, u32* size, FrameShape frame,
                    ForeignChunks::LastPixels* pixels, Step* step) {
   *step = Step{};
   bool foreign = false;
   Refusal r = CheckData(bytes, kind, data, *size, frame, &foreign, true);
   bool lastPixels = false;
-  bool decided = foreign && kind == kByteRun && frame.Bytes() < 0x10000 &&
-                 SegmentChecks::RepairByteRun(bytes, data, *size, frame, &r);
+  bool decided = false;
+  if (foreign && frame.Bytes() < 0x10000) {
+    decided = kind == kByteRun
+                  ? SegmentChecks::RepairByteRun(bytes, data, *size, frame, &r)
+                  : SegmentChecks::RepairWordDelta(bytes, data, size, frame, pixels, &r);
+    lastPixels = decided && kind == kWordDelta && pixels->Count() != 0;
+  }
   if (foreign && !decided) {
     ChunkData chunk(bytes, data);
     ForeignChunks::Outcome repair =

@@ -85,6 +85,15 @@ class LastPixels {
   // Forgets the latest pixel when it has this offset (a later packet covers it).
   void Forget(u32 offset);
 
+  // The storage, for a repair that fills it by itself (FDPLAY's assembly) as Add and
+  // Forget would, and then says how many pixels it holds.
+  struct Slots {
+    u32* offsets;
+    u8* values;
+  };
+  Slots SlotsToFill() { return Slots{offsets_, values_}; }
+  void Filled(u16 count) { count_ = count; }
+
  private:
   u32 offsets_[kLastPixelsMax];
   u8 values_[kLastPixelsMax];

@@ -15,7 +15,10 @@ Refusal Check(RecordBytes& bytes, u16 kind, u32 data, u32 size, FrameShape frame
   return CheckPixels(in, SegmentSpan(frame.Bytes()), kind, frame, foreign, stopAtForeign);
 }
 
-// The host repairs through ForeignChunks::RepairByteRun and checks again (CheckChunk).
+// The host repairs through ForeignChunks' repairs and checks again (CheckChunk).
 bool RepairByteRun(RecordBytes&, u32, u32, FrameShape, Refusal*) { return false; }
+bool RepairWordDelta(RecordBytes&, u32, u32*, FrameShape, ForeignChunks::LastPixels*, Refusal*) {
+  return false;
+}
 
 }  // namespace SegmentChecks

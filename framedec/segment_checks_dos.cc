@@ -3,6 +3,7 @@
 
 extern "C" void CheckSegmentPixels(SegmentChecks::Block* block);
 extern "C" void RepairSegmentByteRun(SegmentChecks::Block* block);
+extern "C" void RepairSegmentWordDelta(SegmentChecks::Block* block);
 
 namespace SegmentChecks {
 
@@ -18,16 +19,19 @@ Refusal Check(ChunkWalk::RecordBytes& bytes, u16 kind, u32 data, u32 size,
   u16 segment = bytes.Segment();
   if (segment == 0 || data > kLastEnd || size > kLastEnd - data) return Refusal::kChunkEnds;
   Block b{static_cast<u16>(data), segment, static_cast<u16>(size), kind, frame.width,
-          frame.height, static_cast<u16>(frame.Bytes()), stopAtForeign, 0, 0, 0, 0, 0};
+          frame.height, static_cast<u16>(frame.Bytes()), stopAtForeign, 0, 0, 0, 0, 0,
+          0, 0, 0, 0};
   CheckSegmentPixels(&b);
   if (b.foreign) *foreign = true;
   return static_cast<Refusal>(b.refusal);
 }
 
 // A fix-up for each line of a 320 x 200 frame and more; a chunk that needs more goes to
-// the general repair.
+// the general repair. The DELTA_FLC repair's fix-ups take 2 bytes each.
 constexpr u16 kFixupsMax = 480;
 u8 Fixups[kFixupsMax * 3];
+
+u16 Near(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
 
 bool RepairByteRun(ChunkWalk::RecordBytes& bytes, u32 data, u32 size, ChunkWalk::FrameShape frame,
                    Refusal* refusal) {
@@ -35,9 +39,27 @@ bool RepairByteRun(ChunkWalk::RecordBytes& bytes, u32 data, u32 size, ChunkWalk:
   if (segment == 0 || data > kLastEnd || size > kLastEnd - data) return false;
   Block b{static_cast<u16>(data), segment, static_cast<u16>(size), FlicFormat::kByteRun,
           frame.width, frame.height, static_cast<u16>(frame.Bytes()), 0, 0, 0, 0,
-          static_cast<u16>(reinterpret_cast<u32>(Fixups)), kFixupsMax};
+          Near(Fixups), kFixupsMax, 0, 0, 0, 0};
   RepairSegmentByteRun(&b);
   if (b.refusal == kUndecided) return false;
+  *refusal = static_cast<Refusal>(b.refusal);
+  return true;
+}
+
+bool RepairWordDelta(ChunkWalk::RecordBytes& bytes, u32 data, u32* size, ChunkWalk::FrameShape frame,
+                     ForeignChunks::LastPixels* pixels, Refusal* refusal) {
+  pixels->Clear();
+  u16 segment = bytes.Segment();
+  if (segment == 0 || data > kLastEnd || *size > kLastEnd - data) return false;
+  ForeignChunks::LastPixels::Slots slots = pixels->SlotsToFill();
+  Block b{static_cast<u16>(data), segment, static_cast<u16>(*size), FlicFormat::kWordDelta,
+          frame.width, frame.height, static_cast<u16>(frame.Bytes()), 0, 0, 0, 0,
+          Near(Fixups), sizeof Fixups / 2, Near(slots.offsets), Near(slots.values), 0,
+          ForeignChunks::kLastPixelsMax};
+  RepairSegmentWordDelta(&b);
+  if (b.refusal == kUndecided) return false;
+  pixels->Filled(b.pixels);
+  *size = b.size;
   *refusal = static_cast<Refusal>(b.refusal);
   return true;
 }

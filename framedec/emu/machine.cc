@@ -187,7 +187,7 @@ CallOutcome Machine::Call(int place, const std::vector<u16>& words) {
   outcome.interruptsKept = ((flags & 0x0200) != 0) == interrupts_;
   // The routine's own frame lies below the caller's SP: the return address, the saved
   // registers and the words the stub pushed.
-  u32 frameLow = callerStack - 64;
+  u32 frameLow = callerStack - frameBytes_;
   std::vector<u8> memoryAfter = Snapshot();
   auto before = memoryBefore.begin();
   for (auto after = memoryAfter.begin();;) {

@@ -74,6 +74,9 @@ class Machine {
   // The one block (frame or palette) that the next calls may write, besides the stack
   // below the caller's SP; every other change of memory is reported as a stray write.
   void AllowWrites(u32 linear, u32 size) { allowed_ = linear, allowedSize_ = size; }
+  // The bytes below the caller's SP that a routine's own frame may take (64: the
+  // image's routines run on their caller's stack; FDPLAY's checks on its own).
+  void AllowFrame(u16 bytes) { frameBytes_ = bytes; }
 
   // Calls routine `place` (1 to 9) with the argument words in push order (a far
   // pointer as segment word, then offset word).
@@ -95,6 +98,7 @@ class Machine {
   bool direction_ = true;
   bool interrupts_ = true;
   u32 allowed_ = 0, allowedSize_ = 0;
+  u16 frameBytes_ = 64;
   std::vector<std::pair<u32, u32>> unmapped_;  // [start, end)
   CallOutcome* current_ = nullptr;
   uint64_t lastAddress_ = ~uint64_t{0};

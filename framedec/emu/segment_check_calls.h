@@ -21,8 +21,10 @@ struct SegmentVerdict {
   u32 strayWrite = CallOutcome::kNoStrayWrite;
   uint64_t instructions = 0;
   bool undecided = false;       // the repair left the chunk to the general one
-  std::vector<u8> chunk;        // the repair: the chunk's bytes after the call
+  std::vector<u8> chunk;        // the repair: the chunk's bytes after the call (its old length)
   bool afterKept = true;        // the repair: the bytes behind the chunk unchanged
+  u16 size = 0;                 // the DELTA_FLC repair: the chunk's new length
+  std::vector<std::pair<u32, u8>> pixels;  // and the last pixels it kept
 };
 
 class SegmentCheckCalls {
@@ -41,8 +43,15 @@ class SegmentCheckCalls {
   // The one-pass repair of BYTE_RUN data, room for `fixupsMax` fix-ups.
   SegmentVerdict Repair(const std::vector<u8>& data, u16 width, u16 height, u16 fixupsMax,
                         u16 offset = 0x0123, u8 after = 0x80);
+  // The one-pass repair of DELTA_FLC data, room for `fixupsMax` words taken out and
+  // `pixelsMax` last pixels.
+  SegmentVerdict RepairWords(const std::vector<u8>& data, u16 width, u16 height, u16 fixupsMax,
+                             u16 pixelsMax, u16 offset = 0x0123, u8 after = 0x80);
 
  private:
+  SegmentVerdict RunRepair(u16 kind, const std::vector<u8>& data, u16 width, u16 height,
+                           u16 fixupsMax, u16 pixelsMax, u16 offset, u8 after);
+
   Machine machine_;
 };
 

@@ -2,13 +2,15 @@
 // data of any pixel kind for any frame of one segment, checked in the CPU emulator
 // (SEGCHECK.EXE from the build's dos-tests directory, beside bin/) and by the C++
 // checks, stopping at another writer's form and going on: the same refusal and the
-// same foreign flag. BYTE_RUN data in another writer's form also goes through the
-// one-pass repair, which must give the walk's verdict and bytes or leave it untouched.
+// same foreign flag. BYTE_RUN and DELTA_FLC data in another writer's form also goes
+// through the one-pass repair, which must give the walk's verdict, bytes and last
+// pixels, or leave the chunk untouched.
 //
 // Input: width (2 bytes), height (2), kind (1: 0 BYTE_RUN, 1 DELTA_FLI, else
 // DELTA_FLC), the byte behind the chunk (1), then the data.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* input, size_t size) {
     Require(v.refusal == twin && v.foreign == foreign);
     if (stop) foreignFirst = foreign;
   }
-  if (kind != 15 || !foreignFirst) return 0;
+  if (kind == 12 || !foreignFirst) return 0;
 
   std::vector<u8> walked = data;
   ChunkWalk::MemoryRecord walkedBytes(walked.data());
@@ -73,12 +75,24 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* input, size_t size) {
   static ForeignChunks::LastPixels pixels;
   ChunkWalk::Refusal twin = ChunkWalk::CheckChunk(walkedBytes, kind, 0, &walkedSize, frame, &pixels, &step);
   walked.resize(walkedSize);
-  FrameDecoder::Emu::SegmentVerdict v = Calls().Repair(data, width, height, 480, 0x0101, after);
+  FrameDecoder::Emu::SegmentVerdict v =
+      kind == 15 ? Calls().Repair(data, width, height, 480, 0x0101, after)
+                 : Calls().RepairWords(data, width, height, 720, ForeignChunks::kLastPixelsMax, 0x0101, after);
   Require(v.returned && v.strayWrite == FrameDecoder::Emu::CallOutcome::kNoStrayWrite && v.afterKept);
   if (v.undecided) {
-    Require(v.chunk == data);
-  } else {
-    Require(v.refusal == twin && v.chunk == walked);
+    Require(v.chunk == data && v.pixels.empty());
+    return 0;
+  }
+  Require(v.refusal == twin);
+  if (kind == 15) {
+    Require(v.chunk == walked);
+    return 0;
+  }
+  Require(v.size == walkedSize && std::equal(walked.begin(), walked.end(), v.chunk.begin()));
+  if (twin != ChunkWalk::Refusal::kNone) return 0;
+  Require(v.pixels.size() == pixels.Count());
+  for (u16 i = 0; i < pixels.Count(); ++i) {
+    Require(v.pixels[i].first == pixels.Offset(i) && v.pixels[i].second == pixels.Value(i));
   }
   return 0;
 }

@@ -808,5 +808,114 @@ TEST(AssemblyChecksTest, OnePassRepairGivesTheWalksVerdictAndBytes) {
   EXPECT_GT(refusedDecided, 10);
 }
 
+// FDPLAY's one-pass repair of DELTA_FLC chunks with other writers' last-pixel words
+// against the walk's C++ repair and check: where it decides, the same verdict, the
+// same bytes and length, the same last pixels in the same order; where it does not,
+// the chunk untouched and no pixel kept. Odd and even widths, last-pixel words twice
+// for a line, packets over the last pixel (which then comes from the packet), skips
+// that come back to a line modulo 65536, lines past the frame, damaged at random, the
+// fix-ups' or the pixels' room sometimes too small.
+TEST(AssemblyChecksTest, OnePassWordRepairGivesTheWalksVerdictBytesAndPixels) {
+  Emu::SegmentCheckCalls calls;
+  std::string error;
+  ASSERT_TRUE(calls.Load(SEGMENT_CHECKS_IMAGE_PATH, &error)) << error;
+  static ForeignChunks::LastPixels pixels;
+  int decided = 0, undecided = 0, refusedDecided = 0, fewer = 0, kept = 0;
+  for (u32 seed = 0; seed < 1500; ++seed) {
+    Maker m(seed + 30000);
+    const bool wide = seed % 4 == 0;
+    const u16 width = static_cast<u16>(wide ? 129 + 2 * m.Below(200) : 1 + m.Below(m.Below(2) ? 9 : 70));
+    const u16 height = static_cast<u16>(std::min<u32>(0xFFFF / width, 1 + m.Below(wide ? 200 : 14)));
+    // Lines of the frame, some skipped; now and then one line past the frame's end.
+    const unsigned rows = height + (m.Below(8) == 0);
+    ByteVec data{0, 0};
+    unsigned lines = 0;
+    for (unsigned y = 0; y < rows; ++y) {
+      if (y + 1 < rows && m.Below(5) == 0) {
+        unsigned skip = 1 + m.Below(std::min(3u, rows - 1 - y));
+        // Now and then 16383 lines, which bring the next line back onto the line
+        // before where the width is a multiple of 4 (positions modulo 65536).
+        Word(&data, seed % 11 == 0 && m.Below(3) == 0 ? 0xC001 : 0x10000 - skip);
+        if (data[data.size() - 2] != 0x01) y += skip;
+        if (y >= rows) break;
+      }
+      ++lines;
+      for (unsigned k = m.Below(6) == 0 ? 2 : m.Below(3) ? 1 : 0; k != 0; --k) {
+        Word(&data, 0x8000 | m.Byte());  // the last pixel, twice now and then
+      }
+      const unsigned packets = m.Below(wide ? 6 : 3);
+      Word(&data, packets);
+      unsigned x = 0;
+      for (unsigned p = 0; p < packets; ++p) {
+        // Packets along the line, the last one now and then over its last pixel.
+        unsigned skip = m.Below(width / (packets + 1) + 1);
+        unsigned words = 1 + m.Below(3);
+        if (p + 1 == packets && m.Below(3) == 0 && width >= 2 && x + skip + 2 <= width) {
+          skip = width - 2 - x;
+          words = 1;
+        }
+        bool run = m.Below(2);
+        data.insert(data.end(), {static_cast<u8>(skip), static_cast<u8>(run ? 0x100 - words : words)});
+        for (unsigned i = 0; i < (run ? 2 : 2 * words); ++i) data.push_back(m.Byte());
+        x += skip + 2 * words;
+      }
+    }
+    data[0] = static_cast<u8>(lines);
+    data[1] = static_cast<u8>(lines >> 8);
+    if (m.Below(4) == 0) data.push_back(m.Byte());  // padding behind the lines
+    if (seed % 3 == 1) m.Damage(&data);
+    if (seed % 7 == 2) m.Damage(&data);
+    const u16 fixupsMax = static_cast<u16>(seed % 9 == 4 ? m.Below(6) : 720);
+    const u16 pixelsMax = static_cast<u16>(seed % 13 == 6 ? m.Below(6) : ForeignChunks::kLastPixelsMax);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(width) + " x " +
+                 std::to_string(height) + ", room for " + std::to_string(fixupsMax) + " words, " +
+                 std::to_string(pixelsMax) + " pixels");
+    ChunkWalk::FrameShape frame{width, height};
+    ByteVec probe = data;
+    ChunkWalk::MemoryRecord probeBytes(probe.data());
+    bool foreign = false;
+    SegmentChecks::Check(probeBytes, kWordDelta, 0, static_cast<u32>(probe.size()), frame, &foreign, true);
+    if (!foreign) continue;  // the walk repairs only what holds another writer's form
+
+    ByteVec walked = data;
+    ChunkWalk::MemoryRecord walkedBytes(walked.data());
+    u32 size = static_cast<u32>(walked.size());
+    ChunkWalk::Step step;
+    Refusal twin = ChunkWalk::CheckChunk(walkedBytes, kWordDelta, 0, &size, frame, &pixels, &step);
+
+    Emu::SegmentVerdict v = calls.RepairWords(data, width, height, fixupsMax, pixelsMax,
+                                              static_cast<u16>(m.Below(0x4000)), m.Byte());
+    EXPECT_TRUE(v.returned) << v.error;
+    EXPECT_EQ(v.strayWrite, Emu::CallOutcome::kNoStrayWrite);
+    EXPECT_TRUE(v.afterKept);
+    if (v.undecided) {
+      ++undecided;
+      EXPECT_EQ(v.chunk, data) << "an undecided chunk is left as it was";
+      EXPECT_TRUE(v.pixels.empty());
+      continue;
+    }
+    ++decided;
+    if (twin != Refusal::kNone) ++refusedDecided;
+    EXPECT_EQ(static_cast<int>(v.refusal), static_cast<int>(twin))
+        << "assembly: " << ChunkWalk::RefusalText(v.refusal) << ", C++: " << ChunkWalk::RefusalText(twin);
+    ASSERT_EQ(v.size, size);
+    EXPECT_EQ(ByteVec(v.chunk.begin(), v.chunk.begin() + size), ByteVec(walked.begin(), walked.begin() + size));
+    EXPECT_TRUE(v.foreign);
+    std::vector<std::pair<u32, u8>> expected;
+    for (u16 i = 0; i < pixels.Count(); ++i) expected.emplace_back(pixels.Offset(i), pixels.Value(i));
+    if (twin == Refusal::kNone) {
+      EXPECT_EQ(v.pixels, expected);
+      kept += !expected.empty();
+    }
+    fewer += twin == Refusal::kNone && expected.size() < (data.size() - size) / 2;
+  }
+  EXPECT_GT(decided, 300);
+  EXPECT_GT(undecided, 100);
+  EXPECT_GT(refusedDecided, 10);
+  EXPECT_GT(kept, 200);
+  EXPECT_GT(fewer, 30) << "fewer pixels than words taken out: a second word for a pixel, "
+                           "or a packet over it";
+}
+
 }  // namespace
 }  // namespace FrameDecoder::Testing

@@ -2,8 +2,9 @@
 ; header, for the CPU emulator: place 1 (image offset 0) is a far entry as the frame
 ; decoder's routines have, so that the emulator's caller reaches it. The image must lie
 ; at offset 0 of its segment: the checks read their tables at their offsets from CS.
-;   1 CheckFar(far block), 2 RepairFar(far block): the block's segment pushed first,
-;   then its offset; retf 4. The repair's fix-ups lie in the block's segment.
+;   1 CheckFar(far block), 2 RepairFar(far block) for BYTE_RUN, 3 RepairWordsFar(far
+;   block) for DELTA_FLC: the block's segment pushed first, then its offset; retf 4.
+;   The repairs' fix-ups and slots lie in the block's segment.
 
         cpu     386
         bits    16
@@ -17,6 +18,7 @@
 image_start:
         jmp     near CheckFar
         jmp     near RepairFar
+        jmp     near RepairWordsFar
 
 %macro FAR_ENTRY 2
 %1:
@@ -33,6 +35,7 @@ image_start:
 
         FAR_ENTRY CheckFar, CheckSegmentPixels
         FAR_ENTRY RepairFar, RepairSegmentByteRun
+        FAR_ENTRY RepairWordsFar, RepairSegmentWordDelta
 
 %include "framedec/segment_checks.inc"
 image_end:
