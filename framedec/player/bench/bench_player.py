@@ -46,25 +46,36 @@ GENERATED = [
 ]
 
 
+def encoded(flicenc, work, name, pictures, size, fli, speed):
+    """The path of `pictures` written by flicenc as `name`."""
+    paths = []
+    for k, p in enumerate(pictures):
+        paths.append(os.path.join(work, f"{name}{k:02}.png"))
+        flicgen.save_png(paths[-1], *size, p)
+    out = os.path.join(work, name)
+    subprocess.run([flicenc, *(["--fli"] if fli else []), "--speed", str(speed), "--out", out,
+                    *paths], check=True, capture_output=True)
+    return out
+
+
 def generated_files(flicenc, work):
     """{DOS name: path} of the generated files and, with flicenc, the same frames of
-    HEAVY and MIX written by it (HEAVYENC.FLC, MIXENC.FLC, ...)."""
+    HEAVY, MIX and FOREIGN.FLC written by it (HEAVYENC.FLC, MIXENC.FLC, ...,
+    FOREIGNE.FLC)."""
     files, made = {}, {}
     forms = dict(flicgen.OTHER_WRITERS, plain=flicgen.Form())
     for name, kind, fli, form in GENERATED:
         pictures = made.setdefault(kind, getattr(flicgen, kind)(320, 200, frames=50))
         files[name] = os.path.join(work, name)
         flicgen.save(files[name], flicgen.write(pictures, 320, 200, fli=fli, form=forms[form]))
-    for kind, pictures in made.items() if flicenc else ():
-        paths = []
-        for k, p in enumerate(pictures):
-            paths.append(os.path.join(work, f"{kind}{k:02}.png"))
-            flicgen.save_png(paths[-1], 320, 200, p)
+    if not flicenc:
+        return files
+    for kind, pictures in made.items():
         for fli in (False, True):
             name = f"{kind.upper()}ENC.{'FLI' if fli else 'FLC'}"
-            files[name] = os.path.join(work, name)
-            subprocess.run([flicenc, *(["--fli"] if fli else []), "--speed", "70",
-                            "--out", files[name], *paths], check=True, capture_output=True)
+            files[name] = encoded(flicenc, work, name, pictures, (320, 200), fli, 70)
+    files["FOREIGNE.FLC"] = encoded(flicenc, work, "FOREIGNE.FLC", flics.foreign_pictures(),
+                                    flics.FOREIGN_SIZE, False, 40)
     return files
 
 

@@ -88,20 +88,29 @@ def copy_flc(path, seed=21):
     return flicgen.save(path, flicgen.flic(flicgen.FLC, 320, 200, 70, records))
 
 
-def foreign_flc(path, seed=16):
-    """201 x 121, FLC at 40 ms, as another writer makes it: a first frame of random
-    pixels whose BYTE_RUN packet counts are 0, DELTA_FLC frames of scattered pixels
-    with last-pixel words, palette changes."""
+FOREIGN_SIZE = (201, 121)
+
+
+def foreign_pictures(seed=16):
+    """The frames of foreign_flc: random pixels, then scattered changes, palette
+    changes."""
     rng = random.Random(seed)
-    w, h = 201, 121
-    pictures = flicgen.scattered(w, h, frames=10, seed=seed)
+    pictures = flicgen.scattered(*FOREIGN_SIZE, frames=10, seed=seed)
     palette = black_zero(pictures[0].palette)
     for k in range(len(pictures)):
         if k % 3 == 0 and k:
             palette = palette_step(palette, rng)
         pictures[k] = Picture(pictures[k].pixels, palette)
-    return flicgen.save(path, flicgen.write(pictures, w, h, speed=40, form=Form(
-        run_count="zero", last_pixel=True, ring=False)))
+    return pictures
+
+
+def foreign_flc(path, seed=16):
+    """201 x 121, FLC at 40 ms, as another writer makes it: a first frame of random
+    pixels whose BYTE_RUN packet counts are 0, DELTA_FLC frames of scattered pixels
+    with last-pixel words, palette changes."""
+    return flicgen.save(path, flicgen.write(foreign_pictures(seed), *FOREIGN_SIZE, speed=40,
+                                            form=Form(run_count="zero", last_pixel=True,
+                                                      ring=False)))
 
 
 def wide_fli(path, seed=17):
