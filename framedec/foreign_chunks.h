@@ -74,6 +74,9 @@ class LastPixels {
   u16 Count() const { return count_; }
   u32 Offset(u16 i) const { return offsets_[i]; }
   u8 Value(u16 i) const { return values_[i]; }
+  // All of them, Count() each, for a store of the player's own.
+  const u32* Offsets() const { return offsets_; }
+  const u8* Values() const { return values_; }
 
   // Writes every pixel into the frame, in the order the chunk gave them.
   void Store(ByteAccess& frame) const;

@@ -322,7 +322,10 @@ bool Perform(const Animation& a, const ChunkWalk::Step& step, ShortString* error
     case ChunkWalk::Action::kByteDelta: return DecodePixels(a, step, Pixels::kByteDelta, error);
     case ChunkWalk::Action::kWordDelta:
       if (!DecodePixels(a, step, Pixels::kWordDelta, error)) return false;
-      if (step.lastPixels) {
+      if (step.lastPixels && !a.bands.Banded()) {
+        PlayerDevice::Scatter(FrameSegment, LastPixels.Offsets(), LastPixels.Values(),
+                              LastPixels.Count());
+      } else if (step.lastPixels) {
         FarFrame frame;
         LastPixels.Store(frame);
       }

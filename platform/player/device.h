@@ -27,6 +27,9 @@ void Read(u16 segment, u16 offset, u8* out, u16 count);
 // `count` bytes between two places of far memory, first byte first.
 void Copy(u16 toSegment, u16 toOffset, u16 fromSegment, u16 fromOffset, u16 count);
 void Fill(u16 segment, u16 offset, u16 count, u8 value);
+// `count` bytes to places of one segment, in order: values[i] at the low 16 bits of
+// offsets[i] (other writers' last pixels, stored into a frame after its chunk).
+void Scatter(u16 segment, const u32* offsets, const u8* values, u16 count);
 // Reads up to `count` bytes of `file` to segment:offset; the bytes read, 0 after an
 // error, whose code IOResult then gives.
 u16 ReadFile(File& file, u16 segment, u16 offset, u16 count);

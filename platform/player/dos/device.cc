@@ -63,6 +63,11 @@ void Fill(u16 segment, u16 offset, u16 count, u8 value) {
   FarFillBlock fill{offset, segment, count, value};
   FarFill(&fill);
 }
+void Scatter(u16 segment, const u32* offsets, const u8* values, u16 count) {
+  FarScatterBlock scatter{segment, static_cast<u16>(reinterpret_cast<u32>(offsets)),
+                          static_cast<u16>(reinterpret_cast<u32>(values)), count};
+  FarScatter(&scatter);
+}
 u16 ReadFile(File& file, u16 segment, u16 offset, u16 count) {
   return DosMemory::ReadFar(file, segment, offset, count);
 }

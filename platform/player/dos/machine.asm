@@ -1,5 +1,6 @@
 ; The player's machine in assembly (machine.h): the wait for the vertical retrace, a
-; fill of far memory, the fine clock read from the timer chip and the break handler.
+; fill of far memory and a scatter of bytes into it, the fine clock read from the timer
+; chip and the break handler.
 ; Each takes its argument in EAX (regparm) and keeps what compiled code relies on:
 ; EBX, ESI, EDI, EBP, DS, ES, the stack, DF clear.
 
@@ -14,6 +15,12 @@ INPUT_STATUS    equ     3DAh            ; bit 3: vertical retrace
 FILL_TARGET     equ     0               ; offset word, then segment word
 FILL_COUNT      equ     4               ; bytes
 FILL_VALUE      equ     6
+
+; FarScatter
+SCATTER_SEGMENT equ     0
+SCATTER_OFFSETS equ     2               ; dwords, of which the low words count
+SCATTER_VALUES  equ     4
+SCATTER_COUNT   equ     6
 
 section .text
 
@@ -52,6 +59,32 @@ FarFill:
         mov     al, [bx + FILL_VALUE]
         cld
         rep     stosb
+        pop     es
+        popad
+        o32 ret
+
+;------------------------------------------------------------------------------
+; FarScatter: bytes to places of one segment, in order.
+; IN:   AX = address of a FarScatter block
+;------------------------------------------------------------------------------
+global FarScatter
+FarScatter:
+        pushad
+        push    es
+        mov     bx, ax
+        mov     es, [bx + SCATTER_SEGMENT]
+        mov     si, [bx + SCATTER_OFFSETS]
+        mov     cx, [bx + SCATTER_COUNT]
+        mov     bx, [bx + SCATTER_VALUES]
+        jcxz    .done
+.place:
+        mov     di, [si]
+        add     si, 4
+        mov     al, [bx]
+        inc     bx
+        mov     [es:di], al
+        loop    .place
+.done:
         pop     es
         popad
         o32 ret

@@ -183,6 +183,9 @@ void Fill(u16 segment, u16 offset, u16 count, u8 value) {
   if (!Check(segment, offset, count, "fill")) return;
   for (u16 i = 0; i < count; ++i) Byte(segment, static_cast<u16>(offset + i)) = value;
 }
+void Scatter(u16 segment, const u32* offsets, const u8* values, u16 count) {
+  for (u16 i = 0; i < count; ++i) Put8(segment, static_cast<u16>(offsets[i]), values[i]);
+}
 u16 ReadFile(File& file, u16 segment, u16 offset, u16 count) {
   std::vector<u8> bytes(count);
   u16 got = BlockRead(file, bytes.data(), count);
