@@ -15,11 +15,10 @@ functions whose address the program's objects take (a vtable or a pointer refers
 them with an absolute relocation, where a direct call is relative) and whose name is
 the one the call's source line names before the call's column: every override of that
 virtual function; all of them for a call through a pointer. A chain does not pass
-through one of them twice. The NASM routines have no
-call graph: their own use is the table below, read from their sources; a call to a
-function in neither fails the measure. BIOS and DOS code that runs on the program's
-stack (INT 10h, hardware interrupts) is not in the chain: the program's STACK leaves a
-margin for it."""
+through one of them twice. The NASM routines have no call graph: their own use is the
+table below, read from their sources; a call to a function in neither fails the
+measure. BIOS and DOS code that runs on the program's stack (INT 10h, hardware
+interrupts) is not in the chain: the program's STACK leaves a margin for it."""
 
 import argparse
 import glob
@@ -32,8 +31,12 @@ import tempfile
 
 # Bytes below the return address of the call into each NASM routine, from its pushes.
 ASM_FRAMES = {
-    "FarCall": 36 + 12 + 4 + 16,  # pushad, DS, ES; up to 6 words; the far return; the routine's BP, DS, line count and near calls
-    "IntCall": 36 + 10,           # pushad, DS, ES; flags, DS, ES of the block (BIOS/DOS use: the margin)
+    # pushad, DS, ES; up to 6 words; the far return; FRAMEDEC's routine: BP, DS, its
+    # count of lines, with room to spare.
+    "FarCall": 36 + 12 + 4 + 16,
+    # pushad, DS, ES; the block's flags, DS and ES; the INT's own frame. What the BIOS
+    # or DOS takes beyond that is the margin's.
+    "IntCall": 36 + 8 + 6,
     "CopyFar": 36,                # pushad, DS, ES
     "ScreenBlit": 40, "FillScratch": 40, "LatchCopy": 40,  # pushad, DS, ES, SI, DI
     "ClearScreenSegment": 14,     # EAX, ECX, EDI, ES
