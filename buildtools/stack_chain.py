@@ -143,19 +143,10 @@ def demangle(names):
     return out
 
 
-def main():
-    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("build")
-    p.add_argument("target")
-    p.add_argument("root", nargs="?", default="RuntimeMain")
-    p.add_argument("--fits", type=int, help="fail when the chain takes more bytes")
-    p.add_argument("--top", type=int, default=8, help="deepest calls of the root to list")
-    a = p.parse_args()
-    with tempfile.TemporaryDirectory() as scratch:
-        objects = compile_graphs(a.build, a.target, scratch)
-        taken = address_taken(objects)
-        frames, calls, dynamic, sites = read_graphs(scratch)
-    frames.update(ASM_FRAMES)
+def measure(frames, calls, sites, taken, root):
+    """(bytes, chain, calls to functions of no known frame, indirect targets, the
+    deepest-chain function) from ROOT over the graphs read, the NASM frames added."""
+    frames = dict(frames, **ASM_FRAMES)
     # A local function's title carries its file: "file.cc:name".
     by_symbol = {t.split(":")[-1]: t for t in frames}
     targets = sorted(t for t in frames if t.split(":")[-1] in taken)
@@ -212,7 +203,24 @@ def main():
         memo[key] = r
         return r
 
-    total, chain = deepest(a.root)
+    total, chain = deepest(root)
+    return total, chain, unknown, targets, deepest
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("build")
+    p.add_argument("target")
+    p.add_argument("root", nargs="?", default="RuntimeMain")
+    p.add_argument("--fits", type=int, help="fail when the chain takes more bytes")
+    p.add_argument("--top", type=int, default=8, help="deepest calls of the root to list")
+    a = p.parse_args()
+    with tempfile.TemporaryDirectory() as scratch:
+        objects = compile_graphs(a.build, a.target, scratch)
+        taken = address_taken(objects)
+        frames, calls, dynamic, sites = read_graphs(scratch)
+    total, chain, unknown, targets, deepest = measure(frames, calls, sites, taken, a.root)
+    frames = dict(frames, **ASM_FRAMES)
     if unknown:
         sys.exit("calls to functions of no known frame: " + ", ".join(demangle(sorted(unknown))))
     print(f"deepest chain from {demangle([a.root])[0]}: {total} bytes")
