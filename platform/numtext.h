@@ -5,15 +5,28 @@
 #include "platform/shortstr.h"
 #include "platform/types.h"
 
-inline ShortString Dec(u32 v) {
+// A number appended to a line in decimal: line << "frame " << Decimal(n). A type of
+// its own, so that a character never goes in as its number.
+struct Decimal {
+  explicit Decimal(u32 v) : value(v) {}
+  u32 value;
+};
+
+inline ShortString& operator<<(ShortString& line, Decimal d) {
   char digits[10];
   int n = 0;
+  u32 v = d.value;
   do {
     digits[n++] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v);
+  while (n) line.Append(digits[--n]);
+  return line;
+}
+
+inline ShortString Dec(u32 v) {
   ShortString s;
-  while (n) s.Append(digits[--n]);
+  s << Decimal(v);
   return s;
 }
 

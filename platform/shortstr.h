@@ -65,3 +65,10 @@ class ShortString {
 };
 
 inline ShortString operator+(ShortString a, const ShortString& b) { return a.Append(b); }
+
+// A line built in place, with no string temporary per piece (each is 256 bytes of
+// stack): line << name << ": " << text. Numbers go in through Decimal (numtext.h).
+inline ShortString& operator<<(ShortString& line, const char* text) { return line.Append(text); }
+inline ShortString& operator<<(ShortString& line, const ShortString& text) {
+  return line.Append(text);
+}

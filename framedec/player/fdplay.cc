@@ -18,21 +18,32 @@
 #include "framedec/player/player.h"
 #include "platform/program.h"
 
+namespace {
+
+// The usage lines and the lines of /T, out of line: their strings are not on the stack
+// while the animation plays.
+[[gnu::noinline]] void WriteUsage() {
+  WriteLn(FdPlay::UsageLine(0));
+  WriteLn(FdPlay::UsageLine(1));
+}
+
+[[gnu::noinline]] void WriteFigures(const ShortString& name, const FdPlay::Figures& f) {
+  ShortString line;
+  for (int i = 0; FdPlay::FigureLine(i, name, f, &line); ++i) WriteLn(line);
+}
+
+}  // namespace
+
 int ProgramMain() {
   FdPlay::Options o;
   if (!FdPlay::ParseOptions(ParamCount(), ParamStr, &o)) {
-    WriteLn(FdPlay::UsageLine(0));
-    WriteLn(FdPlay::UsageLine(1));
+    WriteUsage();
     return FdPlay::kUsage;
   }
   AddExitProc(FdPlay::Restore);
   FdPlay::Figures f;
-  FdPlay::Outcome outcome = FdPlay::Play(o, &f);
+  const FdPlay::Outcome& outcome = FdPlay::Play(o, &f);
   if (!outcome.line.Empty()) WriteLn(outcome.line);
-  if (outcome.code == FdPlay::kEnded && o.timing) {
-    ShortString lines[3];
-    int n = FdPlay::FigureLines(o.animation, f, lines);
-    for (int i = 0; i < n; ++i) WriteLn(lines[i]);
-  }
+  if (outcome.code == FdPlay::kEnded && o.timing) WriteFigures(o.animation, f);
   return outcome.code;
 }

@@ -30,30 +30,31 @@ constexpr u16 kPalettesPerFrame = 16;      // palette chunks of one frame, sent 
 // How Play ends early: the code and the line, kept by Fail.
 Outcome Failure;
 
-// Notes the outcome; false, for the caller to return at once. The lines are put
-// together in functions of their own, kept out of line: each piece of a line is a
-// string of 256 bytes on the stack, which DOS's stack of 16 KB cannot hold for every
-// message of the play loop at once.
-[[gnu::noinline]] bool Fail(u8 code, const ShortString& line) {
+// Notes the code and starts the outcome's line, empty, for the caller to write the
+// line into piece by piece: no string temporaries (256 bytes each) on the stack.
+ShortString& Fail(u8 code) {
   Failure.code = code;
-  Failure.line = line;
+  Failure.line.Clear();
+  return Failure.line;
+}
+
+// "<file>: <text>"; false, for the caller to return at once.
+[[gnu::noinline]] bool FailFile(u8 code, const ShortString& name, const char* text) {
+  Fail(code) << name << ": " << text;
   return false;
 }
 
-// "<file>: <text>".
-[[gnu::noinline]] bool FailFile(u8 code, const ShortString& name, const char* text) {
-  return Fail(code, name + ": " + text);
+// "<file>: <before><n><after>", a file it cannot play; false.
+[[gnu::noinline]] bool FailAt(const ShortString& name, const char* before, u32 n, const char* after) {
+  Fail(kNotPlayable) << name << ": " << before << Decimal(n) << after;
+  return false;
 }
 
-// "<file>: <before><n><after><detail>", a file it cannot play.
-[[gnu::noinline]] bool FailAt(const ShortString& name, const char* before, u32 n, const char* after,
-                              const ShortString& detail) {
-  return Fail(kNotPlayable, name + ": " + before + Dec(n) + after + detail);
-}
-
-// "chunk <n>: <text>" into `error`.
-[[gnu::noinline]] void ChunkError(ShortString* error, u16 chunk, const ShortString& text) {
-  *error = ShortString("chunk ") + Dec(chunk) + ": " + text;
+// Starts "<file>: frame <frame>: chunk <chunk>: ", a chunk it cannot play, for the
+// caller to add the reason.
+[[gnu::noinline]] ShortString& ChunkError(const ShortString& name, u16 frame, u16 chunk) {
+  return Fail(kNotPlayable) << name << ": frame " << Decimal(frame) << ": chunk " << Decimal(chunk)
+                            << ": ";
 }
 
 // --- The buffers -------------------------------------------------------------------------
@@ -150,7 +151,8 @@ u16 PollKey() {
 // --- The animation ---------------------------------------------------------------------
 
 struct Animation {
-  ShortString name;
+  explicit Animation(const ShortString& file) : name(file) {}
+  const ShortString& name;
   File file;
   bool open = false;
   u16 width = 0, height = 0, frames = 0;
@@ -171,28 +173,30 @@ u32 IntervalCounts(bool flc, u32 speed) {
   FileMode = 0;
   Reset(a.file, a.name);
   u16 status = IOResult();
-  if (status != 0) return Fail(kCannotOpen, a.name + ": cannot open (DOS error " + Dec(status) + ")");
+  if (status != 0) {
+    Fail(kCannotOpen) << a.name << ": cannot open (DOS error " << Decimal(status) << ")";
+    return false;
+  }
   a.open = true;
   u8 header[kFileHeaderBytes];
   u16 got = BlockRead(a.file, header, kFileHeaderBytes);
-  if (IOResult() != 0) return Fail(kReadError, a.name + ": read error");
-  if (got < kFileHeaderBytes) return Fail(kNotPlayable, a.name + ": too short for a FLIC file");
+  if (IOResult() != 0) return FailFile(kReadError, a.name, "read error");
+  if (got < kFileHeaderBytes) return FailFile(kNotPlayable, a.name, "too short for a FLIC file");
   a.fileSize = static_cast<u32>(FileSize(a.file));
-  if (IOResult() != 0) return Fail(kReadError, a.name + ": read error");
+  if (IOResult() != 0) return FailFile(kReadError, a.name, "read error");
   u16 magic = Word(header + kMagicAt);
-  if (magic != kFliMagic && magic != kFlcMagic) return Fail(kNotPlayable, a.name + ": not a FLIC file");
+  if (magic != kFliMagic && magic != kFlcMagic) return FailFile(kNotPlayable, a.name, "not a FLIC file");
   bool flc = magic == kFlcMagic;
   a.width = Word(header + kWidthAt);
   a.height = Word(header + kHeightAt);
   a.frames = Word(header + kFramesAt);
   u16 depth = Word(header + kDepthAt);
-  if (depth != 8 && depth != 0) {
-    return Fail(kNotPlayable, a.name + ": " + Dec(depth) + " bits a pixel, not 8");
-  }
+  if (depth != 8 && depth != 0) return FailAt(a.name, "", depth, " bits a pixel, not 8");
   FrameBands::LayoutStatus fit = FrameBands::MakeLayout(a.width, a.height, &a.bands);
   if (fit != FrameBands::LayoutStatus::kOk) {
-    return Fail(kNotPlayable, a.name + ": frames of " + Dec(a.width) + " x " + Dec(a.height) +
-                                  " pixels: " + FrameBands::LayoutStatusText(fit));
+    Fail(kNotPlayable) << a.name << ": frames of " << Decimal(a.width) << " x " << Decimal(a.height)
+                       << " pixels: " << FrameBands::LayoutStatusText(fit);
+    return false;
   }
   a.interval = IntervalCounts(flc, flc ? Dword(header + 16) : Word(header + 16));
   a.firstFrame = flc ? Dword(header + kFirstFrameAt) : kFileHeaderBytes;
@@ -208,10 +212,10 @@ u32 IntervalCounts(bool flc, u32 speed) {
                      ? PlayerDevice::Allocate(static_cast<u16>(frameParagraphs)) : 0;
   if (!FrameSegment) {
     u32 need = (kBufferParagraphs + frameParagraphs) * 16;
-    return Fail(kNoMemory, ShortString("not enough memory: the buffers take ") +
-                               Dec((need + 1023) / 1024) + " KB for frames of " + Dec(a.width) +
-                               " x " + Dec(a.height) + ", the largest free block has " +
-                               Dec(free / 64) + " KB");
+    Fail(kNoMemory) << "not enough memory: the buffers take " << Decimal((need + 1023) / 1024)
+                    << " KB for frames of " << Decimal(a.width) << " x " << Decimal(a.height)
+                    << ", the largest free block has " << Decimal(free / 64u) << " KB";
+    return false;
   }
   ClearFrame(a.bands.FrameBytes());
   return true;
@@ -233,10 +237,10 @@ FrameBands::Plan BandPlan;
 
 // Calls the pixel routine for the checked chunk of `step`: once for a frame of one
 // segment, else once for each band the chunk reaches, with the band's header laid
-// over the chunk bytes before the band's data for the call; false with a message when
+// over the chunk bytes before the band's data for the call; false with the reason when
 // a band's part of the chunk does not keep inside its segment.
 bool DecodePixels(const Animation& a, const ChunkWalk::Step& step, Pixels routine,
-                  ShortString* error) {
+                  const char** error) {
   const FrameBands::Layout& l = a.bands;
   if (!l.Banded()) {
     PlayerRoutines::Decode(routine, ChunkSegment, static_cast<u16>(step.data), FrameSegment, 0,
@@ -304,8 +308,8 @@ void NoteChanges(const Animation& a, const ChunkWalk::Step& step) {
 }
 
 // Does what a checked chunk asks: decodes its pixels into the frame or notes its
-// palette for the frame's show; false with a message when it cannot.
-bool Perform(const Animation& a, const ChunkWalk::Step& step, ShortString* error) {
+// palette for the frame's show; false with the reason when it cannot.
+bool Perform(const Animation& a, const ChunkWalk::Step& step, const char** error) {
   u16 data = static_cast<u16>(step.data);
   if (step.action != ChunkWalk::Action::kPalette64 && step.action != ChunkWalk::Action::kPalette256 &&
       step.action != ChunkWalk::Action::kNothing) {
@@ -339,27 +343,28 @@ bool Perform(const Animation& a, const ChunkWalk::Step& step, ShortString* error
 
 // Decodes the pixel chunks of the frame record's `bodySize` bytes in the chunk buffer
 // and notes its palette chunks, each chunk first checked and repaired by the chunk
-// walk; false with a message when a chunk does not fit the frame.
-bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, ShortString* error) {
+// walk; false with the failure's line when a chunk of frame record `frame` does not
+// fit the frame.
+bool DecodeChunks(const Animation& a, u16 bodySize, u16 chunks, u16 frame) {
   PaletteCount = 0;
   CheckCounts = 0;
   FarRecord record;
   ChunkWalk::Walk walk(record, bodySize, chunks, ChunkWalk::FrameShape{a.width, a.height},
                        &LastPixels);
   ChunkWalk::Step step;
-  ShortString failed;
+  const char* failed = "";
   u32 walkStart = Clock();
   while (walk.Next(&step)) {
     CheckCounts += Clock() - walkStart;
     if (!Perform(a, step, &failed)) {
-      ChunkError(error, walk.ChunkNumber(), failed);
+      ChunkError(a.name, frame, walk.ChunkNumber()) << failed;
       return false;
     }
     walkStart = Clock();
   }
   CheckCounts += Clock() - walkStart;
   if (walk.Refused() == ChunkWalk::Refusal::kNone) return true;
-  ChunkError(error, walk.ChunkNumber(), ChunkWalk::RefusalText(walk.Refused()));
+  ChunkError(a.name, frame, walk.ChunkNumber()) << ChunkWalk::RefusalText(walk.Refused());
   return false;
 }
 
@@ -406,10 +411,9 @@ class FilePieces final : public ChunkPieces::WordPlayer {
 // A frame record whose `bodySize` bytes at file offset `at` are more than the chunk
 // buffer holds, read and decoded chunk by chunk: each chunk into the buffer behind the
 // frame's palette chunks, which stay there until the frame is shown; a COPY chunk
-// straight into the frame, a larger BYTE_RUN or DELTA_FLC chunk a buffer at a time. A
-// message with kRefused.
-RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
-                                ShortString* error) {
+// straight into the frame, a larger BYTE_RUN or DELTA_FLC chunk a buffer at a time. The
+// failure's line with kRefused, for frame record `frame`.
+RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks, u16 frame) {
   PaletteCount = 0;
   CheckCounts = 0;
   FarRecord record;
@@ -464,15 +468,16 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
                                              &refusal);
       if (pieces.failed) return RecordRead::kReadError;
       if (status == ChunkPieces::Status::kLineTooLong) {
-        ChunkError(error, i, "a line of more than the chunk buffer holds");
+        ChunkError(a.name, frame, i) << "a line of more than the chunk buffer holds";
         return RecordRead::kRefused;
       }
       if (status == ChunkPieces::Status::kLastPixelApart) {
-        ChunkError(error, i, "a last-pixel word, then a skip into another band");
+        ChunkError(a.name, frame, i) << "a last-pixel word, then a skip into another band";
         return RecordRead::kRefused;
       }
     } else if (dataSize > static_cast<u32>(kChunkBufferBytes - kept)) {
-      ChunkError(error, i, Dec(size) + " bytes, more than the chunk buffer holds (65520 bytes)");
+      ChunkError(a.name, frame, i) << Decimal(size)
+                                   << " bytes, more than the chunk buffer holds (65520 bytes)";
       return RecordRead::kRefused;
     } else {
       u16 count = static_cast<u16>(dataSize);
@@ -483,9 +488,9 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
       u32 checkStart = Clock();
       refusal = ChunkWalk::CheckChunk(record, kind, kept, &dataSize, shape, &LastPixels, &step);
       CheckCounts += Clock() - checkStart;
-      ShortString failed;
+      const char* failed = "";
       if (refusal == ChunkWalk::Refusal::kNone && !Perform(a, step, &failed)) {
-        ChunkError(error, i, failed);
+        ChunkError(a.name, frame, i) << failed;
         return RecordRead::kRefused;
       }
       if (step.action == ChunkWalk::Action::kPalette64 ||
@@ -494,7 +499,7 @@ RecordRead DecodeRecordByChunks(Animation& a, u32 at, u32 bodySize, u16 chunks,
       }
     }
     if (refusal != ChunkWalk::Refusal::kNone) {
-      ChunkError(error, i, ChunkWalk::RefusalText(refusal));
+      ChunkError(a.name, frame, i) << ChunkWalk::RefusalText(refusal);
       return RecordRead::kRefused;
     }
     pos += size;
@@ -629,11 +634,11 @@ bool PlayFrames(Animation& a, const Options& o, Figures& f) {
       continue;
     }
     u32 size = Dword(header);
-    if (size < kFrameHeaderBytes) return FailAt(a.name, "frame record of ", size, " bytes", "");
+    if (size < kFrameHeaderBytes) return FailAt(a.name, "frame record of ", size, " bytes");
     // A record that runs past the end of the file is cut short, however its chunks
     // read: the next record's place would be past the end (or wrap round to before it).
     if (size > a.fileSize - pos) {
-      return FailAt(a.name, "frame ", record + 1u, " cut short", "");
+      return FailAt(a.name, "frame ", record + 1u, " cut short");
     }
     pos += size;
     if (Word(header + kMagicAt) != kFrameMagic) continue;  // prefix records and the like
@@ -641,23 +646,20 @@ bool PlayFrames(Animation& a, const Options& o, Figures& f) {
     if (record == 1) a.secondFrame = pos;
     u32 body = size - kFrameHeaderBytes;
     u16 chunks = Word(header + kFrameChunksAt);
-    ShortString error;
     u32 readDone;
     if (body <= kChunkBufferBytes) {  // the whole record at once
       u16 read = PlayerDevice::ReadFile(a.file, ChunkSegment, 0, static_cast<u16>(body));
       if (IOResult() != 0) return FailFile(kReadError, a.name, "read error");
-      if (read != body) return FailAt(a.name, "frame ", record, " cut short", "");
+      if (read != body) return FailAt(a.name, "frame ", record, " cut short");
       readDone = Clock();
-      if (!DecodeChunks(a, static_cast<u16>(body), chunks, &error)) {
-        return FailAt(a.name, "frame ", record, ": ", error);
-      }
+      if (!DecodeChunks(a, static_cast<u16>(body), chunks, record)) return false;
     } else {  // reads and decodes interleaved: counted as decoding
       readDone = Clock();
-      switch (DecodeRecordByChunks(a, pos - body, body, chunks, &error)) {
+      switch (DecodeRecordByChunks(a, pos - body, body, chunks, record)) {
         case RecordRead::kDecoded: break;
         case RecordRead::kReadError: return FailFile(kReadError, a.name, "read error");
-        case RecordRead::kCut: return FailAt(a.name, "frame ", record, " cut short", "");
-        case RecordRead::kRefused: return FailAt(a.name, "frame ", record, ": ", error);
+        case RecordRead::kCut: return FailAt(a.name, "frame ", record, " cut short");
+        case RecordRead::kRefused: return false;
       }
     }
     u32 decoded = Clock();
@@ -713,11 +715,21 @@ void Forget() {
   ShownView = 0xFFFF;
 }
 
-// Timer counts as milliseconds with one decimal.
-ShortString Milliseconds(u32 counts) {
+// A count of tenths with its one decimal: line << Tenths{v}.
+struct Tenths {
+  u32 value;
+};
+ShortString& operator<<(ShortString& line, Tenths t) {
+  return line << Decimal(t.value / 10) << "." << Decimal(t.value % 10);
+}
+
+// Timer counts as milliseconds with one decimal: line << Milliseconds{counts}.
+struct Milliseconds {
+  u32 counts;
+};
+ShortString& operator<<(ShortString& line, Milliseconds m) {
   constexpr u32 kHz = PlayerDevice::kClockHz;
-  u32 tenths = (counts * 10 + kHz / 2000) / (kHz / 1000);
-  return Dec(tenths / 10) + "." + Dec(tenths % 10) + " ms";
+  return line << Tenths{(m.counts * 10 + kHz / 2000) / (kHz / 1000)} << " ms";
 }
 
 bool NumberAfter(const ShortString& p, u32* out) {
@@ -733,11 +745,15 @@ bool NumberAfter(const ShortString& p, u32* out) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-// FRAMEDEC.EXE in the directory of the program, or in the current one.
-ShortString DefaultDecoder(const ShortString& self) {
-  int cut = self.Length();
-  while (cut > 0 && self[cut - 1] != '\\' && self[cut - 1] != ':' && self[cut - 1] != '/') --cut;
-  return self.Sub(0, cut) + "FRAMEDEC.EXE";
+// FRAMEDEC.EXE in the directory of the program `self` (or in the current one), into
+// `decoder`.
+void DefaultDecoder(ShortString (*self)(int index), ShortString* decoder) {
+  ShortString& d = *decoder;
+  d = self(0);
+  int cut = d.Length();
+  while (cut > 0 && d[cut - 1] != '\\' && d[cut - 1] != ':' && d[cut - 1] != '/') --cut;
+  d.SetLength(cut);
+  d << "FRAMEDEC.EXE";
 }
 
 }  // namespace
@@ -761,7 +777,7 @@ bool ParseOptions(int count, ShortString (*param)(int index), Options* o) {
       return false;
     }
   }
-  if (o->decoder.Empty()) o->decoder = DefaultDecoder(param(0));
+  if (o->decoder.Empty()) DefaultDecoder(param, &o->decoder);
   return !o->animation.Empty();
 }
 
@@ -770,17 +786,17 @@ const char* UsageLine(int line) {
                    : "plays a FLI or FLC file; Escape ends, Space pauses";
 }
 
-Outcome Play(const Options& o, Figures* f) {
+const Outcome& Play(const Options& o, Figures* f) {
   Forget();
   *f = Figures{};
-  ShortString error;
+  const char* error = "";
   PlayerRoutines::LoadStatus status = PlayerRoutines::Load(o.decoder, &error);
   if (status != PlayerRoutines::LoadStatus::kLoaded) {
-    return Outcome{status == PlayerRoutines::LoadStatus::kNoMemory ? kNoMemory : kNoDecoder,
-                   o.decoder + ": " + error};
+    Fail(status == PlayerRoutines::LoadStatus::kNoMemory ? kNoMemory : kNoDecoder)
+        << o.decoder << ": " << error;
+    return Failure;
   }
-  Animation a;
-  a.name = o.animation;
+  Animation a(o.animation);
   bool ok = OpenAnimation(a) && AllocateBuffers(a);
   f->width = a.width;
   f->height = a.height;
@@ -808,18 +824,23 @@ Outcome Play(const Options& o, Figures* f) {
 
 void Restore() { RestoreAll(); }
 
-int FigureLines(const ShortString& name, const Figures& f, ShortString lines[3]) {
-  lines[0] = name + ": " + Dec(f.width) + " x " + Dec(f.height) + ", " + Dec(f.frames) +
-             " frames shown, interval " + Milliseconds(f.interval);
-  if (f.frames == 0) return 1;
-  lines[1] = "per frame: read " + Milliseconds(f.read / f.frames) + ", check " +
-             Milliseconds(f.check / f.frames) + ", decode " + Milliseconds(f.decode / f.frames) +
-             ", copy to the screen " + Milliseconds(f.copy / f.frames);
-  if (!f.interval) return 2;
-  u32 idle = 1000 - f.busyShareSum / f.frames;
-  lines[2] = "idle " + Dec(idle / 10) + "." + Dec(idle % 10) + " % of the frame interval, " +
-             Dec(f.late) + " frames late";
-  return 3;
+bool FigureLine(int index, const ShortString& name, const Figures& f, ShortString* line) {
+  ShortString& l = *line;
+  l.Clear();
+  if (index == 0) {
+    l << name << ": " << Decimal(f.width) << " x " << Decimal(f.height) << ", "
+      << Decimal(f.frames) << " frames shown, interval " << Milliseconds{f.interval};
+  } else if (index == 1 && f.frames != 0) {
+    l << "per frame: read " << Milliseconds{f.read / f.frames} << ", check "
+      << Milliseconds{f.check / f.frames} << ", decode " << Milliseconds{f.decode / f.frames}
+      << ", copy to the screen " << Milliseconds{f.copy / f.frames};
+  } else if (index == 2 && f.frames != 0 && f.interval) {
+    l << "idle " << Tenths{1000 - f.busyShareSum / f.frames} << " % of the frame interval, "
+      << Decimal(f.late) << " frames late";
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace FdPlay

@@ -66,14 +66,14 @@ struct Outcome {
 };
 
 // Plays the animation until Escape, a break, /N or a failure; the screen, the clock and
-// the break are given back before it returns.
-Outcome Play(const Options& options, Figures* figures);
+// the break are given back before it returns. The outcome stays until the next play.
+const Outcome& Play(const Options& options, Figures* figures);
 
 // Gives back what Play took (text mode, the clock's mode, the break); for an exit
 // procedure, in case the program ends while it plays.
 void Restore();
 
-// The lines of /T: their count (up to 3) into `lines`.
-int FigureLines(const ShortString& name, const Figures& figures, ShortString lines[3]);
+// Line `index` of /T (from 0, up to 3 lines) into `line`; false past the last.
+bool FigureLine(int index, const ShortString& name, const Figures& figures, ShortString* line);
 
 }  // namespace FdPlay

@@ -12,7 +12,7 @@ namespace PlayerRoutines {
 enum class LoadStatus : u8 { kLoaded, kNoMemory, kFailed };
 
 // Loads the routines from the image at `path`; the reason in `error` when it fails.
-LoadStatus Load(const ShortString& path, ShortString* error);
+LoadStatus Load(const ShortString& path, const char** error);
 
 enum class Pixels : u8 { kByteRun, kByteDelta, kWordDelta };
 

@@ -26,7 +26,7 @@ void Call(u16 entry, const u16* words, u16 count) {
 
 }  // namespace
 
-LoadStatus Load(const ShortString& path, ShortString* error) {
+LoadStatus Load(const ShortString& path, const char** error) {
   FrameDecoderImage::LoadStatus status = FrameDecoderImage::Load(path, 0, &Image);
   if (status == FrameDecoderImage::LoadStatus::kLoaded) return LoadStatus::kLoaded;
   *error = FrameDecoderImage::LoadStatusText(status);

@@ -56,7 +56,7 @@ const FrameDecoder::HostDac& Dac() { return state->dac; }
 
 namespace PlayerRoutines {
 
-LoadStatus Load(const ShortString&, ShortString* error) {
+LoadStatus Load(const ShortString&, const char** error) {
   if (state->load != LoadStatus::kLoaded) *error = state->loadText;
   return state->load;
 }

@@ -102,6 +102,33 @@ TEST(NumText, DecimalHasNoLeadingZerosAndCoversAllOf32Bits) {
   for (const auto& c : cases) EXPECT_EQ(Str(Dec(c.value)), c.text) << c.value;
 }
 
+// A line built in place keeps what it held, takes each piece in order, and a number
+// that crosses the 255th character keeps its leading digits.
+TEST(NumText, LinesBuiltInPlaceAreCutAt255) {
+  const struct {
+    int before;  // characters already in the line
+    u32 value;
+    const char* tail;  // what follows them after << Decimal(value) << "!"
+  } cases[] = {
+      {0, 0, "0!"},
+      {0, 4294967295u, "4294967295!"},
+      {245, 4294967295u, "4294967295"},  // the number fills the line: no room for "!"
+      {250, 4294967295u, "42949"},       // cut inside the number
+      {254, 0, "0"},
+      {255, 7, ""},                      // full: nothing goes in
+  };
+  for (const auto& c : cases) {
+    ShortString line;
+    for (int i = 0; i < c.before; ++i) line.Append('x');
+    line << Decimal(c.value) << "!";
+    EXPECT_EQ(Str(line), std::string(c.before, 'x') + c.tail) << c.before << " " << c.value;
+    EXPECT_EQ(line.CStr()[line.Length()], '\0');
+  }
+  ShortString name("A.FLC"), line("x");
+  line << name << ": frame " << Decimal(12) << ", " << line;
+  EXPECT_EQ(Str(line), "xA.FLC: frame 12, xA.FLC: frame 12, ");
+}
+
 TEST(NumText, HexHasTheWidthAskedFor) {
   const struct {
     u32 value;

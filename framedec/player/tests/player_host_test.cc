@@ -258,10 +258,53 @@ TEST_F(PlayerHost, FramesComeAtTheHeadersIntervalAndSlowOnesAreCountedLate) {
         EXPECT_LE(gap > interval ? gap - interval : interval - gap, 64u);
       }
     }
-    ShortString lines[3];
-    ASSERT_EQ(FdPlay::FigureLines("X", r.figures, lines), 3);
-    EXPECT_NE(std::string(lines[2].CStr()).find(std::to_string(r.figures.late) + " frames late"),
+    ShortString line;
+    EXPECT_FALSE(FdPlay::FigureLine(3, "X", r.figures, &line));
+    ASSERT_TRUE(FdPlay::FigureLine(2, "X", r.figures, &line));
+    EXPECT_NE(std::string(line.CStr()).find(std::to_string(r.figures.late) + " frames late"),
               std::string::npos);
+  }
+}
+
+// The lines of /T, worked out by hand from the clock's 1193182 counts a second: times
+// rounded to the nearest tenth of a millisecond, the idle share from the busy
+// thousandths, no per-frame line without frames, no idle line without an interval.
+TEST(PlayerFigures, TimesAreMillisecondsToATenthAndTheLinesStopWhereTheFiguresDo) {
+  FdPlay::Figures played;
+  played.width = 320;
+  played.height = 200;
+  played.frames = 4;
+  played.late = 1;
+  played.interval = 83523;       // 69.99975 ms
+  played.read = 4 * 60;          // 0.0503 ms a frame: up to 0.1
+  played.check = 4 * 59;         // 0.0494 ms: down to 0.0
+  played.decode = 4 * 11932;     // 10.0001 ms
+  played.copy = 4 * 119318;      // a tenth of a second
+  played.busyShareSum = 4 * 987;  // 98.7 % busy
+  FdPlay::Figures none = played;
+  none.frames = 0;
+  FdPlay::Figures untimed = played;
+  untimed.interval = 0;
+  const struct {
+    const FdPlay::Figures* figures;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {&played,
+       {"A.FLC: 320 x 200, 4 frames shown, interval 70.0 ms",
+        "per frame: read 0.1 ms, check 0.0 ms, decode 10.0 ms, copy to the screen 100.0 ms",
+        "idle 1.3 % of the frame interval, 1 frames late"}},
+      {&none, {"A.FLC: 320 x 200, 0 frames shown, interval 70.0 ms"}},
+      {&untimed,
+       {"A.FLC: 320 x 200, 4 frames shown, interval 0.0 ms",
+        "per frame: read 0.1 ms, check 0.0 ms, decode 10.0 ms, copy to the screen 100.0 ms"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    ShortString line("left over");
+    for (int i = 0; FdPlay::FigureLine(i, "A.FLC", *c.figures, &line); ++i) {
+      lines.emplace_back(line.Data(), line.Length());
+    }
+    EXPECT_EQ(lines, c.lines);
   }
 }
 

@@ -7,7 +7,7 @@ counts of 0, DELTA_FLC last-pixel words, an odd width), a FLI wider than the scr
 start; frames of 320 x 240, 400 x 280 and 640 x 480 in the modes that show them, with
 the cursor keys panning over the larger ones and Home centring them again; frame
 records larger than a segment; Escape ends with exit code 0 and the text mode back;
-Space pauses; each error gets its line and exit code.
+Space pauses; each error gets its line and exit code, and /T its lines of figures.
 
 usage: player_test.py --machine dosbox|qemu --scenario frames|odd_files|sizes|keys|errors
                       --dos FDPLAY.EXE --image FRAMEDEC.EXE --twin flicdec
@@ -15,6 +15,7 @@ usage: player_test.py --machine dosbox|qemu --scenario frames|odd_files|sizes|ke
 """
 
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -340,17 +341,18 @@ def errors_scenario(a, work):
     flics.huge_flc(huge)
     files = {"WIDE.FLI": wide, "CUT.FLI": cut, "LONG.FLC": long_lines, "HUGE.FLC": huge,
              "SHORT.FLI": data[:100], "TEXT.FLI": b"these are not the frames\r\n" * 40}
-    lines = []
+    lines = ["A:\\FDPLAY.EXE C:\\WIDE.FLI /N:2 /T > C:\\TIMES.TXT", machines.ExitCode("times")]
     for k, (args, _, _) in enumerate(ERRORS):
         lines += [f"A:\\FDPLAY.EXE {args} > C:\\MSG{k}.TXT".replace("  ", " "),
                   machines.ExitCode(f"error{k}")]
     if a.machine == "dosbox":
-        # DOSBox's LOADFIX leaves about 110 KB: room for FDPLAY itself (about 64 KB with
+        # DOSBox's LOADFIX leaves about 110 KB: room for FDPLAY itself (about 51 KB with
         # its data and stack), too little for its buffers (128 KB at least).
         lines += ["LOADFIX -520", "A:\\FDPLAY.EXE C:\\WIDE.FLI > C:\\MEMORY.TXT",
                   machines.ExitCode("memory"), "LOADFIX -F"]
     drives = {"a": {"FDPLAY.EXE": a.dos, "FRAMEDEC.EXE": a.image}, "c": files}
     with machines.open(a.machine, drives=drives, lines=lines, out=work) as m:
+        times = m.wait_rc("times", timeout=120)
         codes = [m.wait_rc(f"error{k}", timeout=60) for k in range(len(ERRORS))]
         memory = m.wait_rc("memory", timeout=60) if a.machine == "dosbox" else None
         checks.check(m.wait_stopped(), "the machine switched off after the last error")
@@ -360,10 +362,30 @@ def errors_scenario(a, work):
                          (code == 1 or said.count("\r\n") == 1),
                          f"FDPLAY {args or '(no arguments)'}: exit code {code} and the line "
                          f"{text!r} ({codes[k]}, {said!r})")
+        check_times(times, (m.read_file("c", "TIMES.TXT") or b"").decode("latin-1"), data)
         if a.machine == "dosbox":
             said = (m.read_file("c", "MEMORY.TXT") or b"").decode("latin-1")
             checks.check(memory == 4 and said.startswith("not enough memory: the buffers take"),
                          f"too little memory: exit code 4 and its line ({memory}, {said!r})")
+
+
+def check_times(code, said, fli):
+    """/T after /N:2: the file's size and the frames shown, the interval of the header's
+    speed (1/70 s units in a FLI file) to a tenth of a millisecond, then the times of a
+    frame and the idle share, each a number with one decimal."""
+    width, height, speed = (int.from_bytes(fli[at:at + 2], "little") for at in (8, 10, 16))
+    number = r"(\d+)\.(\d)"
+    forms = [rf"C:\\WIDE\.FLI: {width} x {height}, 2 frames shown, interval {number} ms",
+             rf"per frame: read {number} ms, check {number} ms, decode {number} ms, "
+             rf"copy to the screen {number} ms",
+             rf"idle {number} % of the frame interval, \d+ frames late"]
+    lines = said.split("\r\n")
+    found = [re.fullmatch(f, l) for f, l in zip(forms, lines)]
+    interval = int(found[0].group(1)) * 10 + int(found[0].group(2)) if found[0] else -1
+    checks.check(code == 0 and len(lines) == 4 and lines[3] == "" and all(found) and
+                 abs(interval - speed * 10000 / 70) <= 1,
+                 f"FDPLAY /N:2 /T: exit code 0 and three lines of figures, the interval "
+                 f"{speed} / 70 s ({code}, {said!r})")
 
 
 def main():
