@@ -40,11 +40,12 @@ ASM_FRAMES = {
     "CopyFar": 36,                # pushad, DS, ES
     "ScreenBlit": 40, "FillScratch": 40, "LatchCopy": 40,  # pushad, DS, ES, SI, DI
     "ClearScreenSegment": 14,     # EAX, ECX, EDI, ES
-    "FarFill": 34,                # pushad, ES
+    "FarFill": 34, "FarScatter": 34,  # pushad, ES
     "WaitRetrace": 8,             # EDX, EAX
     "PitClock": 12,               # ECX, EDX, ES, flags
     "CheckSegmentPixels": 18 + 28 + 2,    # EBP, EBX, ESI, EDI, DS; its locals; DI
     "RepairSegmentByteRun": 20 + 28,      # EBP, EBX, ESI, EDI, ES, DS; its locals
+    "RepairSegmentWordDelta": 22 + 42 + 4,  # EBP, EBX, ESI, EDI, FS, ES, DS; its locals; DI, CX
 }
 
 # A constructor or destructor has its complete-object name (C1, D1) at the call and
