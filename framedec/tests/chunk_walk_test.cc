@@ -732,6 +732,60 @@ TEST(AssemblyChecksTest, RunLineEndsGetTheSameVerdictAsTheCppChecks) {
   }
 }
 
+// Whether the check, stopping there, finds another writer's form in `data`: the
+// chunks the walk repairs.
+bool HoldsOtherForm(u16 kind, ByteVec data, ChunkWalk::FrameShape frame) {
+  ChunkWalk::MemoryRecord bytes(data.data());
+  bool foreign = false;
+  SegmentChecks::Check(bytes, kind, 0, static_cast<u32>(data.size()), frame, &foreign, true);
+  return foreign;
+}
+
+// The walk's C++ repair and check of `data` (CheckChunk on the host): its verdict, the
+// chunk as it leaves it, cut to its new length, and the last pixels in `pixels`.
+Refusal WalkRepair(u16 kind, ByteVec data, ChunkWalk::FrameShape frame, ByteVec* walked,
+                   ForeignChunks::LastPixels* pixels) {
+  ChunkWalk::MemoryRecord bytes(data.data());
+  u32 size = static_cast<u32>(data.size());
+  ChunkWalk::Step step;
+  Refusal r = ChunkWalk::CheckChunk(bytes, kind, 0, &size, frame, pixels, &step);
+  data.resize(size);
+  *walked = data;
+  return r;
+}
+
+// What every call of a one-pass repair keeps: its calling rules, no write outside the
+// chunk and its block, the bytes behind the chunk, and an undecided chunk as it was.
+// True when it decided.
+bool DecidedFairly(const Emu::SegmentVerdict& v, const ByteVec& data) {
+  EXPECT_TRUE(v.returned) << v.error;
+  EXPECT_EQ(v.strayWrite, Emu::CallOutcome::kNoStrayWrite);
+  EXPECT_TRUE(v.afterKept);
+  if (!v.undecided) return true;
+  EXPECT_EQ(v.chunk, data) << "an undecided chunk is left as it was";
+  EXPECT_TRUE(v.pixels.empty());
+  return false;
+}
+
+// The one-pass repair's calls against the walk's repair: how many it decided, with a
+// refusal among them, and left undecided.
+struct RepairTally {
+  int decided = 0, refused = 0, undecided = 0;
+
+  // DecidedFairly, counted; where it decided, the walk's verdict as well.
+  bool Decided(const Emu::SegmentVerdict& v, const ByteVec& data, Refusal twin) {
+    if (!DecidedFairly(v, data)) {
+      ++undecided;
+      return false;
+    }
+    ++decided;
+    refused += twin != Refusal::kNone;
+    EXPECT_EQ(static_cast<int>(v.refusal), static_cast<int>(twin))
+        << "assembly: " << ChunkWalk::RefusalText(v.refusal) << ", C++: " << ChunkWalk::RefusalText(twin);
+    return true;
+  }
+};
+
 // FDPLAY's one-pass repair of BYTE_RUN chunks in other writers' forms against the
 // walk's C++ repair and check (CheckChunk on the host): where it decides, the same
 // verdict and the same bytes; where it does not, the chunk untouched. Chunks with
@@ -742,7 +796,7 @@ TEST(AssemblyChecksTest, OnePassRepairGivesTheWalksVerdictAndBytes) {
   std::string error;
   ASSERT_TRUE(calls.Load(SEGMENT_CHECKS_IMAGE_PATH, &error)) << error;
   static ForeignChunks::LastPixels pixels;
-  int decided = 0, undecided = 0, refusedDecided = 0;
+  RepairTally tally;
   for (u32 seed = 0; seed < 1200; ++seed) {
     Maker m(seed + 20000);
     const bool wide = seed % 4 == 0;
@@ -773,39 +827,17 @@ TEST(AssemblyChecksTest, OnePassRepairGivesTheWalksVerdictAndBytes) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(width) + " x " +
                  std::to_string(height) + ", room for " + std::to_string(fixupsMax));
     ChunkWalk::FrameShape frame{width, height};
-    if (frame.Bytes() >= 0x10000) continue;
-    ByteVec probe = data;
-    ChunkWalk::MemoryRecord probeBytes(probe.data());
-    bool foreign = false;
-    SegmentChecks::Check(probeBytes, kByteRun, 0, static_cast<u32>(probe.size()), frame, &foreign, true);
-    if (!foreign) continue;  // the walk repairs only what holds another writer's form
-
-    ByteVec walked = data;
-    ChunkWalk::MemoryRecord walkedBytes(walked.data());
-    u32 size = static_cast<u32>(walked.size());
-    ChunkWalk::Step step;
-    Refusal twin = ChunkWalk::CheckChunk(walkedBytes, kByteRun, 0, &size, frame, &pixels, &step);
-    walked.resize(size);
-
+    if (frame.Bytes() >= 0x10000 || !HoldsOtherForm(kByteRun, data, frame)) continue;
+    ByteVec walked;
+    Refusal twin = WalkRepair(kByteRun, data, frame, &walked, &pixels);
     Emu::SegmentVerdict v = calls.Repair(data, width, height, fixupsMax, static_cast<u16>(m.Below(0x4000)), m.Byte());
-    EXPECT_TRUE(v.returned) << v.error;
-    EXPECT_EQ(v.strayWrite, Emu::CallOutcome::kNoStrayWrite);
-    EXPECT_TRUE(v.afterKept);
-    if (v.undecided) {
-      ++undecided;
-      EXPECT_EQ(v.chunk, data) << "an undecided chunk is left as it was";
-      continue;
-    }
-    ++decided;
-    if (twin != Refusal::kNone) ++refusedDecided;
-    EXPECT_EQ(static_cast<int>(v.refusal), static_cast<int>(twin))
-        << "assembly: " << ChunkWalk::RefusalText(v.refusal) << ", C++: " << ChunkWalk::RefusalText(twin);
+    if (!tally.Decided(v, data, twin)) continue;
     EXPECT_EQ(v.chunk, walked);
     EXPECT_EQ(v.foreign, v.chunk != data);
   }
-  EXPECT_GT(decided, 300);
-  EXPECT_GT(undecided, 100);
-  EXPECT_GT(refusedDecided, 10);
+  EXPECT_GT(tally.decided, 300);
+  EXPECT_GT(tally.undecided, 100);
+  EXPECT_GT(tally.refused, 10);
 }
 
 // FDPLAY's one-pass repair of DELTA_FLC chunks with other writers' last-pixel words
@@ -820,7 +852,8 @@ TEST(AssemblyChecksTest, OnePassWordRepairGivesTheWalksVerdictBytesAndPixels) {
   std::string error;
   ASSERT_TRUE(calls.Load(SEGMENT_CHECKS_IMAGE_PATH, &error)) << error;
   static ForeignChunks::LastPixels pixels;
-  int decided = 0, undecided = 0, refusedDecided = 0, fewer = 0, kept = 0;
+  RepairTally tally;
+  int fewer = 0, kept = 0;
   for (u32 seed = 0; seed < 1500; ++seed) {
     Maker m(seed + 30000);
     const bool wide = seed % 4 == 0;
@@ -871,35 +904,14 @@ TEST(AssemblyChecksTest, OnePassWordRepairGivesTheWalksVerdictBytesAndPixels) {
                  std::to_string(height) + ", room for " + std::to_string(fixupsMax) + " words, " +
                  std::to_string(pixelsMax) + " pixels");
     ChunkWalk::FrameShape frame{width, height};
-    ByteVec probe = data;
-    ChunkWalk::MemoryRecord probeBytes(probe.data());
-    bool foreign = false;
-    SegmentChecks::Check(probeBytes, kWordDelta, 0, static_cast<u32>(probe.size()), frame, &foreign, true);
-    if (!foreign) continue;  // the walk repairs only what holds another writer's form
-
-    ByteVec walked = data;
-    ChunkWalk::MemoryRecord walkedBytes(walked.data());
-    u32 size = static_cast<u32>(walked.size());
-    ChunkWalk::Step step;
-    Refusal twin = ChunkWalk::CheckChunk(walkedBytes, kWordDelta, 0, &size, frame, &pixels, &step);
-
+    if (!HoldsOtherForm(kWordDelta, data, frame)) continue;
+    ByteVec walked;
+    Refusal twin = WalkRepair(kWordDelta, data, frame, &walked, &pixels);
     Emu::SegmentVerdict v = calls.RepairWords(data, width, height, fixupsMax, pixelsMax,
                                               static_cast<u16>(m.Below(0x4000)), m.Byte());
-    EXPECT_TRUE(v.returned) << v.error;
-    EXPECT_EQ(v.strayWrite, Emu::CallOutcome::kNoStrayWrite);
-    EXPECT_TRUE(v.afterKept);
-    if (v.undecided) {
-      ++undecided;
-      EXPECT_EQ(v.chunk, data) << "an undecided chunk is left as it was";
-      EXPECT_TRUE(v.pixels.empty());
-      continue;
-    }
-    ++decided;
-    if (twin != Refusal::kNone) ++refusedDecided;
-    EXPECT_EQ(static_cast<int>(v.refusal), static_cast<int>(twin))
-        << "assembly: " << ChunkWalk::RefusalText(v.refusal) << ", C++: " << ChunkWalk::RefusalText(twin);
-    ASSERT_EQ(v.size, size);
-    EXPECT_EQ(ByteVec(v.chunk.begin(), v.chunk.begin() + size), ByteVec(walked.begin(), walked.begin() + size));
+    if (!tally.Decided(v, data, twin)) continue;
+    ASSERT_EQ(v.size, walked.size());
+    EXPECT_EQ(ByteVec(v.chunk.begin(), v.chunk.begin() + v.size), walked);
     EXPECT_TRUE(v.foreign);
     std::vector<std::pair<u32, u8>> expected;
     for (u16 i = 0; i < pixels.Count(); ++i) expected.emplace_back(pixels.Offset(i), pixels.Value(i));
@@ -907,11 +919,11 @@ TEST(AssemblyChecksTest, OnePassWordRepairGivesTheWalksVerdictBytesAndPixels) {
       EXPECT_EQ(v.pixels, expected);
       kept += !expected.empty();
     }
-    fewer += twin == Refusal::kNone && expected.size() < (data.size() - size) / 2;
+    fewer += twin == Refusal::kNone && expected.size() < (data.size() - walked.size()) / 2;
   }
-  EXPECT_GT(decided, 300);
-  EXPECT_GT(undecided, 100);
-  EXPECT_GT(refusedDecided, 10);
+  EXPECT_GT(tally.decided, 300);
+  EXPECT_GT(tally.undecided, 100);
+  EXPECT_GT(tally.refused, 10);
   EXPECT_GT(kept, 200);
   EXPECT_GT(fewer, 30) << "fewer pixels than words taken out: a second word for a pixel, "
                            "or a packet over it";
