@@ -47,6 +47,42 @@ GRAPHICS        equ     3CEh            ; the graphics controller
 GC_MODE         equ     05h
 GC_256_COLOURS  equ     40h             ; mode register of the 256-colour modes
 
+; The end of one line of a copy: its start back from the stack, both moved on by
+; their strides (block fields), and the next line while DX counts down.
+%macro NEXT_LINE 3                      ; source stride, target stride, loop label
+        pop     di
+        pop     si
+        add     si, [ss:bx + %1]
+        add     di, [ss:bx + %2]
+        dec     dx
+        jnz     %3
+%endmacro
+
+; CX bytes of DS:SI, each fourth one, to ES:DI one after another.
+%macro EVERY_FOURTH 0
+%%byte:
+        movsb
+        add     si, 3
+        dec     cx
+        jnz     %%byte
+%endmacro
+
+; The start of each copy: what compiled code relies on saved, the block's address in BX.
+%macro SAVE_AND_TAKE_BLOCK 0
+        pushad
+        push    ds
+        push    es
+        mov     bx, ax
+%endmacro
+
+; The end of each copy: what it saved on entry back.
+%macro RESTORE_AND_RETURN 0
+        pop     es
+        pop     ds
+        popad
+        o32 ret
+%endmacro
+
 section .text
 
 ;------------------------------------------------------------------------------
@@ -56,10 +92,7 @@ section .text
 ;------------------------------------------------------------------------------
 global ScreenBlit
 ScreenBlit:
-        pushad
-        push    ds
-        push    es
-        mov     bx, ax
+        SAVE_AND_TAKE_BLOCK
         mov     ax, SCREEN_SEGMENT
         mov     es, ax
         mov     di, [bx + BLIT_TARGET]
@@ -79,12 +112,7 @@ ScreenBlit:
         mov     cx, [ss:bx + BLIT_COUNT]
         and     cx, 3
         rep     movsb
-        pop     di
-        pop     si
-        add     si, [ss:bx + BLIT_STRIDE]
-        add     di, [ss:bx + BLIT_TSTRIDE]
-        dec     dx
-        jnz     .chained_line
+        NEXT_LINE BLIT_STRIDE, BLIT_TSTRIDE, .chained_line
         jmp     .done
 .plane:                                 ; every fourth byte: sixteen, then four at a time
         push    si
@@ -122,23 +150,11 @@ ScreenBlit:
         mov     cx, [ss:bx + BLIT_COUNT]
         and     cx, 3
         jz      .next
-.single:
-        movsb
-        add     si, 3
-        dec     cx
-        jnz     .single
+        EVERY_FOURTH
 .next:
-        pop     di
-        pop     si
-        add     si, [ss:bx + BLIT_STRIDE]
-        add     di, [ss:bx + BLIT_TSTRIDE]
-        dec     dx
-        jnz     .plane
+        NEXT_LINE BLIT_STRIDE, BLIT_TSTRIDE, .plane
 .done:
-        pop     es
-        pop     ds
-        popad
-        o32 ret
+        RESTORE_AND_RETURN
 
 ;------------------------------------------------------------------------------
 ; FillScratch: writes lines of frame pixels in order into hidden video memory with
@@ -150,10 +166,7 @@ ScreenBlit:
 ;------------------------------------------------------------------------------
 global FillScratch
 FillScratch:
-        pushad
-        push    ds
-        push    es
-        mov     bx, ax
+        SAVE_AND_TAKE_BLOCK
         mov     dx, SEQUENCER
         mov     ax, CHAIN_4 << 8 | SEQ_MEMORY_MODE
         out     dx, ax
@@ -187,20 +200,12 @@ FillScratch:
         mov     cx, ax
         and     cx, 3
         rep     movsb
-        pop     di
-        pop     si
-        add     si, [ss:bx + FILL_STRIDE]
-        add     di, [ss:bx + FILL_SPAN]
-        dec     dx
-        jnz     .line
+        NEXT_LINE FILL_STRIDE, FILL_SPAN, .line
 .done:
         mov     dx, SEQUENCER
         mov     ax, UNCHAINED << 8 | SEQ_MEMORY_MODE
         out     dx, ax
-        pop     es
-        pop     ds
-        popad
-        o32 ret
+        RESTORE_AND_RETURN
 
 ;------------------------------------------------------------------------------
 ; LatchCopy: moves groups of four pixels (one byte in each plane) inside video
@@ -212,10 +217,7 @@ FillScratch:
 ;------------------------------------------------------------------------------
 global LatchCopy
 LatchCopy:
-        pushad
-        push    ds
-        push    es
-        mov     bx, ax
+        SAVE_AND_TAKE_BLOCK
         mov     dx, SEQUENCER
         mov     ah, [bx + LATCH_MASK]
         mov     al, SEQ_MAP_MASK
@@ -249,26 +251,14 @@ LatchCopy:
         mov     cx, [ss:bx + LATCH_GROUPS]
         and     cx, 15
         jz      .next
-.single:
-        movsb
-        add     si, 3
-        dec     cx
-        jnz     .single
+        EVERY_FOURTH
 .next:
-        pop     di
-        pop     si
-        add     si, [ss:bx + LATCH_SSTRIDE]
-        add     di, [ss:bx + LATCH_TSTRIDE]
-        dec     dx
-        jnz     .line
+        NEXT_LINE LATCH_SSTRIDE, LATCH_TSTRIDE, .line
 .done:
         mov     dx, GRAPHICS
         mov     ax, GC_256_COLOURS << 8 | GC_MODE         ; write mode 0 again
         out     dx, ax
-        pop     es
-        pop     ds
-        popad
-        o32 ret
+        RESTORE_AND_RETURN
 
 ;------------------------------------------------------------------------------
 ; ClearScreenSegment: zeroes the 64 KB of the screen segment (in every plane that
