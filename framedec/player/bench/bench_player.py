@@ -46,12 +46,17 @@ GENERATED = [
 ]
 
 
-def encoded(flicenc, work, name, pictures, size, fli, speed):
-    """The path of `pictures` written by flicenc as `name`."""
+def pngs(work, stem, pictures, size):
+    """The paths of `pictures` saved as PNG files for flicenc."""
     paths = []
     for k, p in enumerate(pictures):
-        paths.append(os.path.join(work, f"{name}{k:02}.png"))
+        paths.append(os.path.join(work, f"{stem}{k:02}.png"))
         flicgen.save_png(paths[-1], *size, p)
+    return paths
+
+
+def encoded(flicenc, work, name, paths, fli, speed):
+    """The path of the pictures at `paths` written by flicenc as `name`."""
     out = os.path.join(work, name)
     subprocess.run([flicenc, *(["--fli"] if fli else []), "--speed", str(speed), "--out", out,
                     *paths], check=True, capture_output=True)
@@ -71,11 +76,12 @@ def generated_files(flicenc, work):
     if not flicenc:
         return files
     for kind, pictures in made.items():
+        paths = pngs(work, kind, pictures, (320, 200))
         for fli in (False, True):
             name = f"{kind.upper()}ENC.{'FLI' if fli else 'FLC'}"
-            files[name] = encoded(flicenc, work, name, pictures, (320, 200), fli, 70)
-    files["FOREIGNE.FLC"] = encoded(flicenc, work, "FOREIGNE.FLC", flics.foreign_pictures(),
-                                    flics.FOREIGN_SIZE, False, 40)
+            files[name] = encoded(flicenc, work, name, paths, fli, 70)
+    paths = pngs(work, "foreign", flics.foreign_pictures(), flics.FOREIGN_SIZE)
+    files["FOREIGNE.FLC"] = encoded(flicenc, work, "FOREIGNE.FLC", paths, False, 40)
     return files
 
 
