@@ -1,6 +1,8 @@
 // FDPLAY's build of the checks: the assembly loop over the chunk in far memory.
 #include "framedec/segment_checks.h"
 
+#include "platform/dos/farmem.h"
+
 extern "C" void CheckSegmentPixels(SegmentChecks::Block* block);
 extern "C" void RepairSegmentByteRun(SegmentChecks::Block* block);
 extern "C" void RepairSegmentWordDelta(SegmentChecks::Block* block);
@@ -31,7 +33,6 @@ Refusal Check(ChunkWalk::RecordBytes& bytes, u16 kind, u32 data, u32 size,
 constexpr u16 kFixupsMax = 480;
 u8 Fixups[kFixupsMax * 3];
 
-u16 Near(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
 
 bool RepairByteRun(ChunkWalk::RecordBytes& bytes, u32 data, u32 size, ChunkWalk::FrameShape frame,
                    Refusal* refusal) {
@@ -39,7 +40,7 @@ bool RepairByteRun(ChunkWalk::RecordBytes& bytes, u32 data, u32 size, ChunkWalk:
   if (segment == 0 || data > kLastEnd || size > kLastEnd - data) return false;
   Block b{static_cast<u16>(data), segment, static_cast<u16>(size), FlicFormat::kByteRun,
           frame.width, frame.height, static_cast<u16>(frame.Bytes()), 0, 0, 0, 0,
-          Near(Fixups), kFixupsMax, 0, 0, 0, 0};
+          NearOffset(Fixups), kFixupsMax, 0, 0, 0, 0};
   RepairSegmentByteRun(&b);
   if (b.refusal == kUndecided) return false;
   *refusal = static_cast<Refusal>(b.refusal);
@@ -54,7 +55,7 @@ bool RepairWordDelta(ChunkWalk::RecordBytes& bytes, u32 data, u32* size, ChunkWa
   ForeignChunks::LastPixels::Slots slots = pixels->SlotsToFill();
   Block b{static_cast<u16>(data), segment, static_cast<u16>(*size), FlicFormat::kWordDelta,
           frame.width, frame.height, static_cast<u16>(frame.Bytes()), 0, 0, 0, 0,
-          Near(Fixups), sizeof Fixups / 2, Near(slots.offsets), Near(slots.values), 0,
+          NearOffset(Fixups), sizeof Fixups / 2, NearOffset(slots.offsets), NearOffset(slots.values), 0,
           ForeignChunks::kLastPixelsMax};
   RepairSegmentWordDelta(&b);
   if (b.refusal == kUndecided) return false;

@@ -7,6 +7,7 @@
 // of PATH there and copies SOURCE to that drive's PATH, then prints where it went.
 // Exit code 0, or 1 with a message when no such drive is found or the copy fails.
 
+#include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 #include "platform/files.h"
 #include "platform/program.h"
@@ -18,20 +19,19 @@ constexpr char kLabel[] = "RAMDISK";
 // DOS writes what a search finds here: the name at offset 1Eh.
 u8 findData[43];
 
-u16 Address(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
 
 bool HasRamDiskLabel(char drive) {
   Regs r;
   InitRegs(r);
   r.ah = 0x1A;  // set the disk transfer address for the search
-  r.dx = Address(findData);
+  r.dx = NearOffset(findData);
   IntCall(0x21, &r, &r);
   char pattern[] = "?:\\*.*";
   pattern[0] = drive;
   InitRegs(r);
   r.ah = 0x4E;  // find first, volume labels
   r.cx = 0x08;
-  r.dx = Address(pattern);
+  r.dx = NearOffset(pattern);
   if (DosCall(r) != 0) return false;
   const char* name = reinterpret_cast<const char*>(findData + 0x1E);
   for (int i = 0; kLabel[i]; ++i)
@@ -43,7 +43,7 @@ void MakeDirectory(const ShortString& path) {
   Regs r;
   InitRegs(r);
   r.ah = 0x39;  // make directory; one that exists already fails, which is fine
-  r.dx = Address(path.CStr());
+  r.dx = NearOffset(path.CStr());
   DosCall(r);
 }
 

@@ -36,6 +36,11 @@ inline u16 DataSegment() {
   return seg;
 }
 
+// Where our own data at `p` lies in DataSegment(): a tiny-model pointer is its offset.
+inline u16 NearOffset(const void* p) {
+  return static_cast<u16>(reinterpret_cast<__UINTPTR_TYPE__>(p));
+}
+
 inline u8 InPort8(u16 port) {
   u8 v;
   asm volatile("inb %1, %0" : "=a"(v) : "Nd"(port));

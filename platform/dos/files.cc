@@ -3,11 +3,11 @@
 #include "platform/files.h"
 #include "platform/iostatus.h"
 
+#include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 
 namespace {
 
-u16 Address(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
 
 // Runs the call and records its status; true when it succeeded.
 bool Run(Regs& r) {
@@ -30,7 +30,7 @@ void Reset(File& f, const ShortString& name) {
   InitRegs(r);
   r.ah = 0x3D;  // open an existing file
   r.al = FileMode;
-  r.dx = Address(name.CStr());
+  r.dx = NearOffset(name.CStr());
   f.handle = Run(r) ? r.ax : -1;
 }
 
@@ -39,14 +39,14 @@ void Rewrite(File& f, const ShortString& name) {
   InitRegs(r);
   r.ah = 0x3C;  // create or truncate
   r.cx = 0;     // normal attributes
-  r.dx = Address(name.CStr());
+  r.dx = NearOffset(name.CStr());
   f.handle = Run(r) ? r.ax : -1;
 }
 
 u16 BlockRead(File& f, void* buf, u16 count) {
   Regs r = WithHandle(0x3F, f);  // read from handle
   r.cx = count;
-  r.dx = Address(buf);
+  r.dx = NearOffset(buf);
   return Run(r) ? r.ax : 0;
 }
 
@@ -57,7 +57,7 @@ u16 BlockWrite(File& f, const void* buf, u16 count) {
   }
   Regs r = WithHandle(0x40, f);  // write to handle
   r.cx = count;
-  r.dx = Address(buf);
+  r.dx = NearOffset(buf);
   return Run(r) ? r.ax : 0;
 }
 
@@ -97,8 +97,8 @@ void Rename(const ShortString& from, const ShortString& to) {
   Regs r;
   InitRegs(r);
   r.ah = 0x56;  // rename; DOS refuses a name that exists
-  r.dx = Address(from.CStr());
-  r.di = Address(to.CStr());
+  r.dx = NearOffset(from.CStr());
+  r.di = NearOffset(to.CStr());
   Run(r);
 }
 
@@ -106,7 +106,7 @@ void Erase(const ShortString& name) {
   Regs r;
   InitRegs(r);
   r.ah = 0x41;  // delete
-  r.dx = Address(name.CStr());
+  r.dx = NearOffset(name.CStr());
   Run(r);
 }
 

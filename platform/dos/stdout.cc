@@ -1,5 +1,6 @@
 // Bytes to standard output (handle 1), which DOS may have redirected to a file.
 
+#include "platform/dos/farmem.h"
 #include "platform/dos/regs.h"
 #include "platform/stdout.h"
 
@@ -10,7 +11,7 @@ void WriteStdout(const char* data, u16 count) {
   r.ah = 0x40;  // write to handle
   r.bx = 1;     // standard output
   r.cx = count;
-  r.dx = static_cast<u16>(reinterpret_cast<u32>(data));
+  r.dx = NearOffset(data);
   DosCall(r);
 }
 

@@ -23,5 +23,5 @@ void SetIntVec(u8 number, u32 vector) {
 }
 
 u32 OwnFarPointer(const void* p) {
-  return static_cast<u32>(DataSegment()) << 16 | static_cast<u16>(reinterpret_cast<u32>(p));
+  return static_cast<u32>(DataSegment()) << 16 | NearOffset(p);
 }

@@ -84,7 +84,7 @@ u16 ReadChunks(File& file, u16 count) {
 }
 u8 ChunkByte(u16 pos) { return ReadFar8(ChunkSegment, ChunkAt(pos)); }
 void ReadChunkBytes(u16 pos, u8* out, u16 count) {
-  Copy(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), ChunkSegment, ChunkAt(pos),
+  Copy(DataSegment(), NearOffset(out), ChunkSegment, ChunkAt(pos),
        count);
 }
 void WriteChunkByte(u16 pos, u8 value) { WriteFar8(ChunkSegment, ChunkAt(pos), value); }
@@ -93,11 +93,11 @@ void WriteFrameByte(u16 pos, u8 value) {
 }
 
 void ReadFrame(u16 pos, u8* out, u16 count) {
-  Copy(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), FrameSegment,
+  Copy(DataSegment(), NearOffset(out), FrameSegment,
        static_cast<u16>(kFrameOffset + pos), count);
 }
 void ReadPalette(u8* out) {
-  Copy(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), PaletteSegment,
+  Copy(DataSegment(), NearOffset(out), PaletteSegment,
        kPaletteOffset, kPaletteBytes);
 }
 void ReadDac(u8* out) {

@@ -188,7 +188,7 @@ void LoadGlyphs(u8 first, u16 count, const u8* glyphs) {
   r.bl = 0;              // character generator block 0, the one the screen shows
   r.cx = count;
   r.dx = first;
-  r.bp = static_cast<u16>(reinterpret_cast<u32>(glyphs));
+  r.bp = NearOffset(glyphs);
   IntCall(0x10, &r, &r);
 }
 

@@ -29,7 +29,6 @@ struct __attribute__((packed)) ExecParams {
 
 u32 savedVector;
 
-u16 Offset(const void* p) { return static_cast<u16>(reinterpret_cast<u32>(p)); }
 
 u32 OwnHandler() { return OwnFarPointer(reinterpret_cast<const void*>(&CriticalErrorHandler)); }
 
@@ -44,7 +43,7 @@ void RestoreVector() {
 u16 Run(const char* path, const u8* tail) {
   static ExecParams params;
   params.environment = 0;
-  params.tailOffset = Offset(tail);
+  params.tailOffset = NearOffset(tail);
   params.tailSegment = DataSegment();
   params.fcb1Offset = Psp::kFcb1;
   params.fcb1Segment = PspSegment;
@@ -53,8 +52,8 @@ u16 Run(const char* path, const u8* tail) {
   Regs r;
   InitRegs(r);
   r.ax = 0x4B00;  // load and execute; IntCall keeps SS:SP across it
-  r.dx = Offset(path);
-  r.bx = Offset(&params);
+  r.dx = NearOffset(path);
+  r.bx = NearOffset(&params);
   ChildRunning = 1;
   u16 status = DosCall(r);
   ChildRunning = 0;

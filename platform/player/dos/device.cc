@@ -54,7 +54,7 @@ u8 Get8(u16 segment, u16 offset) { return ReadFar8(segment, offset); }
 u16 Get16(u16 segment, u16 offset) { return ReadFar16(segment, offset); }
 void Put8(u16 segment, u16 offset, u8 value) { WriteFar8(segment, offset, value); }
 void Read(u16 segment, u16 offset, u8* out, u16 count) {
-  CopyFar(DataSegment(), static_cast<u16>(reinterpret_cast<u32>(out)), segment, offset, count);
+  CopyFar(DataSegment(), NearOffset(out), segment, offset, count);
 }
 void Copy(u16 toSegment, u16 toOffset, u16 fromSegment, u16 fromOffset, u16 count) {
   CopyFar(toSegment, toOffset, fromSegment, fromOffset, count);
@@ -64,8 +64,8 @@ void Fill(u16 segment, u16 offset, u16 count, u8 value) {
   FarFill(&fill);
 }
 void Scatter(u16 segment, const u32* offsets, const u8* values, u16 count) {
-  FarScatterBlock scatter{segment, static_cast<u16>(reinterpret_cast<u32>(offsets)),
-                          static_cast<u16>(reinterpret_cast<u32>(values)), count};
+  FarScatterBlock scatter{segment, NearOffset(offsets),
+                          NearOffset(values), count};
   FarScatter(&scatter);
 }
 u16 ReadFile(File& file, u16 segment, u16 offset, u16 count) {

@@ -159,7 +159,7 @@ bool VgaDevice::ProbeLatchCopies() {
   for (u8 round = 0; round < 2 && works; ++round) {
     u8 bytes[4];
     for (u8 p = 0; p < 4; ++p) bytes[p] = static_cast<u8>((round ? 0xA5 : 0x3C) + p * 0x11);
-    ScratchFillBlock fill{static_cast<u16>(reinterpret_cast<u32>(bytes)), DataSegment(), 4, 4, 1,
+    ScratchFillBlock fill{NearOffset(bytes), DataSegment(), 4, 4, 1,
                           0, kScratch, 4};
     FillScratch(&fill);
     LatchCopyBlock move{kScratch, 4, 1, 1, kScratch + 1, 1, 0x0F};

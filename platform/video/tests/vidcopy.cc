@@ -115,7 +115,7 @@ bool ShowAndCompare(const Case& c, Video::VgaDevice& vga, u8 seed, const char* w
 }  // namespace
 
 int ProgramMain() {
-  u16 frameOffset = static_cast<u16>(reinterpret_cast<u32>(Frame));  // a paragraph's start
+  u16 frameOffset = NearOffset(Frame);  // a paragraph's start
   u16 frameSegment = static_cast<u16>(DataSegment() + frameOffset / 16);
   Video::VgaDevice vga(frameSegment);
   int wrong = 0;
